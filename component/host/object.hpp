@@ -1,0 +1,76 @@
+// Host objects: their common base, the creation service and the checked view of
+// an object through one of its interfaces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "host/error.hpp"
+
+namespace veltra::host {
+
+// Every host object. Interfaces derive virtually, so one object may offer several.
+class IObject {
+public:
+    virtual ~IObject() = default;
+};
+
+template <class T>
+using Ptr = std::shared_ptr<T>;
+
+// The host classes the component creates. The linked host library maps each to
+// its own class (the reference host on Linux, the registered classes on Windows).
+enum class ClassId : std::uint8_t {
+    ItemReference,
+    ItemRefList,
+    DevVariable,
+    DevCommand,
+    DevMenu,
+    DevMethod,
+    DevArray,
+    DevCollection,
+    RefreshRelation,
+    VariableType,
+    EnumValue,
+    BitEnumValue,
+    StatusClassSet,
+    OutputClassList,
+    OutputClass,
+    ValueList,
+    TransactionList,
+    Transaction,
+    DataItemList,
+    DataItem,
+    ResponseCodeList,
+    ResponseCode,
+    MenuItemList,
+    MenuItem,
+    ArrayElementList,
+    ArrayElement,
+    CollectionMemberList,
+    CollectionMember,
+    ReferenceList,
+    MethodString,
+    Collection,  // the platform's standard automation collection
+};
+
+// The creation service, provided by the host library the component is linked with.
+// Throws Error when the class cannot be created.
+Ptr<IObject> CreateObject(ClassId id);
+
+class IPicture;
+// The platform's picture loader: a picture from the bytes of an icon file
+// (the component's own icon resources). Throws Error on a malformed icon.
+Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t> iconFile);
+
+// A new object of the host class behind interface T.
+template <class T>
+Ptr<T> New() {
+    auto typed = std::dynamic_pointer_cast<T>(CreateObject(T::kClassId));
+    if (!typed) throw Error(hresult::kNoInterface, "CreateObject", "No such interface supported");
+    return typed;
+}
+
+}  // namespace veltra::host

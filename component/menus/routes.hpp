@@ -1,0 +1,16 @@
+// Menus, arrays, collections and refresh relations the router reaches by name,
+// each in registration order.
+#pragma once
+
+#include <array>
+
+#include "common/routes.hpp"
+
+namespace veltra::menus {
+
+inline constexpr std::array<Route<ItemProcedure<host::IDevMenu>>, 0> kMenuRoutes{};
+inline constexpr std::array<Route<ItemProcedure<host::IDevArray>>, 0> kArrayRoutes{};
+inline constexpr std::array<Route<ItemProcedure<host::IDevCollection>>, 0> kCollectionRoutes{};
+inline constexpr std::array<Route<ItemProcedure<host::IRefreshRelation>>, 0> kRefreshRoutes{};
+
+}  // namespace veltra::menus

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_TESTS=ON -DVELTRA_SANITIZE=ON >/dev/null
+cmake --build build/test
+
+# The component does no start-up work: no static constructors in its library.
+for library in build/test/component/libveltra_dd.a build/test/component/libveltra_dd.so; do
+  if nm -C "$library" | grep -q '_GLOBAL__sub_I_'; then
+    echo "static constructors in $library:" >&2
+    nm -C "$library" | grep '_GLOBAL__sub_I_' >&2
+    exit 1
+  fi
+done
+
+ctest --test-dir build/test --output-on-failure -j "$(nproc)"
