@@ -22,7 +22,9 @@ struct Fixed {
 
     static constexpr std::size_t size() { return N; }
     constexpr std::string_view view() const { return {chars, N}; }
-    constexpr operator std::string_view() const { return view(); }
+    constexpr operator std::string_view() const& { return view(); }
+    // An implicit view of a temporary would dangle.
+    operator std::string_view() const&& = delete;
 
     template <std::size_t M>
     constexpr bool operator==(const Fixed<M>& other) const { return view() == other.view(); }
