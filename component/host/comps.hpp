@@ -13,6 +13,9 @@
 #include "host/types.hpp"
 #include "host/variant.hpp"
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 // A string that may be null: nullopt is the null string, "" an allocated empty one.
@@ -147,3 +150,5 @@ public:
 };
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop

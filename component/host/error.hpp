@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 class Error : public std::exception {
@@ -37,3 +40,5 @@ inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x800A00
 }  // namespace hresult
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop

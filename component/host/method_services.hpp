@@ -8,6 +8,9 @@
 #include "host/object.hpp"
 #include "host/types.hpp"
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 class ICollection;
@@ -59,3 +62,5 @@ public:
 class IMethodContext2 : public virtual IObject {};
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 
 #include "host/error.hpp"
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 // Every host object. Interfaces derive virtually, so one object may offer several.
@@ -74,3 +77,5 @@ Ptr<T> New() {
 }
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop

@@ -10,6 +10,9 @@
 #include "host/object.hpp"
 #include "host/variant.hpp"
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 class IDevItem;
@@ -336,3 +339,5 @@ class IUnitRelation : public virtual IObject {};
 class IWriteAsOneRelation : public virtual IObject {};
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop

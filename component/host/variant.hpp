@@ -8,6 +8,9 @@
 #include <utility>
 #include <variant>
 
+// The host boundary is public even where the component hides its own symbols.
+#pragma GCC visibility push(default)
+
 namespace veltra::host {
 
 class IObject;
@@ -85,3 +88,5 @@ inline double Variant::toDouble() const {
 }
 
 }  // namespace veltra::host
+
+#pragma GCC visibility pop
