@@ -1,0 +1,101 @@
+#include "refhost/host.hpp"
+
+#include "refhost/profile.hpp"
+
+namespace veltra::refhost {
+namespace {
+
+// The host active on this thread (see HostScope).
+thread_local Host* activeHost = nullptr;
+
+}  // namespace
+
+std::string TracedRun::Text() const {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+Host::Host()
+    : items_(std::make_shared<ItemCollection>()),
+      errors_(std::make_shared<ErrorList>()),
+      model_(std::make_shared<refhost::ComponentModel>(items_, errors_)),
+      kernel_(std::make_shared<refhost::Kernel>(items_)),
+      commandList_(std::make_shared<ItemRefList>()),
+      relationList_(std::make_shared<ItemRefList>()),
+      modelInterface_(model_),
+      kernelInterface_(kernel_),
+      commandListInterface_(commandList_),
+      relationListInterface_(relationList_),
+      values_(DeviceProfile()) {}
+
+Host::~Host() {
+    // A scope left open would point at a host that no longer exists.
+    if (activeHost == this) activeHost = nullptr;
+}
+
+Host* Host::Active() { return activeHost; }
+
+host::Variant Host::Value(std::string_view name) const {
+    auto it = values_.find(name);
+    return it == values_.end() ? host::Variant::Empty() : it->second;
+}
+
+void Host::SetValue(std::string name, host::Variant value) { values_.insert_or_assign(std::move(name), std::move(value)); }
+
+void Host::ResetValues() { values_ = DeviceProfile(); }
+
+void Host::Register(host::IDDDataModel& dataModel) {
+    HostScope scope(*this);
+    Recorder::Pause untraced(recorder_);
+    const auto& model = ComponentModel();
+    dataModel.InitVariables(model, CommandList(), RelationList());
+    dataModel.InitCommands(model, CommandList(), RelationList());
+    dataModel.InitMenus(model, CommandList(), RelationList());
+    dataModel.InitEditDisplays(model, CommandList(), RelationList());
+    dataModel.InitMethods(model, CommandList(), RelationList());
+    dataModel.InitRelations(model, CommandList(), RelationList());
+    dataModel.InitArrays(model, CommandList(), RelationList());
+    dataModel.InitCollections(model, CommandList(), RelationList());
+}
+
+void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind) {
+    HostScope scope(*this);
+    Recorder::Pause untraced(recorder_);
+    auto reference = std::make_shared<ItemReference>();
+    reference->Init(name, kind);
+    item.Reference(reference);
+    items_->Add(item.Item());
+}
+
+TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
+                          const std::function<void()>& operation) {
+    HostScope scope(*this);
+    const bool wasEnabled = recorder_.Enabled();
+    recorder_.Enable(true);
+    const std::size_t errorsBefore = errors_->texts().size();
+
+    TracedRun run;
+    recorder_.Begin(arguments);
+    try {
+        operation();
+    } catch (const host::Error& error) {
+        recorder_.Append(ErrorLine(error));
+        run.error = error;
+    } catch (...) {
+        recorder_.Enable(wasEnabled);  // anything else is a fault of the caller's, not a result
+        throw;
+    }
+    recorder_.Enable(wasEnabled);
+
+    run.lines = recorder_.Lines();
+    const auto& texts = errors_->texts();
+    run.errors.assign(texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore), texts.end());
+    return run;
+}
+
+HostScope::HostScope(Host& host) : previous_(activeHost) { activeHost = &host; }
+
+HostScope::~HostScope() { activeHost = previous_; }
+
+}  // namespace veltra::refhost

@@ -1,0 +1,134 @@
+// One reference host: the kernel and component model the component is given,
+// the command and relation lists of registration, the variables' current values
+// and the trace recorder.
+//
+//   refhost::Host host;
+//   auto model = veltra::CreateDDDataModel();
+//   host.Register(*model);                                   // untraced
+//   auto obj = host.Find<host::IDevVariable>("CURROUTPSPAN", host::kKindVariable);
+//   host.SetValue("CURROUTPASSIGN", host::Variant::I2(0));
+//   std::string name = "CURROUTPSPAN";
+//   auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj},
+//                             [&] { model->ComputeVarAttrs(host.Kernel(), host.ComponentModel(), name, obj); });
+//   run.Text();  // the trace, ending in "! Error(...)" if the operation failed
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refhost/model.hpp"
+#include "refhost/recorder.hpp"
+
+namespace veltra::refhost {
+
+// What one traced operation left.
+struct TracedRun {
+    std::vector<std::string> lines;   // the trace, the error line last when it failed
+    std::optional<host::Error> error;  // the failure that ended it
+    std::vector<std::string> errors;   // texts the operation added to the error list
+
+    std::string Text() const;  // the lines, each ended by a line feed
+};
+
+class Host {
+public:
+    // A fresh component model; every variable holds its value of the device profile.
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The host active on this thread, or null (see HostScope).
+    static Host* Active();
+
+    // What the component is given.
+    const host::Ptr<host::IKernel>& Kernel() const { return kernelInterface_; }
+    const host::Ptr<host::IComponentModel>& ComponentModel() const { return modelInterface_; }
+    const host::Ptr<host::IItemRefList>& CommandList() const { return commandListInterface_; }
+    const host::Ptr<host::IItemRefList>& RelationList() const { return relationListInterface_; }
+
+    // The same, as the host sees them.
+    refhost::Kernel& kernel() { return *kernel_; }
+    ItemCollection& items() { return *items_; }
+    const ItemCollection& items() const { return *items_; }
+    ErrorList& errors() { return *errors_; }
+    const ErrorList& errors() const { return *errors_; }
+    const ItemRefList& commandList() const { return *commandList_; }
+    const ItemRefList& relationList() const { return *relationList_; }
+
+    // The registered item of that name and kind, as the typed object T, or Nothing.
+    template <class T>
+    host::Ptr<T> Find(std::string_view name, std::int32_t kind) const {
+        auto item = items_->Find(name, kind);
+        auto generic = std::dynamic_pointer_cast<DevItem>(item);
+        return generic ? generic->As<T>() : nullptr;
+    }
+
+    // Current values, by variable name; EMPTY for a variable without one.
+    host::Variant Value(std::string_view name) const;
+    void SetValue(std::string name, host::Variant value);
+    // Back to the device profile.
+    void ResetValues();
+
+    Recorder& Trace() { return recorder_; }
+
+    // Runs the eight registration operations of a data model, untraced, against
+    // this host's model and lists.
+    void Register(host::IDDDataModel& dataModel);
+
+    // Registers one item by hand, untraced, the way the Init operations do, and
+    // returns its typed object (DevVariable, DevArray, ...).
+    template <class Typed>
+    host::Ptr<Typed> AddItem(const std::string& name, std::int32_t kind) {
+        auto item = std::make_shared<Typed>();
+        BindAndAdd(*item, name, kind);
+        return item;
+    }
+
+    // Runs one operation traced: this host is active for its length, numbering
+    // starts with the arguments, and a host::Error that ends it is caught and
+    // closes the trace with its error line.
+    TracedRun RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
+                        const std::function<void()>& operation);
+
+private:
+    void BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind);
+
+    host::Ptr<ItemCollection> items_;
+    host::Ptr<ErrorList> errors_;
+    host::Ptr<refhost::ComponentModel> model_;
+    host::Ptr<refhost::Kernel> kernel_;
+    host::Ptr<ItemRefList> commandList_;
+    host::Ptr<ItemRefList> relationList_;
+    host::Ptr<host::IComponentModel> modelInterface_;
+    host::Ptr<host::IKernel> kernelInterface_;
+    host::Ptr<host::IItemRefList> commandListInterface_;
+    host::Ptr<host::IItemRefList> relationListInterface_;
+    std::map<std::string, host::Variant, std::less<>> values_;
+    Recorder recorder_;
+};
+
+// Makes a host the active one on this thread for the length of a scope, the way
+// a thread enters a COM apartment: the component never passes the host to the
+// creation service or to a variable's Value, so they find it here. Scopes nest;
+// leaving one restores the host that was active before. This thread_local
+// pointer is the reference host's only global state. Without an active host,
+// objects are still created but nothing is recorded and values read EMPTY.
+class HostScope {
+public:
+    explicit HostScope(Host& host);
+    ~HostScope();
+    HostScope(const HostScope&) = delete;
+    HostScope& operator=(const HostScope&) = delete;
+
+private:
+    Host* previous_;
+};
+
+}  // namespace veltra::refhost

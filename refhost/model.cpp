@@ -1,0 +1,149 @@
+#include "refhost/model.hpp"
+
+namespace veltra::refhost {
+namespace {
+
+[[noreturn]] void RaiseNothing(std::string_view member, std::string_view what) {
+    throw host::Error(host::hresult::kInvalidArg, std::string(member), std::string(what) + " is Nothing");
+}
+
+}  // namespace
+
+std::string NameOf(const host::Ptr<host::IItemReference>& reference) {
+    if (auto own = std::dynamic_pointer_cast<ItemReference>(reference)) return own->state().name.value_or("");
+    return reference ? reference->Name() : std::string();
+}
+
+std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference) {
+    if (auto own = std::dynamic_pointer_cast<ItemReference>(reference)) return own->state().kind.value_or(0);
+    return reference ? reference->Kind() : 0;
+}
+
+host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item) {
+    if (auto own = std::dynamic_pointer_cast<DevItem>(item)) return own->reference();
+    return item ? item->Reference() : nullptr;  // another host's object records nothing
+}
+
+// ---- item collection -----------------------------------------------------------
+
+void ItemCollection::Add(const host::Ptr<host::IDevItem>& item) {
+    auto call = HostCall::Invoke(*this, kName, "Add", item);
+    if (!item) RaiseNothing("IItemCollection.Add", "The item");
+    items_.push_back(item);
+}
+
+host::Ptr<host::IDevItem> ItemCollection::Item(const host::Ptr<host::IItemReference>& reference) {
+    auto call = HostCall::Query(*this, kName, "Item", reference);
+    if (!reference) RaiseNothing("IItemCollection.Item", "The item reference");
+    return call.Returns(Find(reference));
+}
+
+host::Ptr<host::IDevItem> ItemCollection::Find(std::string_view name, std::int32_t kind) const {
+    for (const auto& item : items_) {
+        auto reference = ReferenceOf(item);
+        if (reference && KindOf(reference) == kind && NameOf(reference) == name) return item;
+    }
+    return nullptr;
+}
+
+host::Ptr<host::IDevItem> ItemCollection::Find(const host::Ptr<host::IItemReference>& reference) const {
+    return reference ? Find(NameOf(reference), KindOf(reference)) : nullptr;
+}
+
+// ---- error list and component model ----------------------------------------------
+
+void ErrorList::Add(const std::string& text) {
+    auto call = HostCall::Invoke(*this, kName, "Add", text);
+    texts_.push_back(text);
+}
+
+host::Ptr<host::IItemCollection> ComponentModel::Items() {
+    return Fetch(*this, "Items", host::Ptr<host::IItemCollection>(items_));
+}
+
+host::Ptr<host::IErrorList> ComponentModel::Errors() {
+    return Fetch(*this, "Errors", host::Ptr<host::IErrorList>(errors_));
+}
+
+host::Ptr<host::IObject> ComponentModel::GetMethodContext(const host::Ptr<host::IDevItem>& method,
+                                                          const std::string& name) {
+    auto call = HostCall::Query(*this, kName, "GetMethodContext", method, name);
+    throw host::Error(hresult::kNotImplemented, "IComponentModel.GetMethodContext",
+                      "The reference host has no method context yet; method \"" + name + "\" cannot run");
+}
+
+// ---- kernel ----------------------------------------------------------------------
+
+host::Ptr<host::IObject> Kernel::Typed(std::string_view member, const host::Ptr<host::IItemReference>& reference,
+                                       host::ItemKind kind) {
+    auto call = HostCall::Query(*this, kName, member, reference);
+    if (!reference) RaiseNothing("IKernel." + std::string(member), "The item reference");
+    host::Ptr<host::IObject> typed;
+    if (KindOf(reference) == kind) {
+        if (auto own = std::dynamic_pointer_cast<DevItem>(items_->Find(NameOf(reference), kind))) typed = own->typed();
+    }
+    return call.Returns(typed);
+}
+
+host::Ptr<host::IObject> Kernel::GetVariable(const host::Ptr<host::IItemReference>& reference) {
+    return Typed("GetVariable", reference, host::kKindVariable);
+}
+
+host::Ptr<host::IObject> Kernel::GetArray(const host::Ptr<host::IItemReference>& reference) {
+    return Typed("GetArray", reference, host::kKindArray);
+}
+
+host::Ptr<host::IObject> Kernel::GetCollection(const host::Ptr<host::IItemReference>& reference) {
+    return Typed("GetCollection", reference, host::kKindCollection);
+}
+
+host::Ptr<host::IObject> Kernel::GetMethod(const host::Ptr<host::IItemReference>& reference) {
+    return Typed("GetMethod", reference, host::kKindMethod);
+}
+
+host::Ptr<host::IDevItem> Kernel::GetArrayElement(const host::Ptr<host::IDevArray>& array, const host::Variant& index) {
+    auto call = HostCall::Query(*this, kName, "GetArrayElement", array, index);
+    if (!array) RaiseNothing("IKernel.GetArrayElement", "The array");
+    return call.Returns(FindArrayElement(array, index));
+}
+
+host::Ptr<host::IDevItem> Kernel::GetCollectionMember(const host::Ptr<host::IDevCollection>& collection,
+                                                      const host::Variant& memberName) {
+    auto call = HostCall::Query(*this, kName, "GetCollectionMember", collection, memberName);
+    if (!collection) RaiseNothing("IKernel.GetCollectionMember", "The collection");
+    return call.Returns(FindCollectionMember(collection, memberName));
+}
+
+host::Ptr<host::IDevItem> Kernel::FindArrayElement(const host::Ptr<host::IDevArray>& array,
+                                                   const host::Variant& index) const {
+    auto own = std::dynamic_pointer_cast<DevArray>(array);
+    if (!own || !index.isNumeric()) return nullptr;
+    auto list = std::dynamic_pointer_cast<ArrayElementList>(own->state().elements.value_or(nullptr));
+    if (!list) return nullptr;
+    const double wanted = index.toDouble();
+    for (const auto& entry : list->entries()) {
+        auto element = std::dynamic_pointer_cast<ArrayElement>(entry);
+        if (!element || !element->state().index) continue;
+        if (static_cast<double>(*element->state().index) == wanted) {
+            return items_->Find(element->state().reference.value_or(nullptr));
+        }
+    }
+    return nullptr;
+}
+
+host::Ptr<host::IDevItem> Kernel::FindCollectionMember(const host::Ptr<host::IDevCollection>& collection,
+                                                       const host::Variant& memberName) const {
+    auto own = std::dynamic_pointer_cast<DevCollection>(collection);
+    if (!own || !memberName.is(host::VarType::Str)) return nullptr;
+    auto list = std::dynamic_pointer_cast<CollectionMemberList>(own->state().members.value_or(nullptr));
+    if (!list) return nullptr;
+    for (const auto& entry : list->entries()) {
+        auto member = std::dynamic_pointer_cast<CollectionMember>(entry);
+        if (member && member->state().name == memberName.as<std::string>()) {
+            return items_->Find(member->state().reference.value_or(nullptr));
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace veltra::refhost

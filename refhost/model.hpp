@@ -1,0 +1,89 @@
+// The host's component model and kernel: the registered items, the error list,
+// and the look-ups the component makes by name and kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refhost/objects.hpp"
+
+namespace veltra::refhost {
+
+// A reference's name and kind, read without tracing (any IItemReference).
+std::string NameOf(const host::Ptr<host::IItemReference>& reference);
+std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference);
+// A generic item's reference, read without tracing.
+host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item);
+
+class ItemCollection final : public Object<host::IItemCollection> {
+public:
+    void Add(const host::Ptr<host::IDevItem>& item) override;
+    host::Ptr<host::IDevItem> Item(const host::Ptr<host::IItemReference>& reference) override;
+
+    // The items in the order they were added.
+    const std::vector<host::Ptr<host::IDevItem>>& items() const { return items_; }
+    // The first item added under this name and kind, or Nothing. Untraced.
+    host::Ptr<host::IDevItem> Find(std::string_view name, std::int32_t kind) const;
+    host::Ptr<host::IDevItem> Find(const host::Ptr<host::IItemReference>& reference) const;
+
+private:
+    std::vector<host::Ptr<host::IDevItem>> items_;
+};
+
+class ErrorList final : public Object<host::IErrorList> {
+public:
+    void Add(const std::string& text) override;
+    const std::vector<std::string>& texts() const { return texts_; }
+
+private:
+    std::vector<std::string> texts_;
+};
+
+class ComponentModel final : public Object<host::IComponentModel> {
+public:
+    ComponentModel(host::Ptr<ItemCollection> items, host::Ptr<ErrorList> errors)
+        : items_(std::move(items)), errors_(std::move(errors)) {}
+
+    host::Ptr<host::IItemCollection> Items() override;
+    host::Ptr<host::IErrorList> Errors() override;
+    // Methods do not run in this host yet: fails with a clear error.
+    host::Ptr<host::IObject> GetMethodContext(const host::Ptr<host::IDevItem>& method, const std::string& name) override;
+
+private:
+    host::Ptr<ItemCollection> items_;
+    host::Ptr<ErrorList> errors_;
+};
+
+class Kernel final : public Object<host::IKernel> {
+public:
+    explicit Kernel(host::Ptr<ItemCollection> items) : items_(std::move(items)) {}
+
+    // The registered item of the reference's name and of the member's kind, as
+    // its typed object; Nothing for another kind or an unknown name.
+    host::Ptr<host::IObject> GetVariable(const host::Ptr<host::IItemReference>& reference) override;
+    host::Ptr<host::IObject> GetArray(const host::Ptr<host::IItemReference>& reference) override;
+    host::Ptr<host::IObject> GetCollection(const host::Ptr<host::IItemReference>& reference) override;
+    host::Ptr<host::IObject> GetMethod(const host::Ptr<host::IItemReference>& reference) override;
+    // From the array's current elements: the first whose index equals the numeric
+    // value of the index; a non-numeric, null or empty index finds nothing.
+    host::Ptr<host::IDevItem> GetArrayElement(const host::Ptr<host::IDevArray>& array,
+                                              const host::Variant& index) override;
+    // From the collection's current members: the one of that name (a string).
+    host::Ptr<host::IDevItem> GetCollectionMember(const host::Ptr<host::IDevCollection>& collection,
+                                                  const host::Variant& memberName) override;
+
+    // Untraced forms of the look-ups above.
+    host::Ptr<host::IDevItem> FindArrayElement(const host::Ptr<host::IDevArray>& array, const host::Variant& index) const;
+    host::Ptr<host::IDevItem> FindCollectionMember(const host::Ptr<host::IDevCollection>& collection,
+                                                   const host::Variant& memberName) const;
+
+private:
+    host::Ptr<host::IObject> Typed(std::string_view member, const host::Ptr<host::IItemReference>& reference,
+                                   host::ItemKind kind);
+
+    host::Ptr<ItemCollection> items_;
+};
+
+}  // namespace veltra::refhost

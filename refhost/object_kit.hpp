@@ -1,0 +1,206 @@
+// What every reference-host object is made of: the common base, the way an
+// attribute is held (never set, or the value last set), the trace name of each
+// host interface, the one engine that traces and stores a simple member, and
+// the host's list shapes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/comps.hpp"
+#include "host/error.hpp"
+#include "host/method_services.hpp"
+#include "host/types.hpp"
+#include "refhost/recorder.hpp"
+
+namespace veltra::refhost {
+
+// Every object of the reference host. Objects are always made with
+// std::make_shared, so a member can number its own object in the trace.
+class HostObject : public virtual host::IObject, public std::enable_shared_from_this<HostObject> {};
+
+// An attribute as the host holds it: never set (nullopt) or the value last set.
+template <class T>
+using Setting = std::optional<T>;
+// An object attribute: never set (nullopt), set to Nothing (null), or an object.
+template <class T>
+using Slot = std::optional<host::Ptr<T>>;
+// Flags by code, as last set; empty until the first one is set.
+using Flags = std::map<std::int32_t, bool>;
+
+// Result codes the host raises itself.
+namespace hresult {
+inline constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80004001u);
+inline constexpr std::int32_t kClassNotRegistered = static_cast<std::int32_t>(0x80040154u);
+inline constexpr std::int32_t kBadIndex = static_cast<std::int32_t>(0x8002000Bu);
+inline constexpr std::int32_t kInvalidPicture = static_cast<std::int32_t>(0x800A01E1u);
+inline constexpr std::int32_t kInvalidCall = static_cast<std::int32_t>(0x800A0005u);
+inline constexpr std::int32_t kSubscriptOutOfRange = static_cast<std::int32_t>(0x800A0009u);
+inline constexpr std::int32_t kDuplicateKey = static_cast<std::int32_t>(0x800A01C9u);
+}  // namespace hresult
+
+// ---- trace names ---------------------------------------------------------------
+
+template <class T>
+inline constexpr std::string_view kInterfaceName = {};
+
+template <> inline constexpr std::string_view kInterfaceName<host::IItemReference> = "IItemReference";
+template <> inline constexpr std::string_view kInterfaceName<host::IItemRefList> = "IItemRefList";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevItem> = "IDevItem";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevVariable> = "IDevVariable";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevCommand> = "IDevCommand";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevMenu> = "IDevMenu";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevMethod> = "IDevMethod";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevArray> = "IDevArray";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevCollection> = "IDevCollection";
+template <> inline constexpr std::string_view kInterfaceName<host::IRefreshRelation> = "IRefreshRelation";
+template <> inline constexpr std::string_view kInterfaceName<host::IDevEditDisplay> = "IDevEditDisplay";
+template <> inline constexpr std::string_view kInterfaceName<host::IUnitRelation> = "IUnitRelation";
+template <> inline constexpr std::string_view kInterfaceName<host::IWriteAsOneRelation> = "IWriteAsOneRelation";
+template <> inline constexpr std::string_view kInterfaceName<host::IVariableClassSet> = "IVariableClassSet";
+template <> inline constexpr std::string_view kInterfaceName<host::IMethodClassSet> = "IMethodClassSet";
+template <> inline constexpr std::string_view kInterfaceName<host::IVariableType> = "IVariableType";
+template <> inline constexpr std::string_view kInterfaceName<host::IEnumValue> = "IEnumValue";
+template <> inline constexpr std::string_view kInterfaceName<host::IBitEnumValue> = "IBitEnumValue";
+template <> inline constexpr std::string_view kInterfaceName<host::IStatusClassSet> = "IStatusClassSet";
+template <> inline constexpr std::string_view kInterfaceName<host::IOutputClassList> = "IOutputClassList";
+template <> inline constexpr std::string_view kInterfaceName<host::IOutputClass> = "IOutputClass";
+template <> inline constexpr std::string_view kInterfaceName<host::IValueList> = "IValueList";
+template <> inline constexpr std::string_view kInterfaceName<host::ITransactionList> = "ITransactionList";
+template <> inline constexpr std::string_view kInterfaceName<host::ITransaction> = "ITransaction";
+template <> inline constexpr std::string_view kInterfaceName<host::IDataItemList> = "IDataItemList";
+template <> inline constexpr std::string_view kInterfaceName<host::IDataItem> = "IDataItem";
+template <> inline constexpr std::string_view kInterfaceName<host::IResponseCodeList> = "IResponseCodeList";
+template <> inline constexpr std::string_view kInterfaceName<host::IResponseCode> = "IResponseCode";
+template <> inline constexpr std::string_view kInterfaceName<host::IMenuItemList> = "IMenuItemList";
+template <> inline constexpr std::string_view kInterfaceName<host::IMenuItem> = "IMenuItem";
+template <> inline constexpr std::string_view kInterfaceName<host::IArrayElementList> = "IArrayElementList";
+template <> inline constexpr std::string_view kInterfaceName<host::IArrayElement> = "IArrayElement";
+template <> inline constexpr std::string_view kInterfaceName<host::ICollectionMemberList> = "ICollectionMemberList";
+template <> inline constexpr std::string_view kInterfaceName<host::ICollectionMember> = "ICollectionMember";
+template <> inline constexpr std::string_view kInterfaceName<host::IReferenceList> = "IReferenceList";
+template <> inline constexpr std::string_view kInterfaceName<host::IMethodString> = "IMethodString";
+template <> inline constexpr std::string_view kInterfaceName<host::ICollection> = "ICollection";
+template <> inline constexpr std::string_view kInterfaceName<host::IPicture> = "IPicture";
+template <> inline constexpr std::string_view kInterfaceName<host::IKernel> = "IKernel";
+template <> inline constexpr std::string_view kInterfaceName<host::IComponentModel> = "IComponentModel";
+template <> inline constexpr std::string_view kInterfaceName<host::IItemCollection> = "IItemCollection";
+template <> inline constexpr std::string_view kInterfaceName<host::IErrorList> = "IErrorList";
+
+// ---- the object base -------------------------------------------------------------
+
+struct NoState {};
+
+// A host object of one interface, with what was set on it.
+template <class I, class State = NoState>
+class Object : public I, public HostObject {
+public:
+    using Interface = I;
+    static constexpr std::string_view kName = kInterfaceName<I>;
+    static_assert(!kName.empty(), "every host interface has a trace name");
+
+    const State& state() const { return state_; }
+    // Host-side access: changes made here are not traced.
+    State& state() { return state_; }
+
+protected:
+    State state_;
+};
+
+// ---- the member engine --------------------------------------------------------------
+// A member is traced under the interface of the object it is called on; these do
+// the trace and the storing for the many members that only store or read.
+
+// A property set: "#s I.M = v".
+template <class Self, class Field, class V>
+void Store(const Self& self, std::string_view member, Field& field, const V& value) {
+    auto call = HostCall::Set(self, Self::kName, member, value);
+    field = value;
+}
+
+// An indexed property set: "#s I.M(i) = v".
+template <class Self, class Key, class Value, class K, class V>
+void StoreAt(const Self& self, std::string_view member, std::map<Key, Value>& field, const K& key, const V& value) {
+    auto call = HostCall::SetAt(self, Self::kName, member, key, value);
+    field.insert_or_assign(key, value);
+}
+
+// A property get: "#s I.M -> r".
+template <class Self, class R>
+R Fetch(const Self& self, std::string_view member, R value) {
+    auto call = HostCall::Get(self, Self::kName, member);
+    return call.Returns(std::move(value));
+}
+
+// ---- lists ---------------------------------------------------------------------
+
+// A list whose Add takes two positions: (0, 0) appends, (k, 0) inserts before
+// the k-th entry, (0, k) after it; so (1, 0) inserts at the head.
+template <class I, class Element>
+class PositionalList : public Object<I> {
+public:
+    using Entry = Element;
+
+    void Add(const Element& entry, std::int32_t before, std::int32_t after) override {
+        auto call = HostCall::Invoke(*this, this->kName, "Add", entry, before, after);
+        entries_.insert(entries_.begin() + Position(before, after), entry);
+    }
+
+    const std::vector<Element>& entries() const { return entries_; }
+
+protected:
+    std::vector<Element> entries_;
+
+private:
+    std::ptrdiff_t Position(std::int32_t before, std::int32_t after) const {
+        const auto size = static_cast<std::int64_t>(entries_.size());
+        if (before == 0 && after == 0) return static_cast<std::ptrdiff_t>(size);
+        if (after == 0 && before >= 1 && before <= size + 1) return before - 1;
+        if (before == 0 && after >= 1 && after <= size) return after;
+        throw host::Error(hresult::kBadIndex, std::string(this->kName) + ".Add",
+                          "No list position (" + std::to_string(before) + ", " + std::to_string(after) + ")");
+    }
+};
+
+// A list whose Add appends.
+template <class I, class Element>
+class AppendList : public Object<I> {
+public:
+    using Entry = Element;
+
+    void Add(const Element& entry) override {
+        auto call = HostCall::Invoke(*this, this->kName, "Add", entry);
+        entries_.push_back(entry);
+    }
+
+    const std::vector<Element>& entries() const { return entries_; }
+
+protected:
+    std::vector<Element> entries_;
+};
+
+// Count and Item (1-based) over a list.
+template <class List>
+class Enumerable : public List {
+public:
+    std::int32_t Count() override { return Fetch(*this, "Count", static_cast<std::int32_t>(this->entries_.size())); }
+
+    typename List::Entry Item(std::int32_t index) override {
+        auto call = HostCall::Query(*this, this->kName, "Item", index);
+        if (index < 1 || static_cast<std::size_t>(index) > this->entries_.size()) {
+            throw host::Error(hresult::kBadIndex, std::string(this->kName) + ".Item",
+                              "No entry " + std::to_string(index) + " in a list of " +
+                                  std::to_string(this->entries_.size()));
+        }
+        return call.Returns(this->entries_[static_cast<std::size_t>(index - 1)]);
+    }
+};
+
+}  // namespace veltra::refhost

@@ -1,0 +1,51 @@
+// Name dispatch on a small table of its own: exact, case-sensitive matching of
+// the whole name, whatever the table order.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "frame/dispatch.hpp"
+
+namespace veltra {
+namespace {
+
+using Procedure = int (*)();
+int First() { return 1; }
+int Second() { return 2; }
+int Third() { return 3; }
+int Fourth() { return 4; }
+
+// Not sorted, names that share prefixes and differ only in case.
+constexpr std::array<Route<Procedure>, 4> kRoutes = {{
+    {"tag", &First},
+    {"TAG_VALUE", &Second},
+    {"ta", &Third},
+    {"Tag", &Fourth},
+}};
+constexpr frame::Dispatcher kTable{kRoutes};
+
+TEST(DispatchTest, FindsExactlyTheNameGiven) {
+    struct Case {
+        std::string name;
+        int expected;  // 0: no match
+    };
+    const Case cases[] = {
+        {"tag", 1}, {"TAG_VALUE", 2}, {"ta", 3}, {"Tag", 4},
+        {"TAG", 0}, {"t", 0}, {"tag ", 0}, {" tag", 0}, {"tagx", 0}, {"", 0},
+        {std::string("tag\0", 4), 0}, {"TAG_VALUE2", 0}, {"zzz", 0}, {"A", 0},
+    };
+    for (const auto& c : cases) {
+        auto procedure = kTable.Find(c.name);
+        EXPECT_EQ(procedure ? (*procedure)() : 0, c.expected) << "name \"" << c.name << "\"";
+    }
+}
+
+TEST(DispatchTest, AnEmptyTableMatchesNothing) {
+    constexpr frame::Dispatcher empty{std::array<Route<Procedure>, 0>{}};
+    EXPECT_FALSE(empty.Find("tag"));
+    EXPECT_FALSE(empty.Find(""));
+}
+
+}  // namespace
+}  // namespace veltra

@@ -1,0 +1,41 @@
+// The Compute operations ddhost can run, one row per kind word of the command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "refhost/host.hpp"
+#include "session.hpp"
+
+namespace veltra::ddhost {
+
+// What one traced operation left: the item as the host holds it afterwards,
+// the Boolean a validity operation returned, and the run's trace and errors.
+struct Outcome {
+    host::Ptr<host::IObject> item;
+    std::optional<bool> result;
+    refhost::TracedRun run;
+
+    // The item's JSON with "errors" (and "result" for validity operations).
+    nlohmann::json Json() const;
+};
+
+struct Operation {
+    std::string_view kindWord;  // var, var-type, cmd, ...
+    std::int32_t itemKind;      // the kind the name is registered under
+    Outcome (*run)(Session&, const std::string& name);
+};
+
+std::span<const Operation> Operations();
+const Operation* FindOperation(std::string_view kindWord);
+// The operation that computes a registered item of this kind (attributes, not validity).
+const Operation* AttributesOperation(std::int32_t itemKind);
+// "var, var-type, ..." for messages.
+std::string KindWords();
+
+}  // namespace veltra::ddhost

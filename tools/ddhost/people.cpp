@@ -1,0 +1,146 @@
+#include "people.hpp"
+
+#include <cstdint>
+#include <iomanip>
+
+#include "multilingual.hpp"
+#include "refhost/json.hpp"
+#include "refhost/recorder.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+using nlohmann::json;
+
+// The standard places the host asks about, and a few it never fills.
+constexpr std::int32_t kFirstPlace = 0;
+constexpr std::int32_t kLastPlace = 13;
+
+json Nullable(const host::NullableString& text) { return text ? json(*text) : json(nullptr); }
+
+json PictureJson(const host::Ptr<host::IPicture>& picture) {
+    return {{"width", picture->Width()}, {"height", picture->Height()}, {"bitsPerPixel", picture->BitsPerPixel()}};
+}
+
+std::string Text(const json& value, std::string_view lang) {
+    return value.is_string() ? std::string(PickLanguage(value.get_ref<const std::string&>(), lang)) : std::string();
+}
+
+std::string ValueText(const host::Variant& value) {
+    switch (value.type()) {
+        case host::VarType::Empty: return "(no value)";
+        case host::VarType::Null: return "null";
+        case host::VarType::Str: return refhost::Quote(value.as<std::string>());
+        case host::VarType::R4: return refhost::ShortestForm(value.as<float>());
+        case host::VarType::R8: return refhost::ShortestForm(value.as<double>());
+        case host::VarType::Bool: return value.as<bool>() ? "True" : "False";
+        case host::VarType::Object: return "(object)";
+        default: return std::to_string(static_cast<std::int64_t>(value.toDouble()));
+    }
+}
+
+std::string ReferenceName(const json& reference) {
+    return reference.is_object() ? reference.value("name", std::string()) : std::string("(none)");
+}
+
+void Row(std::ostream& out, std::string_view key, const std::string& value) {
+    out << "  " << std::left << std::setw(10) << key << ' ' << value << '\n';
+}
+
+void PrintVariable(std::ostream& out, Session& session, const std::string& name, const json& item,
+                   std::string_view lang) {
+    const host::Variant value = session.host().Value(name);
+    std::string shown = ValueText(value);
+    if (item.contains("unit") && !Text(item["unit"], lang).empty()) shown += ' ' + Text(item["unit"], lang);
+    if (value.isNumeric() && item.contains("type") && item["type"].contains("enum")) {
+        for (const auto& entry : item["type"]["enum"]) {
+            if (entry.value("value", INT64_MIN) == static_cast<std::int64_t>(value.toDouble())) {
+                shown += " (" + Text(entry["description"], lang) + ")";
+            }
+        }
+    }
+    Row(out, "value", shown);
+    if (item.contains("validity")) Row(out, "valid", item["validity"].get<bool>() ? "yes" : "no");
+    if (item.contains("handling")) {
+        Row(out, "writable", item["handling"].value("write", false) ? "yes" : "no");
+    }
+}
+
+void PrintEntries(std::ostream& out, const json& item, std::string_view lang) {
+    for (const auto& entry : item.value("items", json::array())) {
+        Row(out, "entry", ReferenceName(entry["ref"]));
+    }
+    for (const auto& element : item.value("elements", json::array())) {
+        Row(out, "[" + std::to_string(element.value("index", 0)) + "]",
+            ReferenceName(element.value("ref", json())) + "  " + Text(element.value("description", json()), lang));
+    }
+    for (const auto& member : item.value("members", json::array())) {
+        Row(out, member.value("name", std::string()), ReferenceName(member.value("ref", json())));
+    }
+    for (const auto& side : {"left", "right"}) {
+        for (const auto& reference : item.value(side, json::array())) Row(out, side, ReferenceName(reference));
+    }
+    if (item.contains("number")) Row(out, "command", std::to_string(item["number"].get<std::int64_t>()));
+}
+
+}  // namespace
+
+json InfoJson(host::IKernelInformation& information) {
+    json places = json::object();
+    for (std::int32_t place = kFirstPlace; place <= kLastPlace; ++place) {
+        places[std::to_string(place)] = Nullable(information.StdMenuEntry(place));
+    }
+    return {{"deviceName", information.DeviceName()},
+            {"deviceDescription", information.DeviceDescription()},
+            {"manufacturerName", information.ManufacturerName()},
+            {"serverName", information.ServerName()},
+            {"serverPath", information.ServerPath()},
+            {"localVersion", information.GetLocalVersion()},
+            {"externalHelpFile", information.ExternalHelpFile()},
+            {"extMenuEntry", Nullable(information.ExtMenuEntry(0))},
+            {"manufacturerIcon", PictureJson(information.ManufacturerIcon())},
+            {"deviceIcon", PictureJson(information.DeviceIcon())},
+            {"stdMenuEntry", places}};
+}
+
+void PrintInfo(std::ostream& out, host::IKernelInformation& information) {
+    const json info = InfoJson(information);
+    auto line = [&](std::string_view key, const std::string& value) {
+        out << std::left << std::setw(20) << key << ' ' << value << '\n';
+    };
+    auto quoted = [](const json& text) { return text.is_null() ? std::string("null") : refhost::Quote(text.get<std::string>()); };
+    auto picture = [](const json& p) {
+        return std::to_string(p["width"].get<int>()) + " x " + std::to_string(p["height"].get<int>()) + " pixels, " +
+               std::to_string(p["bitsPerPixel"].get<int>()) + " bits per pixel";
+    };
+    line("DeviceName", quoted(info["deviceName"]));
+    line("DeviceDescription", quoted(info["deviceDescription"]));
+    line("ManufacturerName", quoted(info["manufacturerName"]));
+    line("ServerName", quoted(info["serverName"]));
+    line("ServerPath", quoted(info["serverPath"]));
+    line("GetLocalVersion", quoted(info["localVersion"]));
+    line("ExternalHelpFile", quoted(info["externalHelpFile"]));
+    line("ManufacturerIcon", picture(info["manufacturerIcon"]));
+    line("DeviceIcon", picture(info["deviceIcon"]));
+    for (std::int32_t place = kFirstPlace; place <= kLastPlace; ++place) {
+        line("StdMenuEntry(" + std::to_string(place) + ")", quoted(info["stdMenuEntry"][std::to_string(place)]));
+    }
+}
+
+void PrintItem(std::ostream& out, Session& session, const std::string& name, const Outcome& outcome,
+               std::string_view lang) {
+    const json item = outcome.Json();
+    out << name;
+    if (item.contains("label")) out << " - " << Text(item["label"], lang);
+    out << '\n';
+    if (std::dynamic_pointer_cast<host::IDevVariable>(outcome.item)) {
+        PrintVariable(out, session, name, item, lang);
+    } else {
+        PrintEntries(out, item, lang);
+    }
+    if (outcome.result) Row(out, "result", *outcome.result ? "True" : "False");
+    for (const auto& text : outcome.run.errors) Row(out, "error", text);
+    if (outcome.run.error) Row(out, "failed", refhost::ErrorLine(*outcome.run.error));
+}
+
+}  // namespace veltra::ddhost

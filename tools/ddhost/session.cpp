@@ -1,0 +1,53 @@
+#include "session.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+#include "frame/entry.hpp"
+#include "refhost/objects.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+// The code tables whose entries other variables copy.
+constexpr std::array<std::string_view, 4> kCodeTables = {
+    "company_identification_code", "write_protect_code", "flag_assignment", "physical_signaling_codes"};
+
+}  // namespace
+
+Session::Session(const std::vector<Assignment>& values) : model_(CreateDDDataModel()) {
+    host_.Register(*model_);
+    for (const auto& [name, value] : values) {
+        if (!host_.Find<host::IDevVariable>(name, host::kKindVariable)) {
+            throw std::invalid_argument("--set " + name + ": no variable of that name");
+        }
+        host_.SetValue(name, value);
+    }
+    Prepare();
+}
+
+void Session::Prepare() {
+    refhost::HostScope active(host_);
+    refhost::Recorder::Pause untraced(host_.Trace());
+    const auto& kernel = host_.Kernel();
+    const auto& componentModel = host_.ComponentModel();
+    for (const auto& item : host_.items().items()) {
+        auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+        if (!generic) continue;
+        std::string name = refhost::NameOf(generic->Reference());
+        if (auto array = generic->As<host::IDevArray>()) {
+            model_->ComputeArrayAttrs(kernel, componentModel, name, array);
+        } else if (auto collection = generic->As<host::IDevCollection>()) {
+            model_->ComputeCollectionAttrs(kernel, componentModel, name, collection);
+        }
+    }
+    for (std::string_view table : kCodeTables) {
+        std::string name(table);
+        if (auto variable = host_.Find<host::IDevVariable>(name, host::kKindVariable)) {
+            model_->ComputeVarAttrs(kernel, componentModel, name, variable);
+        }
+    }
+}
+
+}  // namespace veltra::ddhost

@@ -1,0 +1,24 @@
+// Values given on the command line (--set V=X).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/variant.hpp"
+
+namespace veltra::ddhost {
+
+// An integer (I2 when it fits 16 bits, else I4), a decimal number (R8), null,
+// empty, or "text" (STR). Nothing for anything else.
+std::optional<host::Variant> ParseValue(std::string_view text);
+
+struct Assignment {
+    std::string name;
+    host::Variant value;
+};
+
+// NAME=X; Nothing when there is no '=', no name, or the value is malformed.
+std::optional<Assignment> ParseAssignment(std::string_view text);
+
+}  // namespace veltra::ddhost
