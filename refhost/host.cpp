@@ -46,6 +46,9 @@ void Host::SetValue(std::string name, host::Variant value) { values_.insert_or_a
 void Host::ResetValues() { values_ = DeviceProfile(); }
 
 void Host::Register(host::IDDDataModel& dataModel) {
+    kernel_->SetComputeOnDemand([this, &dataModel](const host::Ptr<host::IObject>& item) {
+        ComputeOnDemand(dataModel, item);
+    });
     HostScope scope(*this);
     Recorder::Pause untraced(recorder_);
     const auto& model = ComponentModel();
@@ -57,6 +60,19 @@ void Host::Register(host::IDDDataModel& dataModel) {
     dataModel.InitRelations(model, CommandList(), RelationList());
     dataModel.InitArrays(model, CommandList(), RelationList());
     dataModel.InitCollections(model, CommandList(), RelationList());
+}
+
+// An array or collection asked for its contents before anything computed it:
+// computed now, untraced; the operation that asked sees only its own call.
+void Host::ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item) {
+    HostScope scope(*this);
+    Recorder::Pause untraced(recorder_);
+    std::string name = NameOf(std::dynamic_pointer_cast<host::ITypedItem>(item)->Reference());
+    if (auto array = std::dynamic_pointer_cast<host::IDevArray>(item)) {
+        dataModel.ComputeArrayAttrs(Kernel(), ComponentModel(), name, array);
+    } else if (auto collection = std::dynamic_pointer_cast<host::IDevCollection>(item)) {
+        dataModel.ComputeCollectionAttrs(Kernel(), ComponentModel(), name, collection);
+    }
 }
 
 void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind) {

@@ -79,7 +79,9 @@ public:
     Recorder& Trace() { return recorder_; }
 
     // Runs the eight registration operations of a data model, untraced, against
-    // this host's model and lists.
+    // this host's model and lists. From then on the host computes an array or
+    // collection with that data model when it is asked for an element or member
+    // of one that was never computed; the data model must outlive the host's use.
     void Register(host::IDDDataModel& dataModel);
 
     // Registers one item by hand, untraced, the way the Init operations do, and
@@ -98,6 +100,7 @@ public:
                         const std::function<void()>& operation);
 
 private:
+    void ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item);
     void BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind);
 
     host::Ptr<ItemCollection> items_;

@@ -118,6 +118,7 @@ host::Ptr<host::IDevItem> Kernel::FindArrayElement(const host::Ptr<host::IDevArr
                                                    const host::Variant& index) const {
     auto own = std::dynamic_pointer_cast<DevArray>(array);
     if (!own || !index.isNumeric()) return nullptr;
+    EnsureComputed(own, own->state().elements.has_value());
     auto list = std::dynamic_pointer_cast<ArrayElementList>(own->state().elements.value_or(nullptr));
     if (!list) return nullptr;
     const double wanted = index.toDouble();
@@ -135,6 +136,7 @@ host::Ptr<host::IDevItem> Kernel::FindCollectionMember(const host::Ptr<host::IDe
                                                        const host::Variant& memberName) const {
     auto own = std::dynamic_pointer_cast<DevCollection>(collection);
     if (!own || !memberName.is(host::VarType::Str)) return nullptr;
+    EnsureComputed(own, own->state().members.has_value());
     auto list = std::dynamic_pointer_cast<CollectionMemberList>(own->state().members.value_or(nullptr));
     if (!list) return nullptr;
     for (const auto& entry : list->entries()) {
@@ -144,6 +146,10 @@ host::Ptr<host::IDevItem> Kernel::FindCollectionMember(const host::Ptr<host::IDe
         }
     }
     return nullptr;
+}
+
+void Kernel::EnsureComputed(const host::Ptr<host::IObject>& item, bool computed) const {
+    if (!computed && computeOnDemand_) computeOnDemand_(item);
 }
 
 }  // namespace veltra::refhost

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,11 @@ public:
     host::Ptr<host::IDevItem> GetCollectionMember(const host::Ptr<host::IDevCollection>& collection,
                                                   const host::Variant& memberName) override;
 
+    // How the host computes an array or collection whose contents were never
+    // computed, when it is asked for one of its elements or members.
+    using ComputeOnDemand = std::function<void(const host::Ptr<host::IObject>& item)>;
+    void SetComputeOnDemand(ComputeOnDemand compute) { computeOnDemand_ = std::move(compute); }
+
     // Untraced forms of the look-ups above.
     host::Ptr<host::IDevItem> FindArrayElement(const host::Ptr<host::IDevArray>& array, const host::Variant& index) const;
     host::Ptr<host::IDevItem> FindCollectionMember(const host::Ptr<host::IDevCollection>& collection,
@@ -83,7 +89,10 @@ private:
     host::Ptr<host::IObject> Typed(std::string_view member, const host::Ptr<host::IItemReference>& reference,
                                    host::ItemKind kind);
 
+    void EnsureComputed(const host::Ptr<host::IObject>& item, bool computed) const;
+
     host::Ptr<ItemCollection> items_;
+    ComputeOnDemand computeOnDemand_;
 };
 
 }  // namespace veltra::refhost

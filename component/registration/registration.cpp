@@ -1,13 +1,42 @@
 #include "registration/registration.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/objects.hpp"
 #include "registration/item_names.hpp"
 
 namespace veltra::registration {
 namespace {
+
+constexpr char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    }
+    return true;
+}
+
+// Item names are unique over all kinds, even when case is ignored: a host may
+// look an item up by name alone.
+consteval bool NamesUniqueIgnoringCase() {
+    const std::span<const std::string_view> lists[] = {kVariableNames, kCommandNames,  kMenuNames,
+                                                       kMethodNames,   kRelationNames, kArrayNames,
+                                                       kCollectionNames};
+    std::vector<std::string_view> all;
+    for (auto list : lists) all.insert(all.end(), list.begin(), list.end());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            if (SameIgnoringCase(all[i], all[j])) return false;
+        }
+    }
+    return true;
+}
+static_assert(NamesUniqueIgnoringCase());
 
 // One item: typed object, reference, (list entry), binding, generic item added
 // to the model. The same reference object goes to the list and to the item;
