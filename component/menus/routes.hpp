@@ -5,12 +5,12 @@
 #include <array>
 
 #include "common/routes.hpp"
+#include "menus/arrays.hpp"
+#include "menus/collections.hpp"
 #include "menus/refresh_relations.hpp"
 
 namespace veltra::menus {
 
 inline constexpr std::array<Route<ItemProcedure<host::IDevMenu>>, 0> kMenuRoutes{};
-inline constexpr std::array<Route<ItemProcedure<host::IDevArray>>, 0> kArrayRoutes{};
-inline constexpr std::array<Route<ItemProcedure<host::IDevCollection>>, 0> kCollectionRoutes{};
 
 }  // namespace veltra::menus

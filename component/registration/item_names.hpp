@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "common/routes.hpp"
+#include "menus/arrays.hpp"
+#include "menus/collections.hpp"
 #include "menus/refresh_relations.hpp"
 
 namespace veltra::registration {
@@ -114,7 +116,7 @@ inline constexpr std::array<std::string_view, 18> kMethodNames = {
 };
 
 inline constexpr auto kRelationNames = NamesOf<menus::kRefreshRelations>();
-inline constexpr std::array<std::string_view, 0> kArrayNames{};
-inline constexpr std::array<std::string_view, 0> kCollectionNames{};
+inline constexpr auto kArrayNames = menus::kArrayNames;
+inline constexpr auto kCollectionNames = menus::kCollectionNames;
 
 }  // namespace veltra::registration

@@ -1,0 +1,46 @@
+#include "menus/collections.hpp"
+
+#include <string>
+
+#include "common/objects.hpp"
+
+namespace veltra::menus {
+namespace {
+
+// The host finds a member by its name, so no two members of one collection share one.
+constexpr bool MemberNamesDistinct() {
+    for (const auto& collection : kCollections) {
+        for (std::size_t i = 0; i < collection.members.size(); ++i) {
+            for (std::size_t j = i + 1; j < collection.members.size(); ++j) {
+                if (collection.members[i].name == collection.members[j].name) return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(kCollections.size() == 5);
+static_assert(MemberNamesDistinct());
+
+}  // namespace
+
+host::Ptr<host::IDevCollection> ComputeCollection(const CollectionRow& row, const HostContext&,
+                                                  host::Ptr<host::IDevCollection>& Obj) {
+    auto& collection = Deref(Obj);
+    if (row.label) collection.Label(std::string(*row.label));
+    // A new list drops whatever an earlier computation left.
+    collection.Members(host::New<host::ICollectionMemberList>());
+    for (const auto& memberRow : row.members) {
+        auto member = host::New<host::ICollectionMember>();
+        member->Name(std::string(memberRow.name));
+        auto reference = host::New<host::IItemReference>();
+        reference->Init(std::string(memberRow.variable), host::kKindVariable);
+        member->Reference(reference);
+        member->Description(std::string(memberRow.description));
+        member->Help(std::string(memberRow.help));
+        Deref(collection.Members()).Add(member);
+    }
+    return Obj;
+}
+
+}  // namespace veltra::menus
