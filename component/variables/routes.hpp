@@ -2,13 +2,4 @@
 // evaluators, in registration order.
 #pragma once
 
-#include <array>
-
-#include "common/routes.hpp"
-
-namespace veltra::variables {
-
-inline constexpr std::array<Route<ItemProcedure<host::IDevVariable>>, 0> kAttributeRoutes{};
-inline constexpr std::array<Route<ItemProcedure<host::IDevVariable>>, 0> kValidityRoutes{};
-
-}  // namespace veltra::variables
+#include "variables/catalogue.hpp"

@@ -1,0 +1,53 @@
+// The whole variable catalogue in registration order, assembled from the group
+// files of catalogue/, and the routes of the two variable operations.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "common/routes.hpp"
+#include "registration/item_names.hpp"
+#include "variables/evaluator.hpp"
+#include "variables/model.hpp"
+
+namespace veltra::variables {
+
+// The group tables, each in registration order within itself.
+inline constexpr std::array<std::span<const VariableRow>, 0> kGroups = {};
+
+consteval std::size_t RowCount() {
+    std::size_t count = 0;
+    for (auto group : kGroups) count += group.size();
+    return count;
+}
+
+// Every row, ordered as the variables are registered. Each row must name a
+// registered variable, and no variable may have two rows.
+consteval std::array<VariableRow, RowCount()> InRegistrationOrder() {
+    std::array<VariableRow, RowCount()> ordered{};
+    std::size_t placed = 0;
+    for (std::string_view name : registration::kVariableNames) {
+        std::size_t found = 0;
+        for (auto group : kGroups) {
+            for (const auto& row : group) {
+                if (row.name == name) {
+                    if (placed < ordered.size()) ordered[placed] = row;
+                    ++placed;
+                    ++found;
+                }
+            }
+        }
+        if (found > 1) throw "a variable has two rows";
+    }
+    if (placed != ordered.size()) throw "a row names no registered variable";
+    return ordered;
+}
+
+inline constexpr auto kVariables = InRegistrationOrder();
+
+inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
+inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
+
+}  // namespace veltra::variables

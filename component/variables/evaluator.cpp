@@ -1,0 +1,338 @@
+#include "variables/evaluator.hpp"
+
+#include <string>
+
+#include "common/objects.hpp"
+#include "common/references.hpp"
+#include "common/resets.hpp"
+
+namespace veltra::variables {
+namespace {
+
+using cond::var;
+
+// The conditions of the access-level handling rules.
+inline constexpr auto kUnlocked = var("HMISTATELOCKING") > 0;
+inline constexpr auto kServiceAccess = var("HMISTATELOCKING") == 2 || var("HMISTATELOCKING") == 3;
+inline constexpr auto kServiceOnlyAccess = var("HMISTATELOCKING") == 2;
+inline constexpr auto kCustomerAccess = var("HMISTATELOCKING") == 1;
+inline constexpr auto kCommunicating = var("__ZEMO__LASTCOMMUNICATIONSTATUS") != 0;
+inline constexpr auto kHeaderStateZero = var("header_state") == 0;
+
+host::Variant ToVariant(const Number& number) {
+    switch (number.as) {
+        case Number::As::I2: return host::Variant::I2(static_cast<std::int16_t>(number.value));
+        case Number::As::I4: return host::Variant::I4(static_cast<std::int32_t>(number.value));
+        case Number::As::R8: break;
+    }
+    return host::Variant::R8(number.value);
+}
+
+// One evaluation of one row.
+class Evaluation {
+public:
+    Evaluation(const VariableRow& row, const HostContext& context, host::IDevVariable& variable)
+        : row_(row), context_(context), variable_(variable) {}
+
+    void Run(Step step) {
+        switch (step) {
+            case Step::Validity: Validity(); break;
+            case Step::Classes: Classes(); break;
+            case Step::Label:
+                if (row_.label) variable_.Label(std::string(*row_.label));
+                break;
+            case Step::Help:
+                if (row_.help) variable_.Help(std::string(*row_.help));
+                break;
+            case Step::Handling: Handling(); break;
+            case Step::Unit: Unit(); break;
+            case Step::Actions: Actions(); break;
+            case Step::Type: Type(); break;
+            case Step::Entries: Entries(); break;
+        }
+    }
+
+    // Set True first; a rule's tested result second. Nothing without a rule.
+    void Validity() {
+        const auto& rule = row_.validity;
+        if (rule.shape == Validity::Shape::None) return;
+        variable_.Validity(true);
+        if (rule.shape == Validity::Shape::Always) return;
+        const bool guarded = rule.guard.always() || cond::Test(context_, rule.guard);
+        variable_.Validity(guarded && cond::Test(context_, rule.test));
+    }
+
+private:
+    // Afterwards the set holds exactly the row's codes.
+    void Classes() {
+        ResetVariableClasses(context_, Deref(variable_.Classes()));
+        for (std::int8_t code : row_.classes) {
+            if (code < 0) break;
+            Deref(variable_.Classes()).Item(code, true);
+        }
+    }
+
+    void Grant(bool read, bool write) {
+        if (read) variable_.Handling(kHandlingRead, true);
+        if (write) variable_.Handling(kHandlingWrite, true);
+    }
+
+    // Read before write; in the access rules the condition is read first, the
+    // read flag set in either branch, the write flag only where access is granted.
+    void Handling() {
+        if (row_.handling == Handling::None) return;
+        ResetVariableHandling(context_, variable_);
+        switch (row_.handling) {
+            case Handling::None: break;
+            case Handling::ReadOnly: Grant(true, false); break;
+            case Handling::WriteOnly: Grant(false, true); break;
+            case Handling::ReadWrite: Grant(true, true); break;
+            case Handling::Unlocked: Grant(true, cond::Test(context_, kUnlocked)); break;
+            case Handling::Service: Grant(true, cond::Test(context_, kServiceAccess)); break;
+            case Handling::ServiceOnly: Grant(true, cond::Test(context_, kServiceOnlyAccess)); break;
+            case Handling::Customer: Grant(true, cond::Test(context_, kCustomerAccess)); break;
+            case Handling::Header:
+                if (cond::Test(context_, kCommunicating)) {
+                    Grant(true, true);
+                } else if (cond::Test(context_, kHeaderStateZero)) {
+                    Grant(false, true);
+                } else {
+                    Grant(true, false);
+                }
+                break;
+        }
+    }
+
+    // A selected unit starts empty; a value that matches no case leaves it so.
+    void Unit() {
+        const auto& unit = row_.unit;
+        switch (unit.shape) {
+            case Unit::Shape::None: break;
+            case Unit::Shape::Constant: variable_.Unit(std::string(unit.text)); break;
+            case Unit::Shape::Selected:
+                variable_.Unit("");
+                if (auto selected = cond::SelectCase(context_, unit.selector, unit.cases->texts.size())) {
+                    variable_.Unit(std::string(unit.cases->texts[*selected]));
+                }
+                break;
+        }
+    }
+
+    // Entries are added at the head, last method first, so the list ends in
+    // calling order.
+    static host::Ptr<host::IItemRefList> MethodList(const ActionList& methods) {
+        auto list = host::New<host::IItemRefList>();
+        for (std::string_view method : methods) {
+            if (method.empty()) break;
+            auto reference = host::New<host::IItemReference>();
+            reference->Init(std::string(method), host::kKindMethod);
+            list->Add(reference, 1, 0);
+        }
+        return list;
+    }
+
+    void Actions() {
+        const auto& actions = row_.actions;
+        if (!actions.preEdit[0].empty()) variable_.PreEditActions(MethodList(actions.preEdit));
+        if (!actions.postEdit[0].empty()) variable_.PostEditActions(MethodList(actions.postEdit));
+        if (!actions.postRead[0].empty()) variable_.PostReadActions(MethodList(actions.postRead));
+    }
+
+    // Every type call goes to the descriptor the variable holds at that moment.
+    host::IVariableType& Descriptor() { return Deref(variable_.Type()); }
+
+    void ArithmeticDefaults() {
+        Descriptor().ScalingFactor(host::Variant::I2(1));
+        Descriptor().DisplayFormat("%G");
+        Descriptor().EditFormat("%G");
+        Descriptor().NumericOption(0);
+    }
+
+    void Limits() {
+        const auto& type = row_.type;
+        if (type.min) Descriptor().MinValue(0, ToVariant(*type.min));
+        if (type.max) Descriptor().MaxValue(0, ToVariant(*type.max));
+    }
+
+    void Type() {
+        const auto& type = row_.type;
+        const auto kind = static_cast<std::int32_t>(type.kind);
+        switch (type.kind) {
+            case Kind::Float:
+                variable_.Type(host::New<host::IVariableType>());
+                Descriptor().Kind(kind);
+                ArithmeticDefaults();
+                if (type.displayFormat) Descriptor().DisplayFormat(std::string(*type.displayFormat));
+                if (type.editFormat) Descriptor().EditFormat(std::string(*type.editFormat));
+                Limits();
+                if (type.scaling) Descriptor().ScalingFactor(ToVariant(*type.scaling));
+                break;
+            case Kind::Integer:
+                variable_.Type(host::New<host::IVariableType>());
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                ArithmeticDefaults();
+                break;
+            case Kind::Unsigned:
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                ArithmeticDefaults();
+                Limits();
+                if (type.editFormat) Descriptor().EditFormat(std::string(*type.editFormat));
+                break;
+            case Kind::Enumerated:
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                Descriptor().MaxEnumValue(type.largest);
+                break;
+            case Kind::BitEnumerated:
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                Descriptor().MaxBitMask(type.largest);
+                break;
+            case Kind::Index:
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                IndexType();
+                break;
+            case Kind::Ascii:
+            case Kind::PackedAscii:
+            case Kind::Date:
+                Descriptor().Kind(kind);
+                Descriptor().Size(type.size);
+                break;
+        }
+    }
+
+    // The valid values of an index: the indices of whatever elements its array
+    // holds now, in the host's order.
+    void IndexType() {
+        auto reference = host::New<host::IItemReference>();
+        reference->Init(std::string(row_.type.indexedArray), host::kKindArray);
+        auto array = As<host::IDevArray>(context_.kernel().GetArray(reference));
+        Descriptor().IndexedArray(Deref(Deref(array).Item()).Array());
+        Descriptor().IndexValues(host::New<host::IValueList>());
+        const auto elements = Deref(Descriptor().IndexedArray()).Elements();
+        const std::int32_t count = Deref(elements).Count();
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const auto index = Deref(elements->Item(i)).Index();
+            Deref(Descriptor().IndexValues()).Add(host::Variant::I2(static_cast<std::int16_t>(index)));
+        }
+    }
+
+    // The source variable's entry of the same value, looked up afresh.
+    std::string CopiedDescription(std::int32_t value) {
+        auto reference = host::New<host::IItemReference>();
+        reference->Init(std::string(row_.entries.copiedFrom), host::kKindVariable);
+        auto source = As<host::IDevVariable>(context_.kernel().GetVariable(reference));
+        auto sourceVariable = Deref(Deref(source).Item()).Variable();
+        auto entry = Deref(Deref(sourceVariable).Type()).EnumValue(value);
+        return Deref(entry).Description();
+    }
+
+    void AddEntry(std::int32_t value, std::string_view description, std::string_view help) {
+        auto entry = host::New<host::IEnumValue>();
+        entry->Value(value);
+        entry->Description(std::string(description));
+        entry->Help(std::string(help));
+        Descriptor().EnumValue(value, entry);
+    }
+
+    void AddCopiedEntry(std::int32_t value) {
+        auto entry = host::New<host::IEnumValue>();
+        entry->Value(value);
+        entry->Description(CopiedDescription(value));
+        entry->Help("");
+        Descriptor().EnumValue(value, entry);
+    }
+
+    void AddCopiedBit(std::int32_t mask) {
+        auto entry = host::New<host::IBitEnumValue>();
+        entry->Value(mask);
+        entry->Description(CopiedDescription(mask));
+        entry->Help("");
+        entry->Actions(nullptr);
+        entry->Classes(nullptr);
+        entry->StatusClasses(nullptr);
+        Descriptor().BitEnumValue(mask, entry);
+    }
+
+    void AddBit(const BitEntry& bit) {
+        auto entry = host::New<host::IBitEnumValue>();
+        entry->Value(bit.mask);
+        entry->Description(std::string(bit.description));
+        entry->Help("");
+        entry->Actions(nullptr);
+        entry->Classes(nullptr);
+        auto statusClasses = host::New<host::IStatusClassSet>();
+        entry->StatusClasses(statusClasses);
+        statusClasses->OutputClasses(host::New<host::IOutputClassList>());
+        if (bit.outputClass) {
+            auto outputClass = host::New<host::IOutputClass>();
+            outputClass->Kind(bit.outputClass->kind);
+            outputClass->Flag(0, bit.outputClass->flag0);
+            outputClass->Flag(1, bit.outputClass->flag1);
+            Deref(statusClasses->OutputClasses()).Add(outputClass);
+        }
+        for (std::int8_t code : bit.statusClasses) {
+            if (code < 0) break;
+            statusClasses->Item(code, true);
+        }
+        Descriptor().BitEnumValue(bit.mask, entry);
+    }
+
+    // A guard that fails skips the steps it guards, nested guards included.
+    void EnumSteps(std::span<const EnumStep> steps) {
+        for (std::size_t at = 0; at < steps.size(); ++at) {
+            const auto& step = steps[at];
+            if (step.shape == EnumStep::Shape::Entry) {
+                AddEntry(step.value, step.description, step.help);
+            } else if (!cond::Test(context_, step.condition)) {
+                at += step.guarded;
+            }
+        }
+    }
+
+    void Entries() {
+        const auto& entries = row_.entries;
+        if (!entries.copiedFrom.empty()) {
+            for (std::int32_t value : entries.copiedValues) {
+                if (row_.type.kind == Kind::BitEnumerated) {
+                    AddCopiedBit(value);
+                } else {
+                    AddCopiedEntry(value);
+                }
+            }
+            return;
+        }
+        EnumSteps(entries.steps);
+        if (entries.table) {
+            for (std::size_t value = 0; value < entries.table->texts.size(); ++value) {
+                AddEntry(static_cast<std::int32_t>(value), entries.table->texts[value], "");
+            }
+        }
+        for (const auto& bit : entries.bits) AddBit(bit);
+    }
+
+    const VariableRow& row_;
+    const HostContext& context_;
+    host::IDevVariable& variable_;
+};
+
+}  // namespace
+
+host::Ptr<host::IDevVariable> ComputeAttributes(const VariableRow& row, const HostContext& context,
+                                                host::Ptr<host::IDevVariable>& Obj) {
+    Evaluation evaluation(row, context, Deref(Obj));
+    for (std::size_t i = 0; i < row.steps.count; ++i) evaluation.Run(row.steps.steps[i]);
+    return Obj;
+}
+
+host::Ptr<host::IDevVariable> ComputeValidity(const VariableRow& row, const HostContext& context,
+                                              host::Ptr<host::IDevVariable>& Obj) {
+    if (row.validity.shape == Validity::Shape::None) return Obj;
+    Evaluation(row, context, Deref(Obj)).Validity();
+    return Obj;
+}
+
+}  // namespace veltra::variables
