@@ -32,6 +32,18 @@ enum class MemberSite : std::uint8_t {
     MenuEntry,        // Variable, Menu, EditDisplay, Method
 };
 
+// Whether a member of that item kind may stand at the site.
+constexpr bool SiteAccepts(MemberSite site, std::int32_t kind) {
+    switch (site) {
+        case MemberSite::CommandDataItem:
+            return kind == host::kKindVariable;
+        case MemberSite::MenuEntry:
+            return kind == host::kKindVariable || kind == host::kKindMenu || kind == host::kKindEditDisplay ||
+                   kind == host::kKindMethod;
+    }
+    return false;
+}
+
 // The reference of element `index` of `array`, or Nothing after reporting
 // `nothingText`.
 host::Ptr<host::IItemReference> ResolveArrayElement(const HostContext& context, std::string_view array,
