@@ -86,7 +86,8 @@ struct Number {
 };
 
 consteval Number Num(double value) {
-    const bool whole = value == static_cast<double>(static_cast<long long>(value)) && value > -1e18 && value < 1e18;
+    const bool whole =
+        value > -1e18 && value < 1e18 && value == static_cast<double>(static_cast<long long>(value));
     if (whole && value >= -32768 && value <= 32767) return {Number::As::I2, value};
     if (whole && value >= -2147483648.0 && value <= 2147483647.0) return {Number::As::I4, value};
     return {Number::As::R8, value};
