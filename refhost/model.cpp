@@ -82,6 +82,12 @@ host::Ptr<host::IObject> Kernel::Typed(std::string_view member, const host::Ptr<
     if (KindOf(reference) == kind) {
         if (auto own = std::dynamic_pointer_cast<DevItem>(items_->Find(NameOf(reference), kind))) typed = own->typed();
     }
+    // An array or collection handed out is computed first, as for its elements, so it can be listed.
+    if (auto array = std::dynamic_pointer_cast<DevArray>(typed)) {
+        EnsureComputed(array, array->state().elements.has_value());
+    } else if (auto collection = std::dynamic_pointer_cast<DevCollection>(typed)) {
+        EnsureComputed(collection, collection->state().members.has_value());
+    }
     return call.Returns(typed);
 }
 

@@ -1,0 +1,731 @@
+// The sensor, version, communication, auxiliary and component variables: the
+// host calls of an index variable and of the device status header, the
+// nominal-diameter lists at each access level, the handling that depends on the
+// access level or on communication, entries added out of ascending order, and
+// every row against device profiles that flip what the rows test.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/entry.hpp"
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+#include "refhost/objects.hpp"
+#include "variables/catalogue/sensor_version_auxiliary.hpp"
+#include "variables/evaluator.hpp"
+
+namespace veltra {
+namespace {
+
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+using host::Variant;
+using variables::catalogue::kSensorVersionAuxiliaryVariables;
+
+// Current values set before a computation, by variable name.
+using Settings = std::vector<std::pair<std::string, Variant>>;
+
+const variables::VariableRow& RowOf(std::string_view name) {
+    for (const auto& row : kSensorVersionAuxiliaryVariables) {
+        if (row.name == name) return row;
+    }
+    throw std::invalid_argument("no row " + std::string(name));
+}
+
+const std::vector<std::string> kParameterArrays = {"arrVarParams1SubIdx1", "arrVarParams1SubIdx2",
+                                                   "arrVarParams1SubIdx3", "arrVarParams1SubIdx4"};
+
+// A registered component model with the device profile. The four parameter
+// arrays are computed first, as a host does before it computes variables, so
+// the index variables find their elements.
+class Device {
+public:
+    Device() {
+        host_.Register(*model_);
+        for (const auto& array : kParameterArrays) ComputeArray(array);
+    }
+
+    refhost::Host& host() { return host_; }
+
+    void Set(const Settings& settings) {
+        for (const auto& [name, value] : settings) host_.SetValue(name, value);
+    }
+
+    host::Ptr<host::IDevVariable> Obj(std::string_view name) {
+        auto obj = host_.Find<host::IDevVariable>(name, host::kKindVariable);
+        if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
+        return obj;
+    }
+
+    // The row's attributes computed into the registered variable, traced.
+    refhost::TracedRun Compute(std::string_view name) {
+        const auto& row = RowOf(name);
+        auto obj = Obj(name);
+        const auto passed = obj;
+        host::Ptr<host::IDevVariable> result;
+        auto run = host_.RunTraced({host_.Kernel(), host_.ComponentModel(), obj}, [&] {
+            result =
+                variables::ComputeAttributes(row, HostContext{host_.Kernel(), host_.ComponentModel()}, obj);
+        });
+        if (!run.error) {
+            EXPECT_EQ(result, passed) << name << ": the evaluator hands Obj back";
+        }
+        return run;
+    }
+
+    json Json(std::string_view name) { return refhost::ItemJson(Obj(name)); }
+
+    void ComputeArray(std::string name) {
+        auto obj = host_.Find<host::IDevArray>(name, host::kKindArray);
+        auto run = host_.RunTraced({host_.Kernel(), host_.ComponentModel(), obj}, [&] {
+            model_->ComputeArrayAttrs(host_.Kernel(), host_.ComponentModel(), name, obj);
+        });
+        if (run.error) throw std::runtime_error("array " + name + " did not compute: " + run.Text());
+    }
+
+private:
+    std::unique_ptr<host::IDDDataModel> model_ = CreateDDDataModel();
+    refhost::Host host_;
+};
+
+// The values one evaluation attached, in order, with "?" where the access level
+// was read between them (only reads after the type kind was set count, so the
+// handling step's read is left out).
+std::vector<std::string> EntriesAndAccessReads(const refhost::TracedRun& run) {
+    std::vector<std::string> events;
+    bool inEntries = false;
+    const std::string attach = "IVariableType.EnumValue(";
+    for (const auto& line : run.lines) {
+        if (line.find("IVariableType.Kind = 4") != std::string::npos) inEntries = true;
+        if (!inEntries) continue;
+        if (line.find("IItemReference.Init(\"HMISTATELOCKING\", 0)") != std::string::npos)
+            events.push_back("?");
+        const auto at = line.find(attach);
+        if (at != std::string::npos && line.find(") = #") != std::string::npos) {
+            const auto from = at + attach.size();
+            events.push_back(line.substr(from, line.find(')', from) - from));
+        }
+    }
+    return events;
+}
+
+bool ReadsVariable(const refhost::TracedRun& run, const std::string& name) {
+    const std::string init = "IItemReference.Init(\"" + name + "\", 0)";
+    for (const auto& line : run.lines) {
+        if (line.find(init) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::vector<int> EnumValues(const json& variable) {
+    std::vector<int> values;
+    for (const auto& entry : variable["type"]["enum"]) values.push_back(entry["value"]);
+    return values;
+}
+
+std::string Describe(const Settings& settings) {
+    std::string text;
+    for (const auto& [name, value] : settings) text += name + "=" + refhost::VariantJson(value).dump() + " ";
+    return text;
+}
+
+// The class step of a variable with one class code: every code cleared, then its own set.
+Lines ClassesResetThenSet(int code) {
+    Lines lines = {"#3 IDevVariable.Classes -> #4"};
+    for (int c = 0; c <= 12; ++c)
+        lines.push_back("#4 IVariableClassSet.Item(" + std::to_string(c) + ") = False");
+    lines.push_back("#3 IDevVariable.Classes -> #4");
+    lines.push_back("#4 IVariableClassSet.Item(" + std::to_string(code) + ") = True");
+    return lines;
+}
+
+Lines Concat(Lines first, const Lines& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// ---- golden traces ------------------------------------------------------------------
+
+// Classes, label, then the index type: kind and size, the array looked up and
+// attached, a new value list, and one index per element of the array, read
+// back from the descriptor each time.
+TEST(SensorVersionAuxiliaryTrace, IndexVariableListsTheIndicesOfItsArray) {
+    Device device;
+    auto run = device.Compute("varIdx12");
+    const Lines afterClasses = {
+        "#3 IDevVariable.Label = \"|en|Index 12\"",
+        "#3 IDevVariable.Type -> #5",
+        "#5 IVariableType.Kind = 6",
+        "#3 IDevVariable.Type -> #5",
+        "#5 IVariableType.Size = 2",
+        "new IItemReference #6",
+        "#6 IItemReference.Init(\"arrVarParams1SubIdx2\", 8)",
+        "#1 IKernel.GetArray(#6) -> #7",
+        "#3 IDevVariable.Type -> #5",
+        "#7 IDevArray.Item -> #8",
+        "#8 IDevItem.Array -> #7",
+        "#5 IVariableType.IndexedArray = #7",
+        "#3 IDevVariable.Type -> #5",
+        "new IValueList #9",
+        "#5 IVariableType.IndexValues = #9",
+        "#3 IDevVariable.Type -> #5",
+        "#5 IVariableType.IndexedArray -> #7",
+        "#7 IDevArray.Elements -> #10",
+        "#10 IArrayElementList.Count -> 1",
+        "#10 IArrayElementList.Item(1) -> #11",
+        "#11 IArrayElement.Index -> 2",
+        "#3 IDevVariable.Type -> #5",
+        "#5 IVariableType.IndexValues -> #9",
+        "#9 IValueList.Add(I2(2))",
+    };
+    const Lines expected = Concat(ClassesResetThenSet(12), afterClasses);
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+
+    const json type = device.Json("varIdx12")["type"];
+    EXPECT_EQ(type["kind"], 6);
+    EXPECT_EQ(type["size"], 2);
+    EXPECT_EQ(type["indexedArray"], (json{{"name", "arrVarParams1SubIdx2"}, {"kind", 8}}));
+    EXPECT_EQ(type["indexValues"], json::array({2}));
+}
+
+// With no communication yet and header_state 0 the header may only be written:
+// the communication status is read, then header_state, then only the write
+// flag is granted. No validity step, no unit.
+TEST(SensorVersionAuxiliaryTrace, HeaderStatusBeforeAnyCommunicationIsWriteOnly) {
+    Device device;
+    device.Set({{"__ZEMO__LASTCOMMUNICATIONSTATUS", Variant::I2(0)}, {"header_state", Variant::I2(0)}});
+    auto run = device.Compute("header_status");
+    const Lines afterClasses = {
+        "#3 IDevVariable.Label = \"Device status|de|Gerätestatus\"",
+        "#3 IDevVariable.Handling(0) = False",
+        "#3 IDevVariable.Handling(1) = False",
+        "new IItemReference #5",
+        "#5 IItemReference.Init(\"__ZEMO__LASTCOMMUNICATIONSTATUS\", 0)",
+        "#1 IKernel.GetVariable(#5) -> #6",
+        "#6 IDevVariable.Value -> I2(0)",
+        "new IItemReference #7",
+        "#7 IItemReference.Init(\"header_state\", 0)",
+        "#1 IKernel.GetVariable(#7) -> #8",
+        "#8 IDevVariable.Value -> I2(0)",
+        "#3 IDevVariable.Handling(0) = True",
+        "#3 IDevVariable.Type -> #9",
+        "#9 IVariableType.Kind = 4",
+        "#3 IDevVariable.Type -> #9",
+        "#9 IVariableType.Size = 1",
+        "#3 IDevVariable.Type -> #9",
+        "#9 IVariableType.MaxEnumValue = 1",
+        "new IEnumValue #10",
+        "#10 IEnumValue.Value = 0",
+        "#10 IEnumValue.Description = \"System OK\"",
+        "#10 IEnumValue.Help = \"\"",
+        "#3 IDevVariable.Type -> #9",
+        "#9 IVariableType.EnumValue(0) = #10",
+        "new IEnumValue #11",
+        "#11 IEnumValue.Value = 1",
+        "#11 IEnumValue.Description = \"Errors, see menu Diagnosis|de|Fehler, siehe Menü Diagnose\"",
+        "#11 IEnumValue.Help = \"\"",
+        "#3 IDevVariable.Type -> #9",
+        "#9 IVariableType.EnumValue(1) = #11",
+    };
+    const Lines expected = Concat(ClassesResetThenSet(12), afterClasses);
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(device.Json("header_status")["handling"], (json{{"read", false}, {"write", true}}));
+}
+
+// ---- the header's handling ------------------------------------------------------------
+
+struct HeaderCase {
+    Variant lastCommunication;
+    Variant headerState;
+    bool read;
+    bool write;
+    bool readsHeaderState;
+};
+
+TEST(SensorVersionAuxiliary, HeaderStatusHandlingFollowsCommunicationAndHeaderState) {
+    const std::vector<HeaderCase> cases = {
+        // communicating: read and write, header_state not looked at
+        {Variant::I2(1), Variant::I2(0), true, true, false},
+        {Variant::I2(-3), Variant::I2(1), true, true, false},
+        // not yet: write only while header_state is 0, read only otherwise
+        {Variant::I2(0), Variant::I2(0), false, true, true},
+        {Variant::I2(0), Variant::I2(1), true, false, true},
+        // no status at all counts as 0; an unknown status does not count as communicating
+        {Variant::Empty(), Variant::Empty(), false, true, true},
+        {Variant::Null(), Variant::I2(0), false, true, true},
+        {Variant::Str("1"), Variant::I2(0), false, true, true},
+        // an unknown header state is not 0
+        {Variant::I2(0), Variant::Null(), true, false, true},
+        {Variant::I2(0), Variant::Str("0"), true, false, true},
+    };
+    for (const auto& c : cases) {
+        Device device;
+        const Settings settings = {{"__ZEMO__LASTCOMMUNICATIONSTATUS", c.lastCommunication},
+                                   {"header_state", c.headerState}};
+        device.Set(settings);
+        auto run = device.Compute("header_status");
+        ASSERT_FALSE(run.error) << Describe(settings) << run.Text();
+        EXPECT_EQ(device.Json("header_status")["handling"], (json{{"read", c.read}, {"write", c.write}}))
+            << Describe(settings);
+        EXPECT_EQ(ReadsVariable(run, "header_state"), c.readsHeaderState) << Describe(settings);
+    }
+}
+
+// ---- nominal diameters ------------------------------------------------------------------
+
+const std::set<int> kAdministratorOnlyDiameters = {0, 2, 3, 5, 7, 9, 32, 37};
+
+// Each administrator-only value tests the access level right before it; the
+// others are always offered.
+std::vector<std::string> ExpectedDiameterEntries(bool administrator) {
+    std::vector<std::string> events;
+    for (int value = 0; value <= 43; ++value) {
+        const bool conditional = kAdministratorOnlyDiameters.count(value) != 0;
+        if (conditional) events.push_back("?");
+        if (!conditional || administrator) events.push_back(std::to_string(value));
+    }
+    return events;
+}
+
+struct AccessCase {
+    Variant level;
+    bool administrator;  // offers all 44 diameters
+    bool service;        // may write under the rule S
+};
+
+TEST(SensorVersionAuxiliary, NominalDiameterListsDependOnTheAccessLevel) {
+    const std::vector<AccessCase> cases = {
+        {Variant::I2(0), false, false},  {Variant::I2(1), false, false},    {Variant::I2(2), false, true},
+        {Variant::I2(3), true, true},    {Variant::I4(3), true, true},      {Variant::R8(3.0), true, true},
+        {Variant::Null(), false, false}, {Variant::Str("3"), false, false}, {Variant::I2(4), false, false},
+    };
+    for (std::string name : {"SENSPARANOMINALDIAMETERMM", "SENSPARANOMINALDIAMETERINCH"}) {
+        for (const auto& c : cases) {
+            Device device;
+            const Settings settings = {{"HMISTATELOCKING", c.level}};
+            device.Set(settings);
+            auto run = device.Compute(name);
+            ASSERT_FALSE(run.error) << name << " " << Describe(settings) << run.Text();
+            EXPECT_EQ(EntriesAndAccessReads(run), ExpectedDiameterEntries(c.administrator))
+                << name << " " << Describe(settings);
+
+            const json variable = device.Json(name);
+            EXPECT_EQ(variable["type"]["enum"].size(), c.administrator ? 44u : 36u)
+                << name << Describe(settings);
+            EXPECT_EQ(variable["type"]["maxEnumValue"], 43) << name << Describe(settings);
+            EXPECT_EQ(variable["handling"], (json{{"read", true}, {"write", c.service}}))
+                << name << Describe(settings);
+        }
+    }
+}
+
+TEST(SensorVersionAuxiliary, NominalDiameterTextsCarryAnInchSign) {
+    Device device;
+    device.Set({{"HMISTATELOCKING", Variant::I2(3)}});
+    device.Compute("SENSPARANOMINALDIAMETERMM");
+    device.Compute("SENSPARANOMINALDIAMETERINCH");
+    const json millimetres = device.Json("SENSPARANOMINALDIAMETERMM")["type"]["enum"];
+    const json inches = device.Json("SENSPARANOMINALDIAMETERINCH")["type"]["enum"];
+    EXPECT_EQ(millimetres[3]["description"], "|en|DN3.5");
+    EXPECT_EQ(millimetres[28]["description"], "|en|30\"");
+    EXPECT_EQ(millimetres[43]["description"], "|en|78\"");
+    EXPECT_EQ(inches[0]["description"], "|en|1/24\"");
+    EXPECT_EQ(inches[11]["description"], "|en|DN32");
+    EXPECT_EQ(inches[14]["description"], "|en|2 1/2\"");
+    // Two entries share a text: the administrator's 32 and the customer's 33.
+    EXPECT_EQ(inches[32]["description"], "|en|42\"");
+    EXPECT_EQ(inches[33]["description"], "|en|42\"");
+    for (const auto& entry : inches) EXPECT_EQ(entry["help"], "");
+}
+
+// ---- handling by access level ---------------------------------------------------------------
+
+struct WriteCase {
+    std::string name;
+    std::vector<bool> writableAt;  // at access levels 0, 1, 2, 3
+};
+
+TEST(SensorVersionAuxiliary, WriteAccessFollowsTheAccessLevel) {
+    const std::vector<WriteCase> cases = {
+        // service: 2 or 3
+        {"SENSPARACALFACTORPOSITIVE", {false, false, true, true}},
+        {"SENSPARACALFACTORNEGATIVE", {false, false, true, true}},
+        {"SENSPARAZEROPOINT", {false, false, true, true}},
+        {"SENSPARAMEASURINGPERIOD", {false, false, true, true}},
+        {"SENSPARASHOT", {false, false, true, true}},
+        {"SENSPARAEPD", {false, false, true, true}},
+        // service only: 2, not the administrator
+        {"SENSPARAPOLARITYECC", {false, false, true, false}},
+        // unlocked: any level above 0
+        {"ALARMSELECTCODEDUMMY", {false, true, true, true}},
+        {"COMMHARTBUSADDRESS", {false, true, true, true}},
+        {"VERSIONINFOSETSWOPTION", {false, true, true, true}},
+        {"VERSIONINFOREMOVESWOPTION", {false, true, true, true}},
+        // read only whatever the level
+        {"SENSPARAREALDIAMETER", {false, false, false, false}},
+        {"VERSIONINFOFCHIPECC", {false, false, false, false}},
+        {"__ZEMO__PatchRev", {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        for (int level = 0; level <= 3; ++level) {
+            Device device;
+            device.Set({{"HMISTATELOCKING", Variant::I2(static_cast<std::int16_t>(level))}});
+            auto run = device.Compute(c.name);
+            ASSERT_FALSE(run.error) << c.name << run.Text();
+            EXPECT_EQ(device.Json(c.name)["handling"],
+                      (json{{"read", true}, {"write", static_cast<bool>(c.writableAt[level])}}))
+                << c.name << " at access level " << level;
+        }
+        // An access level the host cannot tell grants nothing beyond reading.
+        for (const Variant& unknown : {Variant::Null(), Variant::Str("2")}) {
+            Device device;
+            device.Set({{"HMISTATELOCKING", unknown}});
+            ASSERT_FALSE(device.Compute(c.name).error) << c.name;
+            EXPECT_EQ(device.Json(c.name)["handling"], (json{{"read", true}, {"write", false}})) << c.name;
+        }
+    }
+}
+
+// ---- validity -------------------------------------------------------------------------------
+
+struct ValidityCase {
+    std::string name;
+    Settings settings;
+    bool valid;
+};
+
+TEST(SensorVersionAuxiliary, ValidityFollowsUnitAccessAndOptions) {
+    const auto I2 = [](int v) { return Variant::I2(static_cast<std::int16_t>(v)); };
+    const std::vector<ValidityCase> cases = {
+        // one nominal diameter per unit
+        {"SENSPARANOMINALDIAMETERMM", {{"SYSUNITNOMINALDIAMETER", I2(0)}}, true},
+        {"SENSPARANOMINALDIAMETERMM", {{"SYSUNITNOMINALDIAMETER", I2(1)}}, false},
+        {"SENSPARANOMINALDIAMETERMM", {{"SYSUNITNOMINALDIAMETER", Variant::Null()}}, false},
+        {"SENSPARANOMINALDIAMETERINCH", {{"SYSUNITNOMINALDIAMETER", I2(1)}}, true},
+        {"SENSPARANOMINALDIAMETERINCH", {{"SYSUNITNOMINALDIAMETER", I2(0)}}, false},
+        {"SENSPARANOMINALDIAMETERINCH", {{"SYSUNITNOMINALDIAMETER", Variant::Str("1")}}, false},
+        // the actual diameter at service access or during an upload, not at administrator access
+        {"SENSPARAREALDIAMETER", {{"HMISTATELOCKING", I2(2)}, {"upload_started", I2(0)}}, true},
+        {"SENSPARAREALDIAMETER", {{"HMISTATELOCKING", I2(3)}, {"upload_started", I2(0)}}, false},
+        {"SENSPARAREALDIAMETER", {{"HMISTATELOCKING", I2(0)}, {"upload_started", I2(1)}}, true},
+        {"SENSPARAREALDIAMETER", {{"HMISTATELOCKING", I2(3)}, {"upload_started", I2(1)}}, true},
+        // identifications and test points at service or administrator access, or during an upload
+        {"VERSIONINFOAMPHWID", {{"HMISTATELOCKING", I2(1)}, {"upload_started", I2(0)}}, false},
+        {"VERSIONINFOAMPHWID", {{"HMISTATELOCKING", I2(2)}, {"upload_started", I2(0)}}, true},
+        {"VERSIONINFOAMPHWID", {{"HMISTATELOCKING", I2(3)}, {"upload_started", I2(0)}}, true},
+        {"SERVICETSTACTELECTRODE2", {{"HMISTATELOCKING", I2(0)}, {"upload_started", I2(1)}}, true},
+        {"SERVICETSTACTELECTRODE2", {{"HMISTATELOCKING", I2(0)}, {"upload_started", I2(0)}}, false},
+        // software options at administrator access only
+        {"VERSIONINFOSETSWOPTION", {{"HMISTATELOCKING", I2(3)}}, true},
+        {"VERSIONINFOSETSWOPTION", {{"HMISTATELOCKING", I2(2)}}, false},
+        {"VERSIONINFOFCHIPECC", {{"HMISTATELOCKING", I2(3)}}, true},
+        {"VERSIONINFOFCHIPECC", {{"HMISTATELOCKING", I2(1)}}, false},
+        // the cleaning polarity while cleaning is fitted and on
+        {"SENSPARAPOLARITYECC", {{"VERSIONINFOFCHIPECC", I2(1)}, {"PROCPARAECC", I2(2)}}, true},
+        {"SENSPARAPOLARITYECC", {{"VERSIONINFOFCHIPECC", I2(0)}, {"PROCPARAECC", I2(2)}}, false},
+        {"SENSPARAPOLARITYECC", {{"VERSIONINFOFCHIPECC", I2(1)}, {"PROCPARAECC", I2(0)}}, false},
+        // service1 in pulse mode of a fitted pulse and frequency output
+        {"service1", {{"HWBLOCKTABLEENTRY2", I2(68)}, {"PULSEFREQOUTPOPERATIONMODE", I2(0)}}, true},
+        {"service1", {{"HWBLOCKTABLEENTRY2", I2(68)}, {"PULSEFREQOUTPOPERATIONMODE", I2(1)}}, false},
+        {"service1", {{"HWBLOCKTABLEENTRY2", I2(255)}, {"PULSEFREQOUTPOPERATIONMODE", I2(0)}}, false},
+        // always valid
+        {"COMMHARTPROTOCOL", {{"HMISTATELOCKING", Variant::Null()}}, true},
+    };
+    for (const auto& c : cases) {
+        Device device;
+        device.Set(c.settings);
+        auto run = device.Compute(c.name);
+        ASSERT_FALSE(run.error) << c.name << run.Text();
+        EXPECT_EQ(device.Json(c.name)["validity"], c.valid) << c.name << " " << Describe(c.settings);
+    }
+}
+
+TEST(SensorVersionAuxiliary, Service1DoesNotLookAtTheModeOfAnAbsentOutput) {
+    Device device;
+    device.Set({{"HWBLOCKTABLEENTRY2", Variant::I2(255)}});
+    auto run = device.Compute("service1");
+    EXPECT_TRUE(ReadsVariable(run, "HWBLOCKTABLEENTRY2"));
+    EXPECT_FALSE(ReadsVariable(run, "PULSEFREQOUTPOPERATIONMODE"));
+}
+
+// The auxiliary and component variables without a rule leave the validity the
+// host holds.
+TEST(SensorVersionAuxiliary, VariablesWithoutARuleKeepTheHostsValidity) {
+    for (std::string name : {"header_state", "varIdx11", "HWBLOCKTABLEENTRY3", "__ZEMO__InterfaceVersion"}) {
+        Device device;
+        device.Obj(name)->Validity(false);  // untraced: no operation is running
+        auto run = device.Compute(name);
+        ASSERT_FALSE(run.error) << name;
+        for (const auto& line : run.lines)
+            EXPECT_EQ(line.find("IDevVariable.Validity"), std::string::npos) << line;
+        EXPECT_EQ(device.Json(name)["validity"], false) << name;
+    }
+}
+
+// ---- units ------------------------------------------------------------------------------------
+
+TEST(SensorVersionAuxiliary, ActualDiameterTakesItsUnitFromTheDiameterUnit) {
+    const std::vector<std::pair<Variant, std::string>> cases = {
+        {Variant::I2(0), "|en|mm"},   {Variant::I2(1), "|en|in"}, {Variant::I2(2), ""},
+        {Variant::I2(-1), ""},        {Variant::Null(), ""},      {Variant::Str("0"), ""},
+        {Variant::Empty(), "|en|mm"},  // no value counts as 0
+    };
+    for (const auto& [selector, unit] : cases) {
+        Device device;
+        device.Set({{"SYSUNITNOMINALDIAMETER", selector}});
+        auto run = device.Compute("SENSPARAREALDIAMETER");
+        ASSERT_FALSE(run.error) << run.Text();
+        EXPECT_EQ(device.Json("SENSPARAREALDIAMETER")["unit"], unit) << refhost::VariantJson(selector);
+    }
+}
+
+// ---- entries and texts ------------------------------------------------------------------------
+
+TEST(SensorVersionAuxiliary, ComponentSettingsListTheirEntriesInTheirOwnOrder) {
+    struct Case {
+        std::string name;
+        int size;
+        int largest;
+        std::vector<int> values;
+        bool handlingStep;
+    };
+    const std::vector<Case> cases = {
+        {"__ZEMO__InterfaceVersion", 1, 252, {252, 0, 1}, false},
+        {"__ZEMO__RefreshOnConnect", 1, 1, {1, 0}, false},
+        {"__ZEMO__StaticAvailTime", 2, 3600, {0, 120, 300, 600, 1200, 1800, 3600}, false},
+        {"__ZEMO__DynAvailTime", 1, 60, {0, 5, 10, 20, 30, 60}, false},
+        {"__ZEMO__PatchRev", 1, 0, {0}, true},
+        {"ALARMSELECTCODEDUMMY", 1, 253, {0, 1, 239, 250, 251, 252, 253}, true},
+        {"dummy_unit", 1, 251, {251}, false},
+    };
+    for (const auto& c : cases) {
+        Device device;
+        auto run = device.Compute(c.name);
+        ASSERT_FALSE(run.error) << c.name << run.Text();
+        const json variable = device.Json(c.name);
+        EXPECT_EQ(variable["type"]["kind"], 4) << c.name;
+        EXPECT_EQ(variable["type"]["size"], c.size) << c.name;
+        EXPECT_EQ(variable["type"]["maxEnumValue"], c.largest) << c.name;
+        EXPECT_EQ(EnumValues(variable), c.values) << c.name;
+        EXPECT_EQ(variable.contains("handling"), c.handlingStep) << c.name;
+    }
+}
+
+TEST(SensorVersionAuxiliary, TextsReachTheHostExactly) {
+    Device device;
+    for (std::string name : {"__ZEMO__RefreshOnConnect", "VERSIONINFOINPOUTPTYPE", "SENSPARAPOLARITYECC"}) {
+        ASSERT_FALSE(device.Compute(name).error) << name;
+    }
+    const json refresh = device.Json("__ZEMO__RefreshOnConnect");
+    EXPECT_EQ(
+        refresh["help"],
+        "Sets the behavior for the connect.\r\n"
+        "If refresh is switched off, data that was loaded from the device in a previous session is not "
+        "loaded from the device again. Update of the data is then dependend only from the refresh "
+        "intervalls.\r\n"
+        "If refresh is switched on, all data will be loaded from the device.|de|Legt das Verhalten während "
+        "eines Verbindungsaufbaus fest.\r\n"
+        "Wird die Aktualisierung ausgeschaltet, werden die zuletzt gelesenen Daten weiter verwendet. Die "
+        "Aktualiserung der Daten ist dann abhängig von der Einstellung der Aktualisierungsintervalle.\r\n"
+        "Wird die Aktualisierung eingeschaltet, werden alle benötigten Daten direkt vom Gerät neu geladen.");
+    EXPECT_EQ(refresh["type"]["enum"][0]["description"], "Refresh Data Set|de|Datensatz Aktualisieren");
+    EXPECT_EQ(refresh["type"]["enum"][1]["description"], "No Refresh|de|keine Aktualisierung ");
+
+    const json ioType = device.Json("VERSIONINFOINPOUTPTYPE");
+    EXPECT_EQ(ioType["type"]["enum"][9]["description"], "|en|I/O Veltra23");
+    EXPECT_EQ(ioType["type"]["enum"][5]["description"],
+              "|en|PULS/FREQ.OUT.|de|IMP/FREQ.AUSG.|fr|SORT.PULS/FREQ|it|USCITA IMP/FREQ");
+
+    EXPECT_EQ(device.Json("SENSPARAPOLARITYECC")["label"],
+              "|en|POLARITY ECC|de|POLARITÄT ECC|fr|POLARITE ECC|it|POLARITA  ECC");
+}
+
+TEST(SensorVersionAuxiliary, InternalVariablesWithoutLabel) {
+    for (std::string name :
+         {"service1", "HMIPRIVATECODE_Backup", "HMISTATELOCKING_Backup", "upload_started"}) {
+        Device device;
+        auto run = device.Compute(name);
+        ASSERT_FALSE(run.error) << name;
+        for (const auto& line : run.lines)
+            EXPECT_EQ(line.find("IDevVariable.Label"), std::string::npos) << line;
+        EXPECT_FALSE(device.Json(name).contains("label")) << name;
+    }
+}
+
+// ".4f" is service1's own display format; editing keeps the default.
+TEST(SensorVersionAuxiliary, Service1DisplaysFourDecimalsAndEditsFreely) {
+    Device device;
+    ASSERT_FALSE(device.Compute("service1").error);
+    const json type = device.Json("service1")["type"];
+    EXPECT_EQ(type["kind"], 0);
+    EXPECT_EQ(type["displayFormat"], ".4f");
+    EXPECT_EQ(type["editFormat"], "%G");
+    EXPECT_FALSE(type.contains("min"));
+    EXPECT_FALSE(type.contains("max"));
+}
+
+// ---- index variables ----------------------------------------------------------------------------
+
+// Each index lists the indices of its array's elements in the array's order.
+TEST(SensorVersionAuxiliary, IndexVariablesListTheElementIndicesOfTheirArrays) {
+    Device device;
+    for (int sub = 1; sub <= 4; ++sub) {
+        const std::string name = "varIdx1" + std::to_string(sub);
+        const std::string array = "arrVarParams1SubIdx" + std::to_string(sub);
+        ASSERT_FALSE(device.Compute(name).error) << name;
+
+        json indices = json::array();
+        const json elements =
+            refhost::ItemJson(device.host().Find<refhost::DevArray>(array, host::kKindArray));
+        for (const auto& element : elements["elements"]) indices.push_back(element["index"]);
+
+        const json type = device.Json(name)["type"];
+        EXPECT_EQ(type["kind"], 6) << name;
+        EXPECT_EQ(type["size"], 2) << name;
+        EXPECT_EQ(type["indexedArray"], (json{{"name", array}, {"kind", 8}})) << name;
+        EXPECT_EQ(type["indexValues"], indices) << name;
+        if (sub == 1) {
+            ASSERT_EQ(indices.size(), 150u);
+            EXPECT_EQ(indices[0], 618);   // not in ascending order:
+            EXPECT_EQ(indices[8], 1716);  // the access code counter
+            EXPECT_EQ(indices[9], 1666);  // comes before the display lines
+            EXPECT_EQ(indices[149], 10139);
+        } else {
+            EXPECT_EQ(indices, json::array({2})) << name;
+        }
+    }
+}
+
+// The indices are those the array holds now: a new list each time, empty for
+// an array without elements.
+TEST(SensorVersionAuxiliary, IndexValuesAreCollectedAfreshEachTime) {
+    Device device;
+    ASSERT_FALSE(device.Compute("varIdx13").error);
+    EXPECT_EQ(device.Json("varIdx13")["type"]["indexValues"], json::array({2}));
+
+    device.host()
+        .Find<refhost::DevArray>("arrVarParams1SubIdx3", host::kKindArray)
+        ->Elements(std::make_shared<refhost::ArrayElementList>());
+    auto run = device.Compute("varIdx13");
+    ASSERT_FALSE(run.error) << run.Text();
+    EXPECT_EQ(device.Json("varIdx13")["type"]["indexValues"], json::array());
+}
+
+// An array the host cannot give ends the evaluation after kind and size.
+TEST(SensorVersionAuxiliary, AFailingArrayLookupEndsTheIndexType) {
+    Device device;
+    device.host().Trace().FailNext("IKernel.GetArray", host::Error(-5, "host", "no such array"));
+    auto run = device.Compute("varIdx14");
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(run.lines.back(), "! Error(-5, \"host\", \"no such array\")");
+    const json variable = device.Json("varIdx14");
+    EXPECT_EQ(variable["label"], "|en|Index 14");
+    EXPECT_EQ(variable["type"]["kind"], 6);
+    EXPECT_EQ(variable["type"]["size"], 2);
+    EXPECT_FALSE(variable["type"].contains("indexedArray"));
+    EXPECT_FALSE(variable["type"].contains("indexValues"));
+}
+
+// ---- every row -------------------------------------------------------------------------------------
+
+struct Profile {
+    std::string name;
+    Settings settings;
+};
+
+std::vector<Profile> Profiles() {
+    const auto all = [](std::initializer_list<const char*> names, int value) {
+        Settings settings;
+        for (const char* name : names)
+            settings.emplace_back(name, Variant::I2(static_cast<std::int16_t>(value)));
+        return settings;
+    };
+    const std::initializer_list<const char*> modules = {"HWBLOCKTABLEENTRY2", "HWBLOCKTABLEENTRY3",
+                                                        "HWBLOCKTABLEENTRY4"};
+    const std::initializer_list<const char*> assignments = {
+        "CURROUTPASSIGN", "FREQOUTPASSIGN", "PULSEOUTPASSIGN",       "STATEINPASSIGN", "STATERELOUTPASSIGN",
+        "TOTASSIGN1",     "TOTASSIGN2",     "PROCPARAASSIGNLOWFLOW", "PROCPARAECC"};
+    const std::initializer_list<const char*> simulations = {
+        "CURROUTPSIMMODE", "FREQOUTPSIMMODE", "PULSEOUTPSIMMODE", "STATEINPSIM", "STATERELOUTPSIMMODE"};
+    return {
+        {"default", {}},
+        {"locked", all({"HMISTATELOCKING"}, 0)},
+        {"customer", all({"HMISTATELOCKING"}, 1)},
+        {"service", all({"HMISTATELOCKING"}, 2)},
+        {"administrator", all({"HMISTATELOCKING"}, 3)},
+        {"no optional modules", all(modules, 255)},
+        {"assignments off", all(assignments, 0)},
+        {"assignments on", all(assignments, 1)},
+        {"simulations off", all(simulations, 0)},
+        {"simulations on", all(simulations, 1)},
+        {"uploading", all({"upload_started"}, 1)},
+        {"diameter in inches", all({"SYSUNITNOMINALDIAMETER"}, 1)},
+        {"electrode cleaning", all({"VERSIONINFOFCHIPECC", "PROCPARAECC"}, 1)},
+        {"frequency mode", all({"PULSEFREQOUTPOPERATIONMODE"}, 1)},
+        {"communicating", all({"__ZEMO__LASTCOMMUNICATIONSTATUS", "header_state"}, 1)},
+        {"header state set", all({"header_state"}, 1)},
+    };
+}
+
+// Every row computes without a host error, and a second computation makes the
+// same calls and leaves the same attributes.
+void ExpectEveryRowComputesTwiceAlike(Device& device, const std::string& profile) {
+    for (const auto& row : kSensorVersionAuxiliaryVariables) {
+        const std::string name(row.name);
+        auto first = device.Compute(name);
+        ASSERT_FALSE(first.error) << name << " (" << profile << "): " << first.Text();
+        const json once = device.Json(name);
+        auto second = device.Compute(name);
+        ASSERT_FALSE(second.error) << name << " (" << profile << "): " << second.Text();
+        EXPECT_EQ(second.lines, first.lines) << name << " (" << profile << ")";
+        EXPECT_EQ(device.Json(name), once) << name << " (" << profile << ")";
+        EXPECT_TRUE(first.errors.empty()) << name << " (" << profile << ")";
+    }
+}
+
+TEST(SensorVersionAuxiliarySweep, EveryRowUnderEveryProfile) {
+    for (const auto& profile : Profiles()) {
+        Device device;
+        device.Set(profile.settings);
+        ExpectEveryRowComputesTwiceAlike(device, profile.name);
+    }
+}
+
+// Values a host may hold for the variables these rows read: nothing, no value,
+// text, numbers out of every range. None of them ends a computation.
+TEST(SensorVersionAuxiliarySweep, ImpossibleValuesInTestedVariablesNeverFail) {
+    const std::vector<std::string> tested = {"HMISTATELOCKING",
+                                             "upload_started",
+                                             "SYSUNITNOMINALDIAMETER",
+                                             "VERSIONINFOFCHIPECC",
+                                             "PROCPARAECC",
+                                             "HWBLOCKTABLEENTRY2",
+                                             "PULSEFREQOUTPOPERATIONMODE",
+                                             "__ZEMO__LASTCOMMUNICATIONSTATUS",
+                                             "header_state"};
+    const std::vector<Variant> values = {
+        Variant::Null(),     Variant::Empty(),
+        Variant::Str(""),    Variant::Str("three"),
+        Variant::I4(100000), Variant::I2(-32768),
+        Variant::R8(1e300),  Variant::R8(std::numeric_limits<double>::quiet_NaN()),
+        Variant::Bool(true)};
+    for (const auto& variable : tested) {
+        Device device;
+        for (const auto& value : values) {
+            device.Set({{variable, value}});
+            ExpectEveryRowComputesTwiceAlike(device, variable + "=" + refhost::VariantJson(value).dump());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltra
