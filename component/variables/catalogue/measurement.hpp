@@ -1,0 +1,361 @@
+// The measured volume flow, the system parameters and units, and the process
+// parameters (low-flow cut-off, empty-pipe detection, electrode cleaning), as
+// rows in registration order.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/conditions.hpp"
+#include "registration/item_names.hpp"
+#include "variables/model.hpp"
+#include "variables/unit_tables.hpp"
+#include "variables/validity_rules.hpp"
+
+namespace veltra::variables::catalogue {
+
+// The group's own texts, conditions and entry lists; a namespace of their own
+// keeps them apart from the other groups' files.
+namespace measurement {
+
+using cond::var;
+
+// ---- texts several rows share ------------------------------------------------------
+
+inline constexpr std::string_view kOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
+inline constexpr std::string_view kOn = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
+// The measured value's label, and what the low-flow cut-off may act on.
+inline constexpr std::string_view kVolumeFlow =
+    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+
+inline constexpr std::string_view kNoUnit = "|en|";
+inline constexpr std::string_view kSeconds = "|en|s";
+inline constexpr std::string_view kMilliseconds = "|en|ms";
+
+// After an edit the operator is reminded to send the change before editing on.
+inline constexpr Actions kUpdateNotice{.postEdit = {"give_update_notice"}};
+// Before an edit, IsRelSymmetry works out from the status output whether
+// symmetric measuring may be offered.
+inline constexpr Actions kAskRelSymmetry{.preEdit = {"IsRelSymmetry"}};
+
+// ---- conditions of the entries -------------------------------------------------------
+
+// Symmetric measuring may be chosen (worked out by IsRelSymmetry).
+inline constexpr auto kRelSymmetryAvailable = var("is_RelSymmetry") == 1;
+// The sensor has electrodes for empty-pipe detection.
+inline constexpr auto kSensorHasEpd = var("SENSPARAEPD") != 0;
+// The electrode-cleaning option is installed.
+inline constexpr auto kCleaningInstalled = var("VERSIONINFOFCHIPECC") == 1;
+inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
+
+// ---- entries ---------------------------------------------------------------------------
+
+inline constexpr EnumStep kSysParaInstalledDirectionEntries[] = {
+    Entry(0, "|en|NORMAL FORWARD|de|NORMAL|fr|NORMAL POSITIF|it|NORMALE AVANTI"),
+    Entry(1, "|en|INVERS REVERSE|de|INVERS RÜCKW.|fr|INVERSENEGATIF|it|INVERSOINDIETRO"),
+};
+
+inline constexpr EnumStep kSysParaMeasuringModeEntries[] = {
+    Entry(0, "|en|STANDARD|de|STANDARD|fr|STANDARD|it|STANDARD"),
+    If(kRelSymmetryAvailable, 1),
+    Entry(1, "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIQUE|it|SIMMETRICO"),
+};
+
+inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOff), Entry(1, kOn)};
+
+// The volume units as the selector offers them: the totalizer units' volume
+// names, except that fluid ounces read "oz f" here and "ozf" in a unit.
+inline constexpr std::size_t kFluidOunces = 10;
+inline constexpr std::string_view kFluidOuncesEntry = "|en|oz f";
+inline constexpr auto kVolumeEntryTexts = [] {
+    auto texts = units::kSumTexts;
+    texts[kFluidOunces] = kFluidOuncesEntry;
+    return texts;
+}();
+inline constexpr TextTable kVolumeEntries{kVolumeEntryTexts};
+
+inline constexpr EnumStep kSysUnitNominalDiameterEntries[] = {
+    Entry(0, "|en|MILLIMETER"),
+    Entry(1, "|en|INCH"),
+};
+
+inline constexpr EnumStep kProcParaAssignLowFlowEntries[] = {Entry(0, kOff), Entry(1, kVolumeFlow)};
+
+// Each conditional value tests the sensor again where it stands.
+inline constexpr EnumStep kProcParaEpdEntries[] = {
+    Entry(0, kOff),
+    If(kSensorHasEpd, 1),
+    Entry(1, "|en|ON SPECIAL|de|ON SPECIAL|fr|ON SPECIAL|it|ON SPECIAL"),
+    Entry(2, "|en|OED|de|OED|fr|OED|it|OED"),
+    If(kSensorHasEpd, 1),
+    Entry(3, "|en|ON STANDARD|de|ON STANDARD|fr|ON STANDARD|it|ON STANDARD"),
+};
+
+inline constexpr EnumStep kProcParaEccEntries[] = {
+    Entry(0, kOff),
+    If(kCleaningInstalled, 1),
+    Entry(1, kOn),
+    If(kAdministratorAccess, 1),
+    Entry(2, "|en|COATING|de|BELAG|fr|COATING|it|COATING"),
+};
+
+// One test covers both pipe adjustments.
+inline constexpr EnumStep kProcParaEpdAdjEntries[] = {
+    Entry(0, kOff),
+    If(kSensorHasEpd, 2),
+    Entry(1, "|en|FULL PIPE ADJUST|de|VOLLROHRABGLEICH|fr|REGLAGE PLEIN|it|CALIB.TUBO PIENO"),
+    Entry(2, "|en|EMPTY PIPE ADJ.|de|LEERROHRABGLEICH|fr|REGLAGE VIDE|it|TARAT.TUBO VUOTO"),
+    Entry(3, "|en|OED FULL ADJUST|de|OED FULL ADJUST|fr|OED FULL ADJUST|it|OED FULL ADJUST"),
+    Entry(4, "|en|OED EMPTY ADJ.|de|OED EMPTY ADJ.|fr|OED EMPTY ADJ.|it|OED EMPTY ADJ."),
+};
+
+// ---- types ---------------------------------------------------------------------------
+
+consteval Type FloatType(std::string_view format, Number min, Number max) {
+    return {.kind = Kind::Float, .displayFormat = format, .editFormat = format, .min = min, .max = max};
+}
+consteval Type EnumType(std::int32_t largest) {
+    return {.kind = Kind::Enumerated, .size = 1, .largest = largest};
+}
+
+}  // namespace measurement
+
+// ---- the rows --------------------------------------------------------------------------
+
+inline constexpr std::array<VariableRow, 24> kMeasurementVariables = [] {
+    using namespace measurement;
+    using enum Handling;
+    return std::array<VariableRow, 24>{{
+        // Measured value
+        {.name = "MEASVARVOLFLOW",
+         .validity = kAlwaysValid,
+         .classes = Classes(2, 9),
+         .label = kVolumeFlow,
+         .handling = ReadOnly,
+         .unit = UnitBy("SYSUNITVOLFLOW", units::kVolumeFlow),
+         .type = FloatType("7.6f", Num(-1e21), Num(1e21))},
+
+        // Process parameters
+        {.name = "PROCPARAASSIGNLOWFLOW",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|ASSIGN LF-CUTOFF|de|ZUORD.SCHLEICHM.|fr|AFFEC.DEBI.FUITE|it|ASS.TAG.BAS.POR.",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(1),
+         .entries = {.steps = kProcParaAssignLowFlowEntries}},
+        {.name = "PROCPARALOWFLOWCUTONVAL",
+         .validity = rules::kLowFlowCutoffAssigned,
+         .classes = Classes(2),
+         .label = "|en|ON-VAL.LF-CUTOFF|de|EINPKT SCHLEICHM|fr|VAL.ON.DEBI.FUIT|it|VAL.ECC.T.B.POR.",
+         .handling = Unlocked,
+         .unit = UnitBy("SYSUNITVOLFLOW", units::kVolumeFlow),
+         .type = FloatType("7.6f", Num(0), Num(1e21))},
+        {.name = "PROCPARALOWFLOWCUTHYST",
+         .validity = rules::kLowFlowCutoffAssigned,
+         .classes = Classes(2),
+         .label = "|en|OFFVAL.LF-CUTOFF|de|AUSPKT SCHLEICHM|fr|VAL.OFF DEBI.FUI|it|VAL.DISEC.T.B.P.",
+         .handling = Unlocked,
+         .unit = ConstantUnit("|en|%"),
+         .type = FloatType("4.0f", Num(0), Num(100))},
+        {.name = "PROCPARAEPD",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|EMPTY PIPE DET.|de|MESSSTOFFUEBERW.|fr|DET.PRES.PRODUIT|it|RILEV.TUBO VUOTO",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(3),
+         .entries = {.steps = kProcParaEpdEntries}},
+        {.name = "PROCPARAEPDEMPTYADJUST",
+         .validity = rules::kServiceOrUpload,
+         .classes = Classes(2),
+         .label = "|en|EMPTY PIPE COEF.|de|LEERROHR WERT|fr|COEF.TUBE VIDE|it|COEFF.TUBO VUOTO",
+         .handling = ReadOnly,
+         .unit = ConstantUnit(kNoUnit),
+         .type = FloatType("7.6f", Num(-1e21), Num(1e21))},
+        {.name = "PROCPARAEPDFULLADJUST",
+         .validity = rules::kServiceOrUpload,
+         .classes = Classes(2),
+         .label = "|en|FULL PIPE COEF.|de|VOLLROHR WERT|fr|COEF.TUBE PLEIN|it|COEFF.TUBO PIENO",
+         .handling = ReadOnly,
+         .unit = ConstantUnit(kNoUnit),
+         .type = FloatType("7.6f", Num(-1e21), Num(1e21))},
+        {.name = "PROCPARAEPDRESPONSETIME",
+         .validity = rules::kEmptyPipeDetectionOn,
+         .classes = Classes(2),
+         .label = "|en|EPD RESPONSETIME|de|MSÜ ANSPRECHZEIT|fr|TPS.REPONSE DPP|it|TEMPO RISP.TUB.V",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kSeconds),
+         .type = FloatType("7.6f", Num(1), Num(100))},
+        {.name = "PROCPARAEPDTIME",
+         .validity = rules::kServiceOrUpload,
+         .classes = Classes(2),
+         .label = "|en|EPD PERIOD|de|MSÜ PERIODE|fr|PERIODE DPP|it|PERIODO EPD",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kMilliseconds),
+         .type = FloatType("7.6f", Num(2), Num(10))},
+        {.name = "PROCPARAOEDEMPTYADJUST",
+         .validity = rules::kServiceOrUpload,
+         .classes = Classes(2),
+         .label = "|en|OED EMPTY VALUE|de|OED EMPTY VALUE|fr|OED EMPTY VALUE|it|OED EMPTY VALUE",
+         .handling = ReadOnly,
+         .unit = ConstantUnit(kNoUnit),
+         .type = FloatType("7.6f", Num(-1e21), Num(1e21))},
+        {.name = "PROCPARAOEDFULLADJUST",
+         .validity = rules::kServiceOrUpload,
+         .classes = Classes(2),
+         .label = "|en|OED FULL VALUE|de|OED FULL VALUE|fr|OED FULL VALUE|it|OED FULL VALUE",
+         .handling = ReadOnly,
+         .unit = ConstantUnit(kNoUnit),
+         .type = FloatType("7.6f", Num(-1e21), Num(1e21))},
+        {.name = "PROCPARAECC",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|ECC|de|ECC|fr|ECC|it|ECC PULIZIA ELET",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(2),
+         .entries = {.steps = kProcParaEccEntries}},
+        {.name = "PROCPARAECCDURATION",
+         .validity = rules::kElectrodeCleaningOn,
+         .classes = Classes(2),
+         .label = "|en|ECC DURATION|de|ECC REINIG.DAUER|fr|TEMPS FONCT.ECC|it|DURATA CICLO ECC",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kSeconds),
+         .type = FloatType("7.6f", Num(0.01), Num(30))},
+        {.name = "PROCPARAECCRECOVERY",
+         .validity = rules::kElectrodeCleaningOn,
+         .classes = Classes(2),
+         .label = "|en|RECOVERYTIME ECC|de|ECC ERHOLZEIT|fr|TEMPS RECOUVREN.|it|RIPRISTINO T ECC",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kSeconds),
+         .type = FloatType("7.6f", Num(1), Num(600))},
+        {.name = "PROCPARAECCCYCLE",
+         .validity = rules::kElectrodeCleaningOn,
+         .classes = Classes(2),
+         .label = "|en|CYCLE ECC|de|ECC REINIG.ZYKL.|fr|CYCLE ECC|it|CYCLE ECC",
+         .handling = Unlocked,
+         .unit = ConstantUnit("|en|min"),
+         .type = FloatType("7.6f", Num(30), Num(10800))},
+        {.name = "PROCPARAEPDADJ",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|EPD ADJUSTMENT|de|MSÜ ABGLEICH|fr|REGLAGE DPP|it|CALIB.TUBO VUOTO",
+         .handling = Unlocked,
+         .type = EnumType(4),
+         .entries = {.steps = kProcParaEpdAdjEntries}},
+
+        // System parameters
+        {.name = "SYSPARAINSTALLEDDIRECTION",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|INSTL.DIR.SENSOR|de|EINBAURICHT.AUFN|fr|SENS INSTAL.CAPT|it|INST.DIR.SENSORE",
+         .handling = Unlocked,
+         .type = EnumType(1),
+         .entries = {.steps = kSysParaInstalledDirectionEntries}},
+        {.name = "SYSPARAMEASURINGMODE",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|MEASURING MODE|de|MESSMODUS|fr|MODE MESURE|it|MODO MISURA",
+         .handling = Unlocked,
+         .actions = kAskRelSymmetry,
+         .type = EnumType(1),
+         .entries = {.steps = kSysParaMeasuringModeEntries}},
+        {.name = "SYSPARAPOSITIVEZERORETURN",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|POS. ZERO RETURN|de|MESSWERTUNTERDR.|fr|BLOCAGE MESURE|it|SISTEMA InATTESA",
+         .handling = Unlocked,
+         .type = EnumType(1),
+         .entries = {.steps = kOffOnEntries}},
+        {.name = "SYSPARASYSTEMDAMPING",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|SYSTEM DAMPING|de|SYSTEMDÄMPFUNG|fr|AMORTIS.SYSTEME|it|SMORZAM.SISTEMA",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kNoUnit),
+         .type = FloatType("5.0f", Num(0), Num(15))},
+        {.name = "SYSPARAINTEGRATIONTIME",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|INTEGRATION TIME|de|INTEGRATIONSZEIT|fr|TEMPS INTEGRATI.|it|TEMPO INTEGRAZ.",
+         .handling = Unlocked,
+         .unit = ConstantUnit(kMilliseconds),
+         .type = FloatType("7.6f", Num(3.3), Num(65))},
+
+        // Units
+        {.name = "SYSUNITVOLFLOW",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|UNIT VOLUME FLOW|de|EINHT.VOL.FLUSS|fr|UNITE DEBIT VOL.|it|UNITA  PORT.VOL",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(83),
+         .entries = {.table = &units::kVolumeFlow}},
+        {.name = "SYSUNITVOL",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITE VOLUME|it|UNITA  VOLUME",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(20),
+         .entries = {.table = &kVolumeEntries}},
+        {.name = "SYSUNITNOMINALDIAMETER",
+         .validity = kAlwaysValid,
+         .classes = Classes(2),
+         .label = "|en|UNIT LENGTH|de|EINHEIT LÄNGE|fr|UNITE LONGUEUR|it|UNITA LUNGHEZZA",
+         .handling = Unlocked,
+         .actions = kUpdateNotice,
+         .type = EnumType(1),
+         .entries = {.steps = kSysUnitNominalDiameterEntries}},
+    }};
+}();
+
+// ---- checks of the table ----------------------------------------------------------------
+
+namespace measurement {
+
+// Every row names a registered variable, in registration order, once.
+consteval bool InRegistrationOrder() {
+    const auto& names = registration::kVariableNames;
+    std::ptrdiff_t previous = -1;
+    for (const auto& row : kMeasurementVariables) {
+        const auto at = std::find(names.begin(), names.end(), row.name) - names.begin();
+        if (at == static_cast<std::ptrdiff_t>(names.size()) || at <= previous) return false;
+        previous = at;
+    }
+    return true;
+}
+
+// An enumeration's largest value is the largest of all its entries, the
+// conditional ones included. An enumeration without steps takes its entries
+// from a table (one without either does not compile); other kinds have none.
+consteval bool LargestValuesMatchEntries() {
+    for (const auto& row : kMeasurementVariables) {
+        if (row.type.kind != Kind::Enumerated) {
+            if (!row.entries.steps.empty()) return false;
+            continue;
+        }
+        std::int32_t largest = -1;
+        for (const auto& step : row.entries.steps) {
+            if (step.shape == EnumStep::Shape::Entry) largest = std::max(largest, step.value);
+        }
+        if (row.entries.steps.empty()) {
+            largest = static_cast<std::int32_t>(row.entries.table->texts.size()) - 1;
+        }
+        if (largest != row.type.largest) return false;
+    }
+    return true;
+}
+
+static_assert(InRegistrationOrder(), "rows name registered variables once, in registration order");
+static_assert(LargestValuesMatchEntries(), "the largest value of an enumeration is that of its entries");
+static_assert(kVolumeEntryTexts[kFluidOunces] == "|en|oz f" && units::kSumTexts[kFluidOunces] == "|en|ozf");
+static_assert(units::kVolumeFlow.texts.size() == 84 && kVolumeEntries.texts.size() == 21);
+
+}  // namespace measurement
+
+}  // namespace veltra::variables::catalogue

@@ -1,0 +1,925 @@
+// The measured volume flow, the system parameters and units and the process
+// parameters: the host calls of a computation, what the host holds after it,
+// the unit the flow unit selector picks, the entries offered under each
+// condition, and every row against many device states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/entry.hpp"
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+#include "variables/catalogue/measurement.hpp"
+#include "variables/evaluator.hpp"
+
+namespace veltra {
+namespace {
+
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+using host::Variant;
+using variables::catalogue::kMeasurementVariables;
+
+// ---- the texts as the host must receive them --------------------------------------
+
+const std::string kOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
+const std::string kOn = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
+const std::string kVolumeFlow = "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+const std::string kEpdLabel =
+    "|en|EMPTY PIPE DET.|de|MESSSTOFFUEBERW.|fr|DET.PRES.PRODUIT|it|RILEV.TUBO VUOTO";
+const std::string kOnSpecial = "|en|ON SPECIAL|de|ON SPECIAL|fr|ON SPECIAL|it|ON SPECIAL";
+const std::string kOed = "|en|OED|de|OED|fr|OED|it|OED";
+const std::string kOnStandard = "|en|ON STANDARD|de|ON STANDARD|fr|ON STANDARD|it|ON STANDARD";
+
+// The volume units of the unit selector, value k.
+const std::vector<std::string> kVolumeUnitEntries = {"|en|cm³",
+                                                     "|en|dm³",
+                                                     "|en|m³",
+                                                     "|en|ml",
+                                                     "|en|l",
+                                                     "|en|hl",
+                                                     "|en|Ml MEGA",
+                                                     "|en|cc",
+                                                     "|en|af",
+                                                     "|en|ft³",
+                                                     "|en|oz f",
+                                                     "|en|US gal",
+                                                     "|en|US Mgal",
+                                                     "|en|US bbl NORM.FL.",
+                                                     "|en|US bbl BEER",
+                                                     "|en|US bbl PETROCH.",
+                                                     "|en|US bbl TANK",
+                                                     "|en|imp.gal",
+                                                     "|en|imp.Mgal",
+                                                     "|en|imp.bbl BEER",
+                                                     "|en|imp.bbl PETROCH."};
+
+// The flow units, value 4·i + t: stem i, "/", s, m, h or d, suffix i.
+std::vector<std::string> FlowUnits() {
+    const std::pair<const char*, const char*> stems[] = {{"cm³", ""},
+                                                         {"dm³", ""},
+                                                         {"m³", ""},
+                                                         {"ml", ""},
+                                                         {"l", ""},
+                                                         {"hl", ""},
+                                                         {"Ml", " MEGA"},
+                                                         {"cc", ""},
+                                                         {"af", ""},
+                                                         {"ft³", ""},
+                                                         {"ozf", ""},
+                                                         {"US gal", ""},
+                                                         {"US Mgal", ""},
+                                                         {"US bbl", " NORM."},
+                                                         {"US bbl", " BEER"},
+                                                         {"US bbl", " PETR."},
+                                                         {"US bbl", " TANK"},
+                                                         {"imp.gal", ""},
+                                                         {"imp.Mgal", ""},
+                                                         {"imp.bbl", " BEER"},
+                                                         {"imp.bbl", " PETR."}};
+    std::vector<std::string> units;
+    for (const auto& [stem, suffix] : stems) {
+        for (const char* time : {"s", "m", "h", "d"})
+            units.push_back(std::string("|en|") + stem + "/" + time + suffix);
+    }
+    return units;
+}
+
+// ---- computing a row -------------------------------------------------------------------
+
+const variables::VariableRow& RowOf(std::string_view name) {
+    for (const auto& row : kMeasurementVariables) {
+        if (row.name == name) return row;
+    }
+    throw std::invalid_argument("no row " + std::string(name));
+}
+
+using Values = std::vector<std::pair<std::string, Variant>>;
+
+// A host with every item registered; the rows are computed by the engine directly.
+class MeasurementTest : public ::testing::Test {
+protected:
+    MeasurementTest() { host.Register(*model); }
+
+    void Set(const Values& values) {
+        for (const auto& [name, value] : values) host.SetValue(name, value);
+    }
+
+    host::Ptr<host::IDevVariable> Obj(std::string_view name) {
+        auto obj = host.Find<host::IDevVariable>(name, host::kKindVariable);
+        if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
+        return obj;
+    }
+
+    refhost::TracedRun Compute(std::string_view name) {
+        const auto& row = RowOf(name);
+        auto obj = Obj(name);
+        const auto passed = obj;
+        host::Ptr<host::IDevVariable> result;
+        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+            result =
+                variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+        });
+        if (!run.error) {
+            EXPECT_EQ(result, passed) << name << ": the evaluator hands Obj back";
+        }
+        return run;
+    }
+
+    json Json(std::string_view name) { return refhost::ItemJson(Obj(name)); }
+
+    // The entry values the host holds, in the order first attached.
+    std::vector<int> EntryValues(std::string_view name) {
+        std::vector<int> values;
+        const json item = Json(name);
+        for (const auto& entry : item["type"]["enum"]) values.push_back(entry["value"]);
+        return values;
+    }
+
+    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
+    refhost::Host host;
+};
+
+// How many lines contain the piece.
+std::size_t Count(const Lines& lines, const std::string& piece) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(piece) != std::string::npos;
+    }));
+}
+
+// ---- golden traces ------------------------------------------------------------------------
+
+// The class set #4 of variable #3 cleared, code 0 to 12, then set.
+Lines ClassLines(std::initializer_list<int> codes) {
+    Lines lines = {"#3 IDevVariable.Classes -> #4"};
+    for (int code = 0; code <= 12; ++code)
+        lines.push_back("#4 IVariableClassSet.Item(" + std::to_string(code) + ") = False");
+    for (int code : codes) {
+        lines.push_back("#3 IDevVariable.Classes -> #4");
+        lines.push_back("#4 IVariableClassSet.Item(" + std::to_string(code) + ") = True");
+    }
+    return lines;
+}
+
+Lines Join(std::initializer_list<Lines> parts) {
+    Lines joined;
+    for (const auto& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// A float: always valid, classes 2 and 9, read-only, the unit chosen by the
+// flow unit selector, then a fresh descriptor with the defaults, its own
+// formats and both limits, each call on the descriptor the variable holds.
+TEST_F(MeasurementTest, GoldenTraceOfTheVolumeFlow) {
+    Set({{"SYSUNITVOLFLOW", Variant::I2(10)}});
+
+    auto run = Compute("MEASVARVOLFLOW");
+
+    const Lines expected = Join({
+        {"#3 IDevVariable.Validity = True"},
+        ClassLines({2, 9}),
+        {
+            "#3 IDevVariable.Label = \"" + kVolumeFlow + "\"",
+            "#3 IDevVariable.Handling(0) = False",
+            "#3 IDevVariable.Handling(1) = False",
+            "#3 IDevVariable.Handling(1) = True",
+            R"(#3 IDevVariable.Unit = "")",
+            "new IItemReference #5",
+            R"(#5 IItemReference.Init("SYSUNITVOLFLOW", 0))",
+            "#1 IKernel.GetVariable(#5) -> #6",
+            "#6 IDevVariable.Value -> I2(10)",
+            R"(#3 IDevVariable.Unit = "|en|m³/h")",
+            "new IVariableType #7",
+            "#3 IDevVariable.Type = #7",
+            "#3 IDevVariable.Type -> #7",
+            "#7 IVariableType.Kind = 0",
+            "#3 IDevVariable.Type -> #7",
+            "#7 IVariableType.ScalingFactor = I2(1)",
+            "#3 IDevVariable.Type -> #7",
+            R"(#7 IVariableType.DisplayFormat = "%G")",
+            "#3 IDevVariable.Type -> #7",
+            R"(#7 IVariableType.EditFormat = "%G")",
+            "#3 IDevVariable.Type -> #7",
+            "#7 IVariableType.NumericOption = 0",
+            "#3 IDevVariable.Type -> #7",
+            R"(#7 IVariableType.DisplayFormat = "7.6f")",
+            "#3 IDevVariable.Type -> #7",
+            R"(#7 IVariableType.EditFormat = "7.6f")",
+            "#3 IDevVariable.Type -> #7",
+            "#7 IVariableType.MinValue(0) = R8(-1e+21)",
+            "#3 IDevVariable.Type -> #7",
+            "#7 IVariableType.MaxValue(0) = R8(1e+21)",
+        },
+    });
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    EXPECT_TRUE(run.errors.empty());
+
+    const json type = {{"kind", 0},
+                       {"scalingFactor", {{"I2", 1}}},
+                       {"displayFormat", "7.6f"},
+                       {"editFormat", "7.6f"},
+                       {"numericOption", 0},
+                       {"min", {{"0", {{"R8", -1e21}}}}},
+                       {"max", {{"0", {{"R8", 1e21}}}}}};
+    EXPECT_EQ(Json("MEASVARVOLFLOW"), (json{{"validity", true},
+                                            {"label", kVolumeFlow},
+                                            {"unit", "|en|m³/h"},
+                                            {"classes", {2, 9}},
+                                            {"handling", {{"read", true}, {"write", false}}},
+                                            {"type", type}}));
+}
+
+// The head of the empty-pipe detection's computation: validity, class 2, label,
+// handling by access level (the level read before the read flag is set), the
+// update notice after an edit, and kind, size and largest value set on the
+// descriptor the variable already has.
+Lines EmptyPipeDetectionHead(int accessLevel) {
+    return Join({
+        {"#3 IDevVariable.Validity = True"},
+        ClassLines({2}),
+        {
+            "#3 IDevVariable.Label = \"" + kEpdLabel + "\"",
+            "#3 IDevVariable.Handling(0) = False",
+            "#3 IDevVariable.Handling(1) = False",
+            "new IItemReference #5",
+            R"(#5 IItemReference.Init("HMISTATELOCKING", 0))",
+            "#1 IKernel.GetVariable(#5) -> #6",
+            "#6 IDevVariable.Value -> I2(" + std::to_string(accessLevel) + ")",
+            "#3 IDevVariable.Handling(1) = True",
+        },
+        accessLevel > 0 ? Lines{"#3 IDevVariable.Handling(0) = True"} : Lines{},
+        {
+            "new IItemRefList #7",
+            "new IItemReference #8",
+            R"(#8 IItemReference.Init("give_update_notice", 4))",
+            "#7 IItemRefList.Add(#8, 1, 0)",
+            "#3 IDevVariable.PostEditActions = #7",
+            "#3 IDevVariable.Type -> #9",
+            "#9 IVariableType.Kind = 4",
+            "#3 IDevVariable.Type -> #9",
+            "#9 IVariableType.Size = 1",
+            "#3 IDevVariable.Type -> #9",
+            "#9 IVariableType.MaxEnumValue = 3",
+        },
+    });
+}
+
+// Entry #n with a value and text, attached to descriptor #9.
+Lines EntryLines(int object, int value, const std::string& description) {
+    const std::string n = "#" + std::to_string(object);
+    return {"new IEnumValue " + n,
+            n + " IEnumValue.Value = " + std::to_string(value),
+            n + " IEnumValue.Description = \"" + description + "\"",
+            n + " IEnumValue.Help = \"\"",
+            "#3 IDevVariable.Type -> #9",
+            "#9 IVariableType.EnumValue(" + std::to_string(value) + ") = " + n};
+}
+
+// The sensor's empty-pipe electrodes are tested before 1 and again before 3;
+// without them only OFF and OED are offered.
+TEST_F(MeasurementTest, GoldenTraceOfEmptyPipeDetectionWithoutElectrodes) {
+    Set({{"HMISTATELOCKING", Variant::I2(0)}, {"SENSPARAEPD", Variant::I2(0)}});
+
+    auto run = Compute("PROCPARAEPD");
+
+    const Lines expected = Join({
+        EmptyPipeDetectionHead(0),
+        EntryLines(10, 0, kOff),
+        {
+            "new IItemReference #11",
+            R"(#11 IItemReference.Init("SENSPARAEPD", 0))",
+            "#1 IKernel.GetVariable(#11) -> #12",
+            "#12 IDevVariable.Value -> I2(0)",
+        },
+        EntryLines(13, 2, kOed),
+        {
+            "new IItemReference #14",
+            R"(#14 IItemReference.Init("SENSPARAEPD", 0))",
+            "#1 IKernel.GetVariable(#14) -> #12",
+            "#12 IDevVariable.Value -> I2(0)",
+        },
+    });
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    EXPECT_EQ(EntryValues("PROCPARAEPD"), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Json("PROCPARAEPD")["handling"], (json{{"read", true}, {"write", false}}));
+}
+
+TEST_F(MeasurementTest, GoldenTraceOfEmptyPipeDetectionWithElectrodes) {
+    Set({{"HMISTATELOCKING", Variant::I2(1)}, {"SENSPARAEPD", Variant::I2(1)}});
+
+    auto run = Compute("PROCPARAEPD");
+
+    const Lines expected = Join({
+        EmptyPipeDetectionHead(1),
+        EntryLines(10, 0, kOff),
+        {
+            "new IItemReference #11",
+            R"(#11 IItemReference.Init("SENSPARAEPD", 0))",
+            "#1 IKernel.GetVariable(#11) -> #12",
+            "#12 IDevVariable.Value -> I2(1)",
+        },
+        EntryLines(13, 1, kOnSpecial),
+        EntryLines(14, 2, kOed),
+        {
+            "new IItemReference #15",
+            R"(#15 IItemReference.Init("SENSPARAEPD", 0))",
+            "#1 IKernel.GetVariable(#15) -> #12",
+            "#12 IDevVariable.Value -> I2(1)",
+        },
+        EntryLines(16, 3, kOnStandard),
+    });
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    const json entries = json::array({{{"value", 0}, {"description", kOff}, {"help", ""}},
+                                      {{"value", 1}, {"description", kOnSpecial}, {"help", ""}},
+                                      {{"value", 2}, {"description", kOed}, {"help", ""}},
+                                      {{"value", 3}, {"description", kOnStandard}, {"help", ""}}});
+    EXPECT_EQ(Json("PROCPARAEPD")["type"]["enum"], entries);
+    EXPECT_EQ(Json("PROCPARAEPD")["handling"], (json{{"read", true}, {"write", true}}));
+}
+
+// ---- the catalogue, as the host holds it -------------------------------------------------
+
+// Every condition of the group holds: administrator access, an upload running,
+// low-flow cut-off, empty-pipe detection and cleaning on, the sensor and the
+// electronics with every option.
+const Values kEverythingOn = {
+    {"HMISTATELOCKING", Variant::I2(3)},       {"upload_started", Variant::I2(1)},
+    {"PROCPARAASSIGNLOWFLOW", Variant::I2(1)}, {"PROCPARAEPD", Variant::I2(1)},
+    {"VERSIONINFOFCHIPECC", Variant::I2(1)},   {"PROCPARAECC", Variant::I2(1)},
+    {"SENSPARAEPD", Variant::I2(1)},           {"is_RelSymmetry", Variant::I2(1)},
+    {"SYSUNITVOLFLOW", Variant::I2(10)},
+};
+
+json R8(double value) { return {{"R8", value}}; }
+json I2(int value) { return {{"I2", value}}; }
+
+json FloatType(const char* format, json min, json max) {
+    return {{"kind", 0},          {"scalingFactor", I2(1)}, {"displayFormat", format}, {"editFormat", format},
+            {"numericOption", 0}, {"min", {{"0", min}}},    {"max", {{"0", max}}}};
+}
+
+json EnumType(int largest, const std::vector<std::string>& texts) {
+    json entries = json::array();
+    for (std::size_t value = 0; value < texts.size(); ++value) {
+        entries.push_back({{"value", value}, {"description", texts[value]}, {"help", ""}});
+    }
+    return {{"kind", 4}, {"size", 1}, {"maxEnumValue", largest}, {"enum", entries}};
+}
+
+struct CatalogueRow {
+    std::string name;
+    std::string label;
+    std::vector<int> classes;
+    bool writable;  // at administrator access
+    std::optional<std::string> unit;
+    json type;
+    std::vector<std::string> preEdit = {};
+    std::vector<std::string> postEdit = {};
+};
+
+json Methods(const std::vector<std::string>& names) {
+    json references = json::array();
+    for (const auto& name : names) references.push_back({{"name", name}, {"kind", 4}});
+    return references;
+}
+
+json ItemOf(const CatalogueRow& row) {
+    json item = {{"validity", true},
+                 {"label", row.label},
+                 {"classes", row.classes},
+                 {"handling", {{"read", true}, {"write", row.writable}}},
+                 {"type", row.type}};
+    if (row.unit) item["unit"] = *row.unit;
+    if (!row.preEdit.empty()) item["preEditActions"] = Methods(row.preEdit);
+    if (!row.postEdit.empty()) item["postEditActions"] = Methods(row.postEdit);
+    return item;
+}
+
+std::vector<CatalogueRow> Catalogue() {
+    const std::vector<std::string> update = {"give_update_notice"};
+    const json unbounded = FloatType("7.6f", R8(-1e21), R8(1e21));
+    return {
+        {"MEASVARVOLFLOW", kVolumeFlow, {2, 9}, false, "|en|m³/h", unbounded},
+        {"PROCPARAASSIGNLOWFLOW",
+         "|en|ASSIGN LF-CUTOFF|de|ZUORD.SCHLEICHM.|fr|AFFEC.DEBI.FUITE|it|ASS.TAG.BAS.POR.",
+         {2},
+         true,
+         {},
+         EnumType(1, {kOff, kVolumeFlow}),
+         {},
+         update},
+        {"PROCPARALOWFLOWCUTONVAL",
+         "|en|ON-VAL.LF-CUTOFF|de|EINPKT SCHLEICHM|fr|VAL.ON.DEBI.FUIT|it|VAL.ECC.T.B.POR.",
+         {2},
+         true,
+         "|en|m³/h",
+         FloatType("7.6f", I2(0), R8(1e21))},
+        {"PROCPARALOWFLOWCUTHYST",
+         "|en|OFFVAL.LF-CUTOFF|de|AUSPKT SCHLEICHM|fr|VAL.OFF DEBI.FUI|it|VAL.DISEC.T.B.P.",
+         {2},
+         true,
+         "|en|%",
+         FloatType("4.0f", I2(0), I2(100))},
+        {"PROCPARAEPD",
+         kEpdLabel,
+         {2},
+         true,
+         {},
+         EnumType(3, {kOff, kOnSpecial, kOed, kOnStandard}),
+         {},
+         update},
+        {"PROCPARAEPDEMPTYADJUST",
+         "|en|EMPTY PIPE COEF.|de|LEERROHR WERT|fr|COEF.TUBE VIDE|it|COEFF.TUBO VUOTO",
+         {2},
+         false,
+         "|en|",
+         unbounded},
+        {"PROCPARAEPDFULLADJUST",
+         "|en|FULL PIPE COEF.|de|VOLLROHR WERT|fr|COEF.TUBE PLEIN|it|COEFF.TUBO PIENO",
+         {2},
+         false,
+         "|en|",
+         unbounded},
+        {"PROCPARAEPDRESPONSETIME",
+         "|en|EPD RESPONSETIME|de|MSÜ ANSPRECHZEIT|fr|TPS.REPONSE DPP|it|TEMPO RISP.TUB.V",
+         {2},
+         true,
+         "|en|s",
+         FloatType("7.6f", I2(1), I2(100))},
+        {"PROCPARAEPDTIME",
+         "|en|EPD PERIOD|de|MSÜ PERIODE|fr|PERIODE DPP|it|PERIODO EPD",
+         {2},
+         true,
+         "|en|ms",
+         FloatType("7.6f", I2(2), I2(10))},
+        {"PROCPARAOEDEMPTYADJUST",
+         "|en|OED EMPTY VALUE|de|OED EMPTY VALUE|fr|OED EMPTY VALUE|it|OED EMPTY VALUE",
+         {2},
+         false,
+         "|en|",
+         unbounded},
+        {"PROCPARAOEDFULLADJUST",
+         "|en|OED FULL VALUE|de|OED FULL VALUE|fr|OED FULL VALUE|it|OED FULL VALUE",
+         {2},
+         false,
+         "|en|",
+         unbounded},
+        {"PROCPARAECC",
+         "|en|ECC|de|ECC|fr|ECC|it|ECC PULIZIA ELET",
+         {2},
+         true,
+         {},
+         EnumType(2, {kOff, kOn, "|en|COATING|de|BELAG|fr|COATING|it|COATING"}),
+         {},
+         update},
+        {"PROCPARAECCDURATION",
+         "|en|ECC DURATION|de|ECC REINIG.DAUER|fr|TEMPS FONCT.ECC|it|DURATA CICLO ECC",
+         {2},
+         true,
+         "|en|s",
+         FloatType("7.6f", R8(0.01), I2(30))},
+        {"PROCPARAECCRECOVERY",
+         "|en|RECOVERYTIME ECC|de|ECC ERHOLZEIT|fr|TEMPS RECOUVREN.|it|RIPRISTINO T ECC",
+         {2},
+         true,
+         "|en|s",
+         FloatType("7.6f", I2(1), I2(600))},
+        {"PROCPARAECCCYCLE",
+         "|en|CYCLE ECC|de|ECC REINIG.ZYKL.|fr|CYCLE ECC|it|CYCLE ECC",
+         {2},
+         true,
+         "|en|min",
+         FloatType("7.6f", I2(30), I2(10800))},
+        {"PROCPARAEPDADJ",
+         "|en|EPD ADJUSTMENT|de|MSÜ ABGLEICH|fr|REGLAGE DPP|it|CALIB.TUBO VUOTO",
+         {2},
+         true,
+         {},
+         EnumType(4, {kOff, "|en|FULL PIPE ADJUST|de|VOLLROHRABGLEICH|fr|REGLAGE PLEIN|it|CALIB.TUBO PIENO",
+                      "|en|EMPTY PIPE ADJ.|de|LEERROHRABGLEICH|fr|REGLAGE VIDE|it|TARAT.TUBO VUOTO",
+                      "|en|OED FULL ADJUST|de|OED FULL ADJUST|fr|OED FULL ADJUST|it|OED FULL ADJUST",
+                      "|en|OED EMPTY ADJ.|de|OED EMPTY ADJ.|fr|OED EMPTY ADJ.|it|OED EMPTY ADJ."})},
+        {"SYSPARAINSTALLEDDIRECTION",
+         "|en|INSTL.DIR.SENSOR|de|EINBAURICHT.AUFN|fr|SENS INSTAL.CAPT|it|INST.DIR.SENSORE",
+         {2},
+         true,
+         {},
+         EnumType(1, {"|en|NORMAL FORWARD|de|NORMAL|fr|NORMAL POSITIF|it|NORMALE AVANTI",
+                      "|en|INVERS REVERSE|de|INVERS RÜCKW.|fr|INVERSENEGATIF|it|INVERSOINDIETRO"})},
+        {"SYSPARAMEASURINGMODE",
+         "|en|MEASURING MODE|de|MESSMODUS|fr|MODE MESURE|it|MODO MISURA",
+         {2},
+         true,
+         {},
+         EnumType(1, {"|en|STANDARD|de|STANDARD|fr|STANDARD|it|STANDARD",
+                      "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIQUE|it|SIMMETRICO"}),
+         {"IsRelSymmetry"}},
+        {"SYSPARAPOSITIVEZERORETURN",
+         "|en|POS. ZERO RETURN|de|MESSWERTUNTERDR.|fr|BLOCAGE MESURE|it|SISTEMA InATTESA",
+         {2},
+         true,
+         {},
+         EnumType(1, {kOff, kOn})},
+        {"SYSPARASYSTEMDAMPING",
+         "|en|SYSTEM DAMPING|de|SYSTEMDÄMPFUNG|fr|AMORTIS.SYSTEME|it|SMORZAM.SISTEMA",
+         {2},
+         true,
+         "|en|",
+         FloatType("5.0f", I2(0), I2(15))},
+        {"SYSPARAINTEGRATIONTIME",
+         "|en|INTEGRATION TIME|de|INTEGRATIONSZEIT|fr|TEMPS INTEGRATI.|it|TEMPO INTEGRAZ.",
+         {2},
+         true,
+         "|en|ms",
+         FloatType("7.6f", R8(3.3), I2(65))},
+        {"SYSUNITVOLFLOW",
+         "|en|UNIT VOLUME FLOW|de|EINHT.VOL.FLUSS|fr|UNITE DEBIT VOL.|it|UNITA  PORT.VOL",
+         {2},
+         true,
+         {},
+         EnumType(83, FlowUnits()),
+         {},
+         update},
+        {"SYSUNITVOL",
+         "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITE VOLUME|it|UNITA  VOLUME",
+         {2},
+         true,
+         {},
+         EnumType(20, kVolumeUnitEntries),
+         {},
+         update},
+        {"SYSUNITNOMINALDIAMETER",
+         "|en|UNIT LENGTH|de|EINHEIT LÄNGE|fr|UNITE LONGUEUR|it|UNITA LUNGHEZZA",
+         {2},
+         true,
+         {},
+         EnumType(1, {"|en|MILLIMETER", "|en|INCH"}),
+         {},
+         update},
+    };
+}
+
+// Each row, in registration order, leaves the host holding exactly what the
+// catalogue lists: nothing more (no help, no size on a float) and nothing less.
+TEST_F(MeasurementTest, EveryRowGivesTheCatalogueAttributes) {
+    Set(kEverythingOn);
+    const auto catalogue = Catalogue();
+    ASSERT_EQ(catalogue.size(), kMeasurementVariables.size());
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        const auto& expected = catalogue[i];
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(kMeasurementVariables[i].name, expected.name) << "registration order";
+        auto run = Compute(expected.name);
+        ASSERT_FALSE(run.error) << run.Text();
+        EXPECT_EQ(Json(expected.name), ItemOf(expected));
+    }
+}
+
+// ---- units chosen by the flow unit selector -------------------------------------------
+
+struct UnitCase {
+    const char* label;
+    Variant selector;
+    const char* unit;  // "" for no case matched
+};
+
+// The selector is read once; the unit is first emptied, then set to the first
+// matching case. A value matching no case leaves it empty even after a unit
+// was set by the computation before (the cases run in order on one host).
+TEST_F(MeasurementTest, FlowValuesTakeTheUnitOfTheSelector) {
+    const UnitCase cases[] = {
+        {"cm³/s", Variant::I2(0), "|en|cm³/s"},
+        {"m³/h", Variant::I2(10), "|en|m³/h"},
+        {"past the table", Variant::I2(84), ""},
+        {"Ml/h", Variant::I2(26), "|en|Ml/h MEGA"},
+        {"null", Variant::Null(), ""},
+        {"US bbl/d", Variant::I2(55), "|en|US bbl/d NORM."},
+        {"a string", Variant::Str("10"), ""},
+        {"the last case", Variant::I2(83), "|en|imp.bbl/d PETR."},
+        {"no unit code", Variant::I2(255), ""},
+        {"a byte", Variant::UI1(41), "|en|ozf/m"},
+        {"negative", Variant::I2(-1), ""},
+        {"a double", Variant::R8(10.0), "|en|m³/h"},
+        {"a fraction", Variant::R8(10.5), ""},
+        {"empty counts as 0", Variant::Empty(), "|en|cm³/s"},
+        {"NaN", Variant::R8(std::numeric_limits<double>::quiet_NaN()), ""},
+    };
+    for (const char* name : {"MEASVARVOLFLOW", "PROCPARALOWFLOWCUTONVAL"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.label);
+            host.SetValue("SYSUNITVOLFLOW", c.selector);
+
+            auto run = Compute(name);
+
+            ASSERT_FALSE(run.error) << run.Text();
+            EXPECT_EQ(Count(run.lines, R"(IItemReference.Init("SYSUNITVOLFLOW", 0))"), 1u) << "read once";
+            const std::string unit = c.unit;
+            const Lines units = [&] {
+                Lines set;
+                for (const auto& line : run.lines) {
+                    if (line.rfind("#3 IDevVariable.Unit = ", 0) == 0) set.push_back(line);
+                }
+                return set;
+            }();
+            EXPECT_EQ(units.front(), R"(#3 IDevVariable.Unit = "")") << "emptied first";
+            EXPECT_EQ(units.size(), unit.empty() ? 1u : 2u);
+            EXPECT_EQ(Json(name)["unit"], unit);
+        }
+    }
+}
+
+// The selector's own entry of a value reads as the unit that value gives; the
+// volume unit selector's entry 10 reads "oz f" where the flow unit reads "ozf".
+TEST_F(MeasurementTest, FlowUnitEntriesAreTheUnitsTheyChoose) {
+    ASSERT_FALSE(Compute("SYSUNITVOLFLOW").error);
+    const json entries = Json("SYSUNITVOLFLOW")["type"]["enum"];
+    ASSERT_EQ(entries.size(), 84u);
+    for (int value = 0; value < 84; ++value) {
+        SCOPED_TRACE(value);
+        host.SetValue("SYSUNITVOLFLOW", Variant::I2(static_cast<std::int16_t>(value)));
+        ASSERT_FALSE(Compute("MEASVARVOLFLOW").error);
+        EXPECT_EQ(entries[static_cast<std::size_t>(value)]["value"], value);
+        EXPECT_EQ(Json("MEASVARVOLFLOW")["unit"], entries[static_cast<std::size_t>(value)]["description"]);
+    }
+
+    ASSERT_FALSE(Compute("SYSUNITVOL").error);
+    EXPECT_EQ(Json("SYSUNITVOL")["type"]["enum"][10]["description"], "|en|oz f");
+    EXPECT_EQ(entries[40]["description"], "|en|ozf/s");
+}
+
+// ---- entries offered under conditions ---------------------------------------------------
+
+struct EntryCase {
+    const char* name;
+    Values values;
+    std::vector<int> offered;
+    std::size_t reads;  // of the variable tested for the entries (first of values)
+};
+
+// A fresh host for each case: an entry attached earlier is never removed.
+TEST(MeasurementEntriesTest, ConditionalEntriesFollowTheDevice) {
+    const auto epd = [](Variant v) { return Values{{"SENSPARAEPD", std::move(v)}}; };
+    const auto ecc = [](int chip, int level) {
+        return Values{{"VERSIONINFOFCHIPECC", Variant::I2(static_cast<std::int16_t>(chip))},
+                      {"HMISTATELOCKING", Variant::I2(static_cast<std::int16_t>(level))}};
+    };
+    const auto symmetry = [](Variant v) { return Values{{"is_RelSymmetry", std::move(v)}}; };
+    const EntryCase cases[] = {
+        // Empty-pipe detection: the electrodes tested before 1 and before 3.
+        {"PROCPARAEPD", epd(Variant::I2(0)), {0, 2}, 2},
+        {"PROCPARAEPD", epd(Variant::I2(1)), {0, 1, 2, 3}, 2},
+        {"PROCPARAEPD", epd(Variant::I2(-1)), {0, 1, 2, 3}, 2},
+        {"PROCPARAEPD", epd(Variant::Null()), {0, 2}, 2},
+        {"PROCPARAEPD", epd(Variant::Empty()), {0, 2}, 2},
+        {"PROCPARAEPD", epd(Variant::Str("1")), {0, 2}, 2},
+        // Its adjustment: one test covers both pipe adjustments.
+        {"PROCPARAEPDADJ", epd(Variant::I2(0)), {0, 3, 4}, 1},
+        {"PROCPARAEPDADJ", epd(Variant::I2(2)), {0, 1, 2, 3, 4}, 1},
+        {"PROCPARAEPDADJ", epd(Variant::Null()), {0, 3, 4}, 1},
+        // Electrode cleaning: ON with the option, COATING at administrator access.
+        {"PROCPARAECC", ecc(0, 0), {0}, 1},
+        {"PROCPARAECC", ecc(1, 0), {0, 1}, 1},
+        {"PROCPARAECC", ecc(0, 3), {0, 2}, 1},
+        {"PROCPARAECC", ecc(1, 3), {0, 1, 2}, 1},
+        {"PROCPARAECC", ecc(1, 2), {0, 1}, 1},
+        {"PROCPARAECC", ecc(2, 3), {0, 2}, 1},
+        {"PROCPARAECC", ecc(0, 4), {0}, 1},
+        // Symmetric measuring, as the pre-edit method found it.
+        {"SYSPARAMEASURINGMODE", symmetry(Variant::I2(0)), {0}, 1},
+        {"SYSPARAMEASURINGMODE", symmetry(Variant::I2(1)), {0, 1}, 1},
+        {"SYSPARAMEASURINGMODE", symmetry(Variant::Null()), {0}, 1},
+    };
+    for (const auto& c : cases) {
+        auto model = CreateDDDataModel();
+        refhost::Host host;
+        host.Register(*model);
+        for (const auto& [name, value] : c.values) host.SetValue(name, value);
+        auto obj = host.Find<host::IDevVariable>(c.name, host::kKindVariable);
+        SCOPED_TRACE(std::string(c.name) + " with " + c.values.front().first + " = " +
+                     refhost::VariantJson(c.values.front().second).dump());
+
+        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+            variables::ComputeAttributes(RowOf(c.name), HostContext{host.Kernel(), host.ComponentModel()},
+                                         obj);
+        });
+
+        ASSERT_FALSE(run.error) << run.Text();
+        std::vector<int> offered;
+        const json item = refhost::ItemJson(obj);
+        for (const auto& entry : item["type"]["enum"]) offered.push_back(entry["value"]);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(Count(run.lines, "IItemReference.Init(\"" + c.values.front().first + "\", 0)"), c.reads);
+        // The largest value does not follow the conditions.
+        EXPECT_EQ(item["type"]["maxEnumValue"], RowOf(c.name).type.largest);
+    }
+}
+
+// ---- validity and handling -----------------------------------------------------------
+
+struct ValidityCase {
+    Values values;
+    std::vector<std::pair<const char*, bool>> valid;
+};
+
+// The EPD and OED coefficients are read-only and shown only at service access
+// or while an upload runs; the other rules follow their switches.
+TEST_F(MeasurementTest, ValidityFollowsAccessUploadAndSwitches) {
+    const char* const coefficients[] = {"PROCPARAEPDEMPTYADJUST", "PROCPARAEPDFULLADJUST",
+                                        "PROCPARAOEDEMPTYADJUST", "PROCPARAOEDFULLADJUST", "PROCPARAEPDTIME"};
+    const auto access = [&](Variant level, Variant upload, bool valid) {
+        ValidityCase c{{{"HMISTATELOCKING", std::move(level)}, {"upload_started", std::move(upload)}}, {}};
+        for (const char* name : coefficients) c.valid.emplace_back(name, valid);
+        return c;
+    };
+    const auto lowFlow = [](int assign, bool valid) {
+        return ValidityCase{{{"PROCPARAASSIGNLOWFLOW", Variant::I2(static_cast<std::int16_t>(assign))}},
+                            {{"PROCPARALOWFLOWCUTONVAL", valid}, {"PROCPARALOWFLOWCUTHYST", valid}}};
+    };
+    const auto cleaning = [](Variant chip, Variant ecc, bool valid) {
+        return ValidityCase{
+            {{"VERSIONINFOFCHIPECC", std::move(chip)}, {"PROCPARAECC", std::move(ecc)}},
+            {{"PROCPARAECCDURATION", valid}, {"PROCPARAECCRECOVERY", valid}, {"PROCPARAECCCYCLE", valid}}};
+    };
+    const std::vector<ValidityCase> cases = {
+        access(Variant::I2(0), Variant::I2(0), false),
+        access(Variant::I2(1), Variant::I2(0), false),
+        access(Variant::I2(2), Variant::I2(0), true),
+        access(Variant::I2(3), Variant::I2(0), false),
+        access(Variant::I2(0), Variant::I2(1), true),
+        access(Variant::I2(3), Variant::I2(1), true),
+        access(Variant::Null(), Variant::I2(1), true),
+        access(Variant::Null(), Variant::I2(0), false),
+        lowFlow(0, false),
+        lowFlow(1, true),
+        {{{"PROCPARAEPD", Variant::I2(0)}}, {{"PROCPARAEPDRESPONSETIME", false}}},
+        {{{"PROCPARAEPD", Variant::I2(3)}}, {{"PROCPARAEPDRESPONSETIME", true}}},
+        {{{"PROCPARAEPD", Variant::Null()}}, {{"PROCPARAEPDRESPONSETIME", false}}},
+        cleaning(Variant::I2(1), Variant::I2(1), true),
+        cleaning(Variant::I2(1), Variant::I2(0), false),
+        cleaning(Variant::I2(0), Variant::I2(2), false),
+        cleaning(Variant::Null(), Variant::I2(1), false),
+    };
+    for (const auto& c : cases) {
+        Set(c.values);
+        for (const auto& [name, valid] : c.valid) {
+            SCOPED_TRACE(std::string(name) + " with " + c.values.front().first + " = " +
+                         refhost::VariantJson(c.values.front().second).dump());
+            auto run = Compute(name);
+            ASSERT_FALSE(run.error) << run.Text();
+            EXPECT_EQ(run.lines.front(), "#3 IDevVariable.Validity = True") << "set True first";
+            EXPECT_EQ(Json(name)["validity"], valid);
+        }
+    }
+    // Read-only whatever the access level.
+    Set({{"HMISTATELOCKING", Variant::I2(2)}});
+    for (const char* name : {"PROCPARAEPDEMPTYADJUST", "PROCPARAEPDFULLADJUST", "PROCPARAOEDEMPTYADJUST",
+                             "PROCPARAOEDFULLADJUST"}) {
+        ASSERT_FALSE(Compute(name).error);
+        EXPECT_EQ(Json(name)["handling"], (json{{"read", true}, {"write", false}})) << name;
+    }
+}
+
+// The parameters are written only while the device is unlocked (any access
+// level above 0); a level that says nothing leaves them read-only.
+TEST_F(MeasurementTest, UnlockedParametersAreWritableAboveLocked) {
+    const std::pair<Variant, bool> levels[] = {
+        {Variant::I2(0), false},    {Variant::I2(1), true},   {Variant::I2(2), true},
+        {Variant::I2(3), true},     {Variant::Null(), false}, {Variant::Empty(), false},
+        {Variant::Str("3"), false}, {Variant::I2(-1), false},
+    };
+    for (const auto& [level, writable] : levels) {
+        host.SetValue("HMISTATELOCKING", level);
+        for (const auto& row : kMeasurementVariables) {
+            if (row.handling != variables::Handling::Unlocked) continue;
+            SCOPED_TRACE(std::string(row.name) + " at " + refhost::VariantJson(level).dump());
+            ASSERT_FALSE(Compute(row.name).error);
+            EXPECT_EQ(Json(row.name)["handling"], (json{{"read", true}, {"write", writable}}));
+        }
+    }
+}
+
+// ---- every row against many device states ---------------------------------------------
+
+struct Profile {
+    std::string label;
+    Values values;
+};
+
+// The variables the rows read: conditions of validity and entries, unit
+// selectors, and the access level of the handling rule.
+std::set<std::string> VariablesRead() {
+    std::set<std::string> names;
+    const auto add = [&](cond::Condition condition) {
+        for (const auto& node : condition.nodes()) {
+            if (!node.variable.empty()) names.emplace(node.variable);
+        }
+    };
+    for (const auto& row : kMeasurementVariables) {
+        add(row.validity.guard);
+        add(row.validity.test);
+        for (const auto& step : row.entries.steps) add(step.condition);
+        if (!row.unit.selector.empty()) names.emplace(row.unit.selector);
+        if (row.handling == variables::Handling::Unlocked) names.emplace("HMISTATELOCKING");
+    }
+    return names;
+}
+
+std::vector<Profile> Profiles() {
+    std::vector<Profile> profiles = {{"device profile", {}}, {"everything on", kEverythingOn}};
+    for (int level = 0; level <= 3; ++level) {
+        profiles.push_back({"access " + std::to_string(level),
+                            {{"HMISTATELOCKING", Variant::I2(static_cast<std::int16_t>(level))}}});
+    }
+    profiles.push_back({"uploading", {{"upload_started", Variant::I2(1)}}});
+    profiles.push_back({"no optional module",
+                        {{"HWBLOCKTABLEENTRY2", Variant::I2(255)},
+                         {"HWBLOCKTABLEENTRY3", Variant::I2(255)},
+                         {"HWBLOCKTABLEENTRY4", Variant::I2(255)}}});
+    for (int on = 0; on <= 1; ++on) {
+        const auto v = Variant::I2(static_cast<std::int16_t>(on));
+        profiles.push_back({"assignments " + std::to_string(on),
+                            {{"PROCPARAASSIGNLOWFLOW", v},
+                             {"PROCPARAEPD", v},
+                             {"PROCPARAECC", v},
+                             {"CURROUTPASSIGN", v},
+                             {"TOTASSIGN1", v},
+                             {"TOTASSIGN2", v}}});
+        profiles.push_back({"simulations " + std::to_string(on),
+                            {{"CURROUTPSIMMODE", v},
+                             {"FREQOUTPSIMMODE", v},
+                             {"PULSEOUTPSIMMODE", v},
+                             {"STATEINPSIM", v},
+                             {"STATERELOUTPSIMMODE", v},
+                             {"SUPERVISIONSIMMEASVAR", v}}});
+        profiles.push_back({"options " + std::to_string(on),
+                            {{"SENSPARAEPD", v}, {"VERSIONINFOFCHIPECC", v}, {"is_RelSymmetry", v}}});
+    }
+    const std::pair<const char*, Variant> bad[] = {
+        {"null", Variant::Null()},       {"empty", Variant::Empty()},
+        {"a string", Variant::Str("x")}, {"32767", Variant::I2(32767)},
+        {"-32768", Variant::I2(-32768)}, {"100000", Variant::I4(100000)},
+        {"1e300", Variant::R8(1e300)},   {"NaN", Variant::R8(std::numeric_limits<double>::quiet_NaN())},
+        {"True", Variant::Bool(true)},
+    };
+    for (const auto& name : VariablesRead()) {
+        for (const auto& [label, value] : bad) profiles.push_back({name + " " + label, {{name, value}}});
+    }
+    return profiles;
+}
+
+// No state makes a row fail, and a second computation leaves the host holding
+// exactly what the first did.
+TEST(MeasurementSweepTest, EveryRowComputesTwiceToTheSameInEveryState) {
+    const auto read = VariablesRead();
+    for (const char* expected :
+         {"SYSUNITVOLFLOW", "SENSPARAEPD", "VERSIONINFOFCHIPECC", "HMISTATELOCKING", "is_RelSymmetry",
+          "PROCPARAASSIGNLOWFLOW", "PROCPARAEPD", "PROCPARAECC", "upload_started"}) {
+        EXPECT_TRUE(read.count(expected)) << expected;
+    }
+    EXPECT_EQ(read.size(), 9u);
+
+    auto model = CreateDDDataModel();
+    for (const auto& profile : Profiles()) {
+        refhost::Host host;
+        host.Register(*model);
+        for (const auto& [name, value] : profile.values) host.SetValue(name, value);
+        for (const auto& row : kMeasurementVariables) {
+            SCOPED_TRACE(std::string(row.name) + " in " + profile.label);
+            auto obj = host.Find<host::IDevVariable>(row.name, host::kKindVariable);
+            json first;
+            for (int round = 1; round <= 2; ++round) {
+                auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+                    variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+                });
+                ASSERT_FALSE(run.error) << run.Text();
+                EXPECT_TRUE(run.errors.empty());
+                const json item = refhost::ItemJson(obj);
+                if (round == 1) {
+                    first = item;
+                    EXPECT_FALSE(item["classes"].empty());
+                } else {
+                    EXPECT_EQ(item, first);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltra
