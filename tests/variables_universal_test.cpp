@@ -1,0 +1,1011 @@
+// The universal and common-practice variables: the host calls of each shape
+// (a status byte with status classes, the device status with its output classes
+// and post-read action, an entry list copied from a code table, an unsigned with
+// a 32-bit limit, a write-only and an access-level handling), the catalogue as
+// the host holds it afterwards, and a sweep over device profiles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/identity.hpp"
+#include "frame/entry.hpp"
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+#include "refhost/objects.hpp"
+#include "variables/catalogue/manufacturers.hpp"
+#include "variables/catalogue/universal.hpp"
+#include "variables/evaluator.hpp"
+
+namespace veltra {
+namespace {
+
+using json = nlohmann::json;
+using Lines = std::vector<std::string>;
+using variables::catalogue::kUniversalVariables;
+
+// ---- texts, as the host must receive them -------------------------------------------
+
+const std::string kTagLabel = "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG";
+const std::string kTagHelp =
+    "Tag- Text that is associated with the Field Device installation. This text can be used by the user in any way. A recommended use is as a unique label to a plant that correlates to a Field Device label: a plant drawing, or on a Control System. This variable is also used as a type of data link layer address handle."
+    "|fr|Référence- Texte associé à l'instrument. L'utilisateur peut se servir de ce texte comme il l'entend. Il est recommandé de l'utiliser pour faire référence à un plan d'installation ou à un système de régulation. Cette variable est également utilisée comme pointeur de type d'adresse au niveau de la couche liaison de données."
+    "|de|Instrumentenkennz.- Text in Verbindung mit der Installation des Feldgerätes. Die Verwendung ist frei. Eine empfohlene Verwendung ist die für die eindeutige Kennzeichnung als Instrumentkennzeichen für das Feldgerät: in Zeichnungen oder im Prozeßleitsystem Diese Variable wird auch verwendet als Adresse zur Datenverknüpfung."
+    "|kt|tagu - fwi-rudodebaisuno seltutini riyousareru tekisutonokotodesu. konotekisutoha yu-za-no ziyuuni tukaukotogadekimasu. tuuzyouha fwi-rudodebaisuni kannrennsita puranntode yuiitunoraberuwo siyousimasu: purannto dumennmataha konntoro-rusisutemuni siyousareteiruraberu. mata konohyouziha de-tarinnkureiya-no adoresukannrinimo siyousiteimasu.";
+const std::string kDeviceStatusHelp =
+    "Field Device Status- Data indicating that the Field Device has detected condition(s) in the Field Device relating to: its hardware / the validity of a variable / its operating status / an internal process."
+    "|fr|Etat d'instrument- Données indiquant que l'instrument a détecté, à son niveau, une ou plusieurs conditions relatives à son module électronique / à la validité d'une variable / à son état de fonctionnement / à un processus interne."
+    "|de|Status Feldgerät- Daten die anzeigen, daß das Feldgerät Zustandsveränderungen festgestellt hat in Verbindung mit: seinen Bauteilen /die Zulässigkeit von Variablen /seiner Arbeitsweise /ein interner Prozeß."
+    "|kt|fwi-rudodebaisu sute-tasu - fwi-rudodebaisuno ha-dowhea / bariaburuno zyoutai / opere-thinngu sute-tasu / naibusyorinitaisite kennsyutusareta konndhisyonnwo hyouzisimasu.";
+const std::string kFinalAssemblyNumberHelp =
+    "Final Assembly Number- Number that is used for identification purposes, and is associated with the overall Field Device."
+    "|fr|Numéro d'ensemble final- Numéro d'identification associé à l'ensemble de l'instrument."
+    "|de|Werknummer- Nummer die eindeutig das komplette Feldgerät identifiziert."
+    "|kt|seizoubanngou - fwi-rudodebaisuwo kakuninnya syougousurutokini siyousuru nannba-desu.";
+const std::string kPollingAddressHelp =
+    "Polling Address- Address used by the Host to identify a Field Device, and changeable by the User to control: the Multidrop Mode for Analog Output 1), and the Analog Output Fixed Mode of Analog Output 1)."
+    "|fr|Adresse- Adresse utilisée par l'hôte pour identifier un instrument et modifiable par l'utilisateur pour mettre la sortie analogique 1 en mode multipoint avec courant constant."
+    "|de|Aufrufadresse- durch das Abfragemedium verwendete Adresse zur eindeutigen Identifizierung des Feldgerätes, vom Anwender änderbar: Betriebsart Multikommunikation für Analogausgang 1, und Analogausgang 1 auf Festwert."
+    "|kt|po-ru adoresu - adoresuha hosutoniyoru fwi-rudodebaisuno sikibetuya, marutidoroltupumo-do oyobi anarogusyuturyoku koteimo-dono anarogusyuturyoku1no konntoro-runi siyousaremasu.";
+const std::string kWriteProtectHelp =
+    "Write Protect Mode- Indicates whether variables can be written to the Field Device, or whether commands that cause actions, to be performed in the Field Device, can or cannot occur. Depending on the Field Device, this is a mode that is controllable by the user, either via the Field Device hardware or the HART Protocol."
+    "|fr|Mode de protection en écriture- Indique si des variables ou des commandes peuvent être transmises à l'instrument. Selon l'instrument, la protection en écriture peut être activée ou désactivée par l'utilisateur au niveau de l'électronique de l'instrument ou à l'aide du protocole HART."
+    "|de|Schreibschutz- bei aktiviertem Schreibschutz akzeptiert das Feldgerät keine Aenderung seiner Konfiguration, bzw. beschränkt die Durchführung von Befehlen. Abhängig vom entsprechenden Feldgerät kann der Schreibschutz vom Anwender kontrolliert werden, entweder über das Gerät selbst bzw. HART Protokoll."
+    "|kt|kakikomikinnsi mo-do - fwi-rudodebaisuni kakikomiwo okonaltutabaai mataha akusyonnkomanndowo okonaltutabaaini kanouka hukanouwo hyouzisimasu. koreha komyunike-ta mataha debaisuha-dowheade kanntannni seltuteisurukotogadekimasu.";
+// Status byte 9 is number 18 in its help text.
+const std::string kStatusByte9Help =
+    "Field Device Specific Status Byte 18- Data that has Field Device status information relating to: failures / warnings / status of process's."
+    "|fr|Octet d'état d'instrument 18- Octet contenant des informations d'état relatives à des défaillances / des avertissements / des procédés."
+    "|de|Feldgerätspezifischer Zustand Byte 18- Daten über feldgerätespezifische Informationen wie: Ausfall / Warnungen / Prozeßzustand."
+    "|kt|fwi-rudodebaisu supesifwiltuku sute-tasu baito 18 - kosyou / keikoku / purosesuno sute-tasuni kannrennsuru fwi-rudodebaisu zyouhouno de-tadesu.";
+
+const std::string kNo = "No|fr|Non|de|Nein|kt|.b.No.e.";
+const std::string kNotWriteProtected =
+    "Not Write Protected|fr|Non protégé en écriture|de|Nicht schreibgesch.|kt|kakikomikinnsini naltuteimasenn";
+const std::string kYes = "Yes|fr|Oui|de|Ja|kt|.b.Yes.e.";
+const std::string kNotUsed = "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai";
+const std::string kNone = "None|fr|Néant|de|Kein|kt|nasi";
+const std::string kUnknown = "Unknown|fr|Inconnu|de|Unbekannt|kt|mikakuninn";
+const std::string kSpecial = "Spcl|fr|Spécial|de|Sonder|kt|supesyaru";
+
+// ---- pieces of traces, each one step of an evaluator ------------------------------
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string N(int number) { return "#" + std::to_string(number); }
+
+void Append(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
+
+// The classes step on the variable #3 whose class set is `set`: every code
+// cleared in ascending order, then the variable's codes set in their order, the
+// set fetched afresh for each.
+Lines ClassLines(int set, std::initializer_list<int> codes) {
+    Lines lines = {"#3 IDevVariable.Classes -> " + N(set)};
+    for (int code = 0; code <= 12; ++code) {
+        lines.push_back(N(set) + " IVariableClassSet.Item(" + std::to_string(code) + ") = False");
+    }
+    for (int code : codes) {
+        lines.push_back("#3 IDevVariable.Classes -> " + N(set));
+        lines.push_back(N(set) + " IVariableClassSet.Item(" + std::to_string(code) + ") = True");
+    }
+    return lines;
+}
+
+// The handling step: write, then read cleared; then the granted flags.
+Lines HandlingLines(std::initializer_list<int> granted) {
+    Lines lines = {"#3 IDevVariable.Handling(0) = False", "#3 IDevVariable.Handling(1) = False"};
+    for (int code : granted) lines.push_back("#3 IDevVariable.Handling(" + std::to_string(code) + ") = True");
+    return lines;
+}
+
+// One type attribute, set on the descriptor #5 the variable holds.
+Lines TypeLines(std::initializer_list<std::string> settings) {
+    Lines lines;
+    for (const auto& setting : settings) {
+        lines.push_back("#3 IDevVariable.Type -> #5");
+        lines.push_back("#5 IVariableType." + setting);
+    }
+    return lines;
+}
+
+struct OutputClassSetting {
+    int kind;
+    bool flag0;
+    bool flag1;
+};
+
+std::string Bool(bool value) { return value ? "True" : "False"; }
+
+// A bit entry #e with its status class set #e+1, output class list #e+2 and, if
+// it has one, output class #e+3; attached to the descriptor #5.
+Lines BitLines(int e, int mask, const std::string& description, std::initializer_list<int> statusClasses,
+               std::optional<OutputClassSetting> outputClass = std::nullopt) {
+    const std::string m = std::to_string(mask);
+    Lines lines = {
+        "new IBitEnumValue " + N(e),
+        N(e) + " IBitEnumValue.Value = " + m,
+        N(e) + " IBitEnumValue.Description = " + Quoted(description),
+        N(e) + " IBitEnumValue.Help = \"\"",
+        N(e) + " IBitEnumValue.Actions = Nothing",
+        N(e) + " IBitEnumValue.Classes = Nothing",
+        "new IStatusClassSet " + N(e + 1),
+        N(e) + " IBitEnumValue.StatusClasses = " + N(e + 1),
+        "new IOutputClassList " + N(e + 2),
+        N(e + 1) + " IStatusClassSet.OutputClasses = " + N(e + 2),
+    };
+    if (outputClass) {
+        Append(lines, {
+                          "new IOutputClass " + N(e + 3),
+                          N(e + 3) + " IOutputClass.Kind = " + std::to_string(outputClass->kind),
+                          N(e + 3) + " IOutputClass.Flag(0) = " + Bool(outputClass->flag0),
+                          N(e + 3) + " IOutputClass.Flag(1) = " + Bool(outputClass->flag1),
+                          N(e + 1) + " IStatusClassSet.OutputClasses -> " + N(e + 2),
+                          N(e + 2) + " IOutputClassList.Add(" + N(e + 3) + ")",
+                      });
+    }
+    for (int code : statusClasses) {
+        lines.push_back(N(e + 1) + " IStatusClassSet.Item(" + std::to_string(code) + ") = True");
+    }
+    Append(lines, {"#3 IDevVariable.Type -> #5", "#5 IVariableType.BitEnumValue(" + m + ") = " + N(e)});
+    return lines;
+}
+
+// An entry #e copied from the entry #s of the source variable #8 (generic item #9,
+// descriptor #10), looked up through the new reference #r.
+Lines CopiedEntryLines(int e, int r, int s, int value, const std::string& source, const std::string& text) {
+    const std::string v = std::to_string(value);
+    return {
+        "new IEnumValue " + N(e),
+        N(e) + " IEnumValue.Value = " + v,
+        "new IItemReference " + N(r),
+        N(r) + " IItemReference.Init(" + Quoted(source) + ", 0)",
+        "#1 IKernel.GetVariable(" + N(r) + ") -> #8",
+        "#8 IDevVariable.Item -> #9",
+        "#9 IDevItem.Variable -> #8",
+        "#8 IDevVariable.Type -> #10",
+        "#10 IVariableType.EnumValue(" + v + ") -> " + N(s),
+        N(s) + " IEnumValue.Description -> " + Quoted(text),
+        N(e) + " IEnumValue.Description = " + Quoted(text),
+        N(e) + " IEnumValue.Help = \"\"",
+        "#3 IDevVariable.Type -> #5",
+        "#5 IVariableType.EnumValue(" + v + ") = " + N(e),
+    };
+}
+
+// ---- running rows ------------------------------------------------------------------------
+
+const variables::VariableRow& RowOf(std::string_view name) {
+    for (const auto& row : kUniversalVariables) {
+        if (row.name == name) return row;
+    }
+    throw std::invalid_argument("no row " + std::string(name));
+}
+
+// A host with every item registered; variables hold the device profile.
+class UniversalVariablesTest : public ::testing::Test {
+protected:
+    UniversalVariablesTest() { host.Register(*model); }
+
+    host::Ptr<refhost::DevVariable> Variable(std::string_view name) {
+        auto variable = host.Find<refhost::DevVariable>(name, host::kKindVariable);
+        if (!variable) throw std::invalid_argument("not registered: " + std::string(name));
+        return variable;
+    }
+
+    refhost::TracedRun Compute(std::string_view name) {
+        const auto& row = RowOf(name);
+        host::Ptr<host::IDevVariable> obj = Variable(name);
+        const auto passed = obj;
+        host::Ptr<host::IDevVariable> result;
+        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+            result =
+                variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+        });
+        if (!run.error) {
+            EXPECT_EQ(result, passed) << name << ": Obj is handed back";
+        }
+        return run;
+    }
+
+    // A code table computed first, so that the entries copied from it exist.
+    void ComputeSource(std::string_view name) {
+        auto run = Compute(name);
+        ASSERT_FALSE(run.error) << run.Text();
+    }
+
+    json Json(std::string_view name) { return refhost::ItemJson(Variable(name)); }
+
+    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
+    refhost::Host host;
+};
+
+// ---- golden traces ------------------------------------------------------------------------
+
+TEST_F(UniversalVariablesTest, DeviceStatusTrace) {
+    Lines expected = {
+        "#3 IDevVariable.Label = \"Device status|de|Gerätestatus\"",
+        "#3 IDevVariable.Help = " + Quoted(kDeviceStatusHelp),
+    };
+    Append(expected, HandlingLines({1}));
+    Append(expected, ClassLines(4, {7, 9, 10}));
+    Append(expected, TypeLines({"Kind = 5", "Size = 1", "MaxBitMask = 128"}));
+    Append(
+        expected,
+        BitLines(6, 1,
+                 "Process applied to the primary variable is outside the operating limits of the field device"
+                 "|fr|Variable primaire hors limites"
+                 "|de|Prozeß der Hauptvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
+                 "|kt|purosesuno itizinyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu",
+                 {}, OutputClassSetting{0, false, true}));
+    Append(
+        expected,
+        BitLines(
+            10, 2,
+            "Process applied to the non-primary variable is outside the operating limits of the field device"
+            "|fr|Variable non primaire hors lim."
+            "|de|Prozeß der Nebenvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
+            "|kt|purosesuno itiziigainonyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu",
+            {}, OutputClassSetting{0, false, true}));
+    Append(
+        expected,
+        BitLines(
+            14, 4,
+            "Analog output 1 and its digital representation are outside the operating range limits, and not responding to input"
+            "|fr|Var prim & sortie analog 1 sat"
+            "|de|Analogausgang 1 und der digitale Wert sind außerhalb Meßbereich, keine Reaktion auf Eingangswert"
+            "|kt|anarogusyuturyoku1to dezitaruhyouziga opere-thinngurennzirimiltutowo koeteimasu, nyuuryokuni outousimasenn",
+            {}, OutputClassSetting{2, false, true}));
+    Append(
+        expected,
+        BitLines(
+            18, 8,
+            "Analog output 1 and its digital representation are in fixed mode, and not responsive to input changes"
+            "|fr|Var prim & sortie analog 1 const"
+            "|de|Analogausgang 1 und der digitale Wert sind auf Festwert, keine Uebereinstimmung mit Eingangswert"
+            "|kt|anarogusyuturyoku1to dezitaruhyouziga koteimo-doni naltuteimasu, nyuuryokuga hennkasitemo outousimasenn",
+            {}, OutputClassSetting{2, true, false}));
+    Append(
+        expected,
+        BitLines(
+            22, 16,
+            "Field device has more status available|fr|Il y a d'autres infos d'état"
+            "|de|Feldgerät hat mehr Statusinformationen|kt|fwi-rudodebaisuniha madasute-tasuga nokoltuteimasu",
+            {13}));
+    Append(
+        expected,
+        BitLines(
+            25, 32,
+            "A reset or self test of the field device has occurred, or power has been removed and reapplied"
+            "|fr|Démarrage initial"
+            "|de|Feldgerät Kaltstart oder Selbsttest erfolgt, bzw.Energiezufuhr war unterbrochen"
+            "|kt|fwi-rudodebaisuwo riseltutomataha seruhutesutosuruka, denngennwo irenaositekudasai",
+            {5}));
+    Append(expected, BitLines(28, 64,
+                              "A modification has been made to the configuration of the field device"
+                              "|fr|La configuration a changé|de|Feldgerät Konfiguration wurde verändert",
+                              {5, 15}));
+    Append(expected,
+           BitLines(31, 128,
+                    "Field device has malfunctioned due to a hardware error or failure"
+                    "|fr|Mauvais fonctionnement instr.|de|Fehlfunktion Feldgerät: Gerätefehler oder Ausfall"
+                    "|kt|fwi-rudodebaisuha ha-dowheaera- mataha kosyounotame seizyounidousasimasenn",
+                    {13}));
+    Append(expected, {
+                         "new IItemRefList #34",
+                         "new IItemReference #35",
+                         "#35 IItemReference.Init(\"header_status_update\", 4)",
+                         "#34 IItemRefList.Add(#35, 1, 0)",
+                         "#3 IDevVariable.PostReadActions = #34",
+                     });
+
+    auto run = Compute("device_status");
+
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    const json item = Json("device_status");
+    EXPECT_EQ(item["postReadActions"], json::parse(R"([{"name": "header_status_update", "kind": 4}])"));
+    EXPECT_EQ(item["type"]["bitEnum"][3]["outputClasses"],
+              json::parse(R"([{"kind": 2, "flag0": true, "flag1": false}])"));
+    EXPECT_EQ(item["type"]["bitEnum"][3]["statusClasses"], json::array());
+    EXPECT_EQ(item["type"]["bitEnum"][6]["statusClasses"], json::parse("[5, 15]"));
+}
+
+// The status classes of each bit in the order written, 2 before 7 on mask 4 and
+// 7, 2, 9 on masks 8, 16, 32; the bits from mask 128 down.
+TEST_F(UniversalVariablesTest, StatusByte9Trace) {
+    Lines expected = {
+        "#3 IDevVariable.Help = " + Quoted(kStatusByte9Help),
+        "#3 IDevVariable.Label = \"|en|STATUS 9\"",
+    };
+    Append(expected, HandlingLines({1}));
+    Append(expected, ClassLines(4, {8, 10, 9}));
+    Append(expected, TypeLines({"Kind = 5", "Size = 1", "MaxBitMask = 128"}));
+    Append(expected, BitLines(6, 128, "|en|OUTL.SENS.DEF.", {0}));
+    Append(expected, BitLines(9, 64, "|en|INL.SENS.DEF.", {0}));
+    Append(expected, BitLines(12, 32, "|en|CARR.TEMP.MAX", {7, 2, 9}));
+    Append(expected, BitLines(15, 16, "|en|CARR.TEMP.MIN", {7, 2, 9}));
+    Append(expected, BitLines(18, 8, "|en|FLUIDTEMP. MAX", {7, 2, 9}));
+    Append(expected, BitLines(21, 4, "|en|FLUIDTEMP. MIN", {2, 7}));
+    Append(expected, BitLines(24, 2, "|en|UPP.FREQ. LIMIT", {7, 9}));
+    Append(expected, BitLines(27, 1, "|en|LOW.FREQ. LIMIT", {7, 9}));
+
+    auto run = Compute("xmtr_specific_status_9");
+
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+}
+
+// Each value looked up afresh in write_protect_code; the copy takes the
+// description only, the help is empty although the source entry has one.
+TEST_F(UniversalVariablesTest, WriteProtectCopiesEachEntryFromTheCodeTable) {
+    ComputeSource("write_protect_code");
+    Lines expected = {
+        "#3 IDevVariable.Help = " + Quoted(kWriteProtectHelp),
+        "#3 IDevVariable.Label = \"Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi\"",
+    };
+    Append(expected, HandlingLines({1}));
+    Append(expected, ClassLines(4, {8}));
+    Append(expected, TypeLines({"Kind = 4", "Size = 1", "MaxEnumValue = 253"}));
+    Append(expected, CopiedEntryLines(6, 7, 11, 0, "write_protect_code", kNo));
+    Append(expected, CopiedEntryLines(12, 13, 14, 1, "write_protect_code", kYes));
+    Append(expected, CopiedEntryLines(15, 16, 17, 250, "write_protect_code", kNotUsed));
+    Append(expected, CopiedEntryLines(18, 19, 20, 251, "write_protect_code", kNone));
+    Append(expected, CopiedEntryLines(21, 22, 23, 252, "write_protect_code", kUnknown));
+    Append(expected, CopiedEntryLines(24, 25, 26, 253, "write_protect_code", kSpecial));
+
+    auto run = Compute("write_protect");
+
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    EXPECT_EQ(Json("write_protect_code")["type"]["enum"][0],
+              (json{{"value", 0}, {"description", kNo}, {"help", kNotWriteProtected}}));
+    EXPECT_EQ(Json("write_protect")["type"]["enum"][0],
+              (json{{"value", 0}, {"description", kNo}, {"help", ""}}));
+}
+
+// The default formats, the upper limit as a 32-bit integer, then the own edit
+// format; no handling step.
+TEST_F(UniversalVariablesTest, FinalAssemblyNumberTrace) {
+    Lines expected = {
+        "#3 IDevVariable.Help = " + Quoted(kFinalAssemblyNumberHelp),
+        "#3 IDevVariable.Label = \"Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou\"",
+    };
+    Append(expected, ClassLines(4, {8}));
+    Append(expected, TypeLines({"Kind = 3", "Size = 3", "ScalingFactor = I2(1)", "DisplayFormat = \"%G\"",
+                                "EditFormat = \"%G\"", "NumericOption = 0", "MaxValue(0) = I4(16777215)",
+                                "EditFormat = \"8u\""}));
+
+    auto run = Compute("final_assembly_number");
+
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    const json type = Json("final_assembly_number")["type"];
+    EXPECT_EQ(type["displayFormat"], "%G");
+    EXPECT_EQ(type["editFormat"], "8u");
+    EXPECT_EQ(type["max"], json::parse(R"({"0": {"I4": 16777215}})"));
+}
+
+TEST_F(UniversalVariablesTest, PollingAddressIsWriteOnly) {
+    Lines expected = {
+        "#3 IDevVariable.Help = " + Quoted(kPollingAddressHelp),
+        "#3 IDevVariable.Label = \"Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu\"",
+    };
+    Append(expected, HandlingLines({0}));
+    Append(expected, ClassLines(4, {7}));
+    Append(expected, TypeLines({"Kind = 3", "Size = 1", "ScalingFactor = I2(1)", "DisplayFormat = \"%G\"",
+                                "EditFormat = \"%G\"", "NumericOption = 0", "MaxValue(0) = I2(15)"}));
+
+    auto run = Compute("polling_address");
+
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_FALSE(run.error);
+    EXPECT_EQ(Json("polling_address")["handling"], (json{{"read", false}, {"write", true}}));
+}
+
+// Handling last, after the access level is read; write only when unlocked.
+TEST_F(UniversalVariablesTest, TagTraceLockedAndUnlocked) {
+    struct Case {
+        int level;
+        std::initializer_list<int> granted;
+    };
+    for (const Case& c : {Case{0, {1}}, Case{1, {1, 0}}}) {
+        SCOPED_TRACE(c.level);
+        host.SetValue("HMISTATELOCKING", host::Variant::I2(static_cast<std::int16_t>(c.level)));
+        Lines expected = {
+            "#3 IDevVariable.Help = " + Quoted(kTagHelp),
+            "#3 IDevVariable.Label = " + Quoted(kTagLabel),
+        };
+        Append(expected, ClassLines(4, {8}));
+        Append(expected, TypeLines({"Kind = 8", "Size = 8"}));
+        Append(expected, {
+                             "#3 IDevVariable.Handling(0) = False",
+                             "#3 IDevVariable.Handling(1) = False",
+                             "new IItemReference #6",
+                             "#6 IItemReference.Init(\"HMISTATELOCKING\", 0)",
+                             "#1 IKernel.GetVariable(#6) -> #7",
+                             "#7 IDevVariable.Value -> I2(" + std::to_string(c.level) + ")",
+                         });
+        for (int code : c.granted)
+            expected.push_back("#3 IDevVariable.Handling(" + std::to_string(code) + ") = True");
+
+        auto run = Compute("tag");
+
+        EXPECT_EQ(run.lines, expected);
+        EXPECT_FALSE(run.error);
+    }
+}
+
+// ---- failures ----------------------------------------------------------------------------------
+
+// A source without the entry of a value ends the computation with an error that
+// reaches the caller; the entries copied before it stay attached.
+TEST_F(UniversalVariablesTest, CopyingAMissingSourceEntryEndsWithAnError) {
+    ComputeSource("write_protect_code");
+    {
+        refhost::HostScope active(host);
+        refhost::Recorder::Pause untraced(host.Trace());
+        Variable("write_protect_code")->Type()->EnumValue(250, nullptr);  // the host lost entry 250
+    }
+
+    auto run = Compute("write_protect");
+
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(run.error->number(), static_cast<std::int32_t>(0x800A005Bu));
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[run.lines.size() - 2], "#10 IVariableType.EnumValue(250) -> Nothing");
+    EXPECT_EQ(
+        run.lines.back(),
+        "! Error(-2146828197, \"ZEMOKLV_HE13A0401\", \"Object variable or With block variable not set\")");
+    EXPECT_EQ(Json("write_protect")["type"]["enum"],
+              (json::array({{{"value", 0}, {"description", kNo}, {"help", ""}},
+                            {{"value", 1}, {"description", kYes}, {"help", ""}}})));
+}
+
+// A source never computed has no entries: the first lookup fails, nothing is attached.
+TEST_F(UniversalVariablesTest, CopyingFromAnUncomputedSourceAttachesNothing) {
+    auto run = Compute("physical_signaling_code");
+
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(run.lines[run.lines.size() - 2], "#10 IVariableType.EnumValue(0) -> Nothing");
+    EXPECT_FALSE(Json("physical_signaling_code")["type"].contains("enum"));
+}
+
+// ---- the catalogue as the host holds it ------------------------------------------------------
+
+struct CatalogueCase {
+    const char* name;
+    const char* label;  // null: no label set
+    bool help;
+    const char* classes;   // the codes set, ascending
+    const char* handling;  // R, W, U, or "-" for none (HMISTATELOCKING 0)
+    std::string type;      // the type without its entries
+    int entries;
+};
+
+const char* const kEnum253 = R"({"kind": 4, "size": 1, "maxEnumValue": 253})";
+const char* const kStatusByte = R"({"kind": 5, "size": 1, "maxBitMask": 128})";
+const char* const kUnsigned1 =
+    R"({"kind": 3, "size": 1, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "%G", "numericOption": 0)";
+
+const CatalogueCase kCatalogue[] = {
+    {"company_identification_code", nullptr, false, "[12]", "-", kEnum253, 117},
+    {"write_protect_code", nullptr, false, "[12]", "-", kEnum253, 6},
+    {"flag_assignment", nullptr, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 4})", 3},
+    {"physical_signaling_codes", nullptr, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 6})",
+     5},
+    {"transfer_function", "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu", true, "[4]", "R",
+     kEnum253, 3},
+    {"flow_percent_range", "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi", true, "[2, 9]",
+     "-",
+     R"({"kind": 0, "scalingFactor": {"I2": 1}, "displayFormat": ".2f", "editFormat": ".2f", "numericOption": 0})",
+     0},
+    {"response_code", nullptr, true, "[7, 10]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 0})", 1},
+    {"comm_status", nullptr, true, "[7, 9, 10]", "-", R"({"kind": 5, "size": 1, "maxBitMask": 64})", 5},
+    {"device_status", "Device status|de|Gerätestatus", true, "[7, 9, 10]", "R", kStatusByte, 8},
+    {"manufacturer_id", "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-", true, "[7]", "R",
+     R"({"kind": 4, "size": 1, "maxEnumValue": )" + std::to_string(DEVICE_MANUFACTURER_CODE) + "}", 1},
+    {"device_type", "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu", true, "[7]", "R",
+     R"({"kind": 4, "size": 1, "maxEnumValue": )" + std::to_string(DEVICE_TYPE_CODE) + "}", 1},
+    {"request_preambles", "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu", true,
+     "[7]", "R", R"(, "min": {"0": {"I2": 2}}, "max": {"0": {"I2": 20}}})", 0},
+    {"universal_revision", "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
+     true, "[7]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
+    {"transmitter_revision",
+     "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn", true, "[7]", "R",
+     R"(, "min": {"0": {"I2": 4}}, "max": {"0": {"I2": 4}}})", 0},
+    {"software_revision", "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn", true,
+     "[8]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
+    {"hardware_revision", "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn", true,
+     "[8]", "R", "}", 0},
+    {"physical_signaling_code",
+     "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru ko-do", true, "[8]",
+     "R", R"({"kind": 4, "size": 1, "maxEnumValue": 2})", 3},
+    {"device_flags", "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi", true, "[7]",
+     "R", R"({"kind": 5, "size": 1, "maxBitMask": 4})", 3},
+    {"device_id", "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.", true, "[7]", "R",
+     R"({"kind": 3, "size": 3, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "%G", "numericOption": 0})",
+     0},
+    {"polling_address", "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu", true, "[7]", "W",
+     R"(, "max": {"0": {"I2": 15}}})", 0},
+    {"tag", "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG", true, "[8]", "U",
+     R"({"kind": 8, "size": 8})", 0},
+    {"message", "Message|fr|Message|de|Nachricht|kt|meltuse-zi", true, "[8]", "U",
+     R"({"kind": 8, "size": 32})", 0},
+    {"descriptor", "|en|TAG DESCRIPTION|de|MESSST.BESCHREIB|fr|DESCRIPTION REP.|it|DESCRIZIONE TAG", true,
+     "[8]", "U", R"({"kind": 8, "size": 16})", 0},
+    {"date", "Date|fr|Date|de|Datum|kt|hiduke", true, "[8]", "U", R"({"kind": 11, "size": 3})", 0},
+    {"write_protect", "Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi", true, "[8]",
+     "R", kEnum253, 6},
+    {"private_label_distributor", "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-", true,
+     "[8]", "R", kEnum253, 79},
+    {"final_assembly_number", "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou", true,
+     "[8]", "-",
+     R"({"kind": 3, "size": 3, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "8u", "numericOption": 0, "max": {"0": {"I4": 16777215}}})",
+     0},
+    {"xmtr_specific_status_0", "|en|STATUS 0", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_1", "|en|STATUS 1", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_2", "|en|STATUS 2", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_3", "|en|STATUS 3", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_4", "|en|STATUS 4", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_5", "|en|STATUS 5", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_6", "|en|STATUS 6", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_7", "|en|STATUS 7", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_8", "|en|STATUS 8", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_9", "|en|STATUS 9", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_10", "|en|STATUS 10", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_11", "|en|STATUS 11", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_12", "|en|STATUS 12", true, "[8, 9, 10]", "R", kStatusByte, 6},
+    {"xmtr_specific_status_13", "|en|STATUS 13", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_14", "|en|STATUS 14", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_15", "|en|STATUS 15", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_16", "|en|STATUS 16", true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_17", "|en|STATUS 17", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_18", "|en|STATUS 18", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_19", "|en|STATUS 19", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_20", "|en|STATUS 20", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_21", "|en|STATUS 21", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_22", "|en|STATUS 22", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_23", "|en|STATUS 23", false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_24", "|en|STATUS 24", false, "[8, 9, 10]", "R",
+     R"({"kind": 5, "size": 1, "maxBitMask": 16})", 5},
+};
+
+// Unsigned types are written as their tail after the defaults every one of them has.
+json TypeOf(const CatalogueCase& c) {
+    return json::parse(c.type.front() == '{' ? c.type : kUnsigned1 + c.type);
+}
+
+json HandlingOf(const std::string& rule) {
+    if (rule == "W") return {{"read", false}, {"write", true}};
+    return {{"read", true}, {"write", false}};  // R, and U while locked
+}
+
+// Computed in registration order, so each code table precedes the variables
+// that copy from it; every host object starts as the host made it.
+TEST_F(UniversalVariablesTest, EveryVariableAsTheHostHoldsIt) {
+    ASSERT_EQ(std::size(kCatalogue), kUniversalVariables.size());
+    std::vector<std::pair<std::string, int>> helped;
+    for (std::size_t i = 0; i < kUniversalVariables.size(); ++i) {
+        const CatalogueCase& c = kCatalogue[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kUniversalVariables[i].name, c.name) << "registration order";
+
+        auto run = Compute(c.name);
+
+        ASSERT_FALSE(run.error) << run.Text();
+        EXPECT_TRUE(run.errors.empty());
+        json item = Json(c.name);
+        EXPECT_FALSE(item.contains("validity")) << "no validity rule";
+        EXPECT_FALSE(item.contains("unit") && std::string(c.name) != "flow_percent_range");
+        if (c.label) {
+            EXPECT_EQ(item.value("label", json()), c.label);
+        } else {
+            EXPECT_FALSE(item.contains("label"));
+        }
+        EXPECT_EQ(item.contains("help"), c.help);
+        EXPECT_EQ(item["classes"], json::parse(c.classes));
+        if (std::string(c.handling) == "-") {
+            EXPECT_FALSE(item.contains("handling"));
+        } else {
+            EXPECT_EQ(item["handling"], HandlingOf(c.handling));
+        }
+        json type = item["type"];
+        const std::size_t entries =
+            type.value("enum", json::array()).size() + type.value("bitEnum", json::array()).size();
+        EXPECT_EQ(entries, static_cast<std::size_t>(c.entries));
+        type.erase("enum");
+        type.erase("bitEnum");
+        EXPECT_EQ(type, TypeOf(c));
+        for (const auto& entry : item["type"].value("enum", json::array())) {
+            if (entry["help"] != "") helped.emplace_back(c.name, entry["value"]);
+        }
+    }
+    EXPECT_EQ(Json("flow_percent_range")["unit"], "%|kt|%");
+    // Only four entries of the code tables have a help text.
+    EXPECT_EQ(helped, (std::vector<std::pair<std::string, int>>{{"write_protect_code", 0},
+                                                                {"write_protect_code", 1},
+                                                                {"flag_assignment", 1},
+                                                                {"physical_signaling_codes", 3}}));
+}
+
+// The variables with no handling step leave the host's flags as they were.
+TEST_F(UniversalVariablesTest, WithoutAHandlingStepTheHostsHandlingStays) {
+    for (const char* name :
+         {"company_identification_code", "write_protect_code", "flag_assignment", "physical_signaling_codes",
+          "flow_percent_range", "response_code", "comm_status", "final_assembly_number"}) {
+        SCOPED_TRACE(name);
+        auto variable = Variable(name);
+        variable->Handling(0, true);  // no host active: not traced
+        variable->Handling(1, false);
+
+        ASSERT_FALSE(Compute(name).error);
+
+        EXPECT_EQ(Json(name)["handling"], (json{{"read", false}, {"write", true}}));
+    }
+}
+
+TEST_F(UniversalVariablesTest, MakerAndTypeOfferTheirOwnCodeOnly) {
+    struct Case {
+        const char* name;
+        int code;
+        const char* text;
+    };
+    for (const Case& c : {Case{"manufacturer_id", DEVICE_MANUFACTURER_CODE, "Kalvion|kt|.b.Kalvion.e."},
+                          Case{"device_type", DEVICE_TYPE_CODE, "|en|VELTRA50"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(Compute(c.name).error);
+        const json type = Json(c.name)["type"];
+        EXPECT_EQ(type["maxEnumValue"], c.code);
+        EXPECT_EQ(type["enum"], (json::array({{{"value", c.code}, {"description", c.text}, {"help", ""}}})));
+    }
+}
+
+// A status byte lists only the bits it defines.
+TEST_F(UniversalVariablesTest, BitMasksInTheOrderAdded) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"comm_status", {2, 8, 16, 32, 64}},
+        {"device_status", {1, 2, 4, 8, 16, 32, 64, 128}},
+        {"xmtr_specific_status_0", {128, 64, 32, 16, 8, 4, 2, 1}},
+        {"xmtr_specific_status_12", {128, 64, 32, 16, 2, 1}},
+        {"xmtr_specific_status_24", {16, 8, 4, 2, 1}},
+    };
+    for (const auto& [name, masks] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(Compute(name).error);
+        const json item = Json(name);
+        std::vector<int> added;
+        for (const auto& bit : item["type"]["bitEnum"]) added.push_back(bit["value"]);
+        EXPECT_EQ(added, masks);
+    }
+}
+
+// device_flags copies the texts of flag_assignment and gives its bits no status
+// class set at all.
+TEST_F(UniversalVariablesTest, DeviceFlagsCopyTheFlagAssignment) {
+    ComputeSource("flag_assignment");
+    ASSERT_FALSE(Compute("device_flags").error);
+    const json bits = Json("device_flags")["type"]["bitEnum"];
+    ASSERT_EQ(bits.size(), 3u);
+    EXPECT_EQ(bits[0],
+              (json{{"value", 1},
+                    {"description",
+                     "Multisnsr dev|fr|App multicapteur|de|Mehrsensorengerät|kt|marutisennsa- debaisu"},
+                    {"help", ""},
+                    {"statusClasses", nullptr},
+                    {"actions", nullptr},
+                    {"classes", nullptr}}));
+    EXPECT_EQ(bits[2]["description"],
+              "Protocol bridge dev|fr|Conv protocole|de|Ger.z.Protokollums.|kt|purotokoru buriltuzi debaisu");
+}
+
+// The maker table with the special values after it; the distributor copies
+// makers 1 to 74, 100 and the special values.
+TEST_F(UniversalVariablesTest, MakerTableAndDistributor) {
+    ComputeSource("company_identification_code");
+    ASSERT_FALSE(Compute("private_label_distributor").error);
+
+    const json makers = Json("company_identification_code")["type"]["enum"];
+    ASSERT_EQ(makers.size(), 117u);
+    for (std::size_t i = 0; i < 113; ++i) EXPECT_EQ(makers[i]["value"], i + 1);
+    EXPECT_EQ(makers[0]["description"], "Acromag");
+    EXPECT_EQ(makers[16]["description"], "Endress & Hauser");
+    EXPECT_EQ(makers[112]["description"], "Apparatebau Hundsbach");
+    const std::pair<int, std::string> special[] = {
+        {250, kNotUsed}, {251, kNone}, {252, kUnknown}, {253, kSpecial}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(makers[113 + i],
+                  (json{{"value", special[i].first}, {"description", special[i].second}, {"help", ""}}));
+    }
+
+    const json distributors = Json("private_label_distributor")["type"]["enum"];
+    ASSERT_EQ(distributors.size(), 79u);
+    EXPECT_EQ(distributors[73], (json{{"value", 74}, {"description", "EMCO"}, {"help", ""}}));
+    EXPECT_EQ(distributors[74], (json{{"value", 100}, {"description", "Oval"}, {"help", ""}}));
+    EXPECT_EQ(distributors[75]["value"], 250);
+    EXPECT_EQ(distributors[78], (json{{"value", 253}, {"description", kSpecial}, {"help", ""}}));
+}
+
+// Bytes 0 to 5 are numbered 1 to 6 in their help, bytes 6 to 16 are 15 to 25,
+// in every language; bytes 17 to 24 have none.
+TEST_F(UniversalVariablesTest, StatusByteHelpNumbers) {
+    const std::pair<int, int> numbers[] = {{0, 1}, {5, 6}, {6, 15}, {9, 18}, {16, 25}};
+    for (const auto& [byte, number] : numbers) {
+        const std::string name = "xmtr_specific_status_" + std::to_string(byte);
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(Compute(name).error);
+        const std::string help = Json(name)["help"];
+        const std::string n = std::to_string(number);
+        EXPECT_EQ(help.rfind("Field Device Specific Status Byte " + n + "- Data", 0), 0u) << help;
+        EXPECT_NE(help.find("|fr|Octet d'état d'instrument " + n + "- Octet"), std::string::npos) << help;
+        EXPECT_NE(help.find("|de|Feldgerätspezifischer Zustand Byte " + n + "- Daten"), std::string::npos)
+            << help;
+        EXPECT_NE(help.find("|kt|fwi-rudodebaisu supesifwiltuku sute-tasu baito " + n + " - kosyou"),
+                  std::string::npos)
+            << help;
+    }
+    for (int byte = 17; byte <= 24; ++byte) {
+        const std::string name = "xmtr_specific_status_" + std::to_string(byte);
+        ASSERT_FALSE(Compute(name).error);
+        EXPECT_FALSE(Json(name).contains("help")) << name;
+    }
+}
+
+// ---- the access level as the host holds it ---------------------------------------------------
+
+// tag, message, descriptor and date are writable from customer access on. An
+// access level that is no number, or none at all, is not unlocked.
+TEST_F(UniversalVariablesTest, TextFieldsFollowTheAccessLevel) {
+    const std::pair<const char*, host::Variant> levels[] = {
+        {"locked", host::Variant::I2(0)},      {"customer", host::Variant::I2(1)},
+        {"service", host::Variant::I2(2)},     {"administrator", host::Variant::I2(3)},
+        {"null", host::Variant::Null()},       {"empty", host::Variant::Empty()},
+        {"a string", host::Variant::Str("2")}, {"above any level", host::Variant::I2(300)},
+        {"negative", host::Variant::I2(-1)},
+    };
+    const std::map<std::string, bool> writable = {
+        {"locked", false},       {"customer", true},        {"service", true},
+        {"administrator", true}, {"null", false},           {"empty", false},
+        {"a string", false},     {"above any level", true}, {"negative", false},
+    };
+    for (const auto& [label, value] : levels) {
+        host.SetValue("HMISTATELOCKING", value);
+        for (const char* name : {"tag", "message", "descriptor", "date"}) {
+            SCOPED_TRACE(std::string(label) + " " + name);
+            auto run = Compute(name);
+            ASSERT_FALSE(run.error) << run.Text();
+            EXPECT_EQ(Json(name)["handling"], (json{{"read", true}, {"write", writable.at(label)}}));
+        }
+    }
+}
+
+// ---- the sweep ---------------------------------------------------------------------------------
+
+struct Profile {
+    const char* label;
+    std::vector<std::pair<const char*, host::Variant>> values;
+};
+
+std::vector<Profile> Profiles() {
+    using V = host::Variant;
+    return {
+        {"default", {}},
+        {"customer", {{"HMISTATELOCKING", V::I2(1)}}},
+        {"service", {{"HMISTATELOCKING", V::I2(2)}}},
+        {"administrator", {{"HMISTATELOCKING", V::I2(3)}}},
+        {"no optional module",
+         {{"HWBLOCKTABLEENTRY2", V::I2(255)},
+          {"HWBLOCKTABLEENTRY3", V::I2(255)},
+          {"HWBLOCKTABLEENTRY4", V::I2(255)}}},
+        {"assignments off",
+         {{"CURROUTPASSIGN", V::I2(0)},
+          {"TOTASSIGN1", V::I2(0)},
+          {"TOTASSIGN2", V::I2(0)},
+          {"FREQOUTPASSIGN", V::I2(0)},
+          {"PULSEOUTPASSIGN", V::I2(0)},
+          {"STATEINPASSIGN", V::I2(0)},
+          {"STATERELOUTPASSIGN", V::I2(0)}}},
+        {"assignments on",
+         {{"CURROUTPASSIGN", V::I2(1)},
+          {"TOTASSIGN1", V::I2(1)},
+          {"TOTASSIGN2", V::I2(1)},
+          {"FREQOUTPASSIGN", V::I2(1)},
+          {"PULSEOUTPASSIGN", V::I2(1)},
+          {"STATEINPASSIGN", V::I2(1)},
+          {"STATERELOUTPASSIGN", V::I2(8)}}},
+        {"simulations on",
+         {{"CURROUTPSIMMODE", V::I2(1)},
+          {"FREQOUTPSIMMODE", V::I2(1)},
+          {"PULSEOUTPSIMMODE", V::I2(1)},
+          {"STATEINPSIM", V::I2(1)},
+          {"STATERELOUTPSIMMODE", V::I2(1)},
+          {"SUPERVISIONSIMMEASVAR", V::I2(1)}}},
+        {"simulations off",
+         {{"CURROUTPSIMMODE", V::I2(0)},
+          {"FREQOUTPSIMMODE", V::I2(0)},
+          {"PULSEOUTPSIMMODE", V::I2(0)},
+          {"STATEINPSIM", V::I2(0)},
+          {"STATERELOUTPSIMMODE", V::I2(0)},
+          {"SUPERVISIONSIMMEASVAR", V::I2(0)}}},
+    };
+}
+
+bool FollowsTheAccessLevel(std::string_view name) {
+    return name == "tag" || name == "message" || name == "descriptor" || name == "date";
+}
+
+// Every row computes without error under each profile, and a second computation
+// gives the same calls and the same item. Nothing but the handling of the text
+// fields depends on the profile.
+TEST(UniversalVariablesSweepTest, EveryRowUnderEveryProfileAndAgain) {
+    std::map<std::string, json> underDefault;
+    for (const auto& profile : Profiles()) {
+        SCOPED_TRACE(profile.label);
+        auto model = CreateDDDataModel();
+        refhost::Host host;
+        host.Register(*model);
+        for (const auto& [name, value] : profile.values) host.SetValue(name, value);
+        for (const auto& row : kUniversalVariables) {
+            SCOPED_TRACE(std::string(row.name));
+            host::Ptr<host::IDevVariable> obj =
+                host.Find<refhost::DevVariable>(row.name, host::kKindVariable);
+            ASSERT_TRUE(obj);
+            auto compute = [&] {
+                return host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+                    variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+                });
+            };
+            const auto first = compute();
+            ASSERT_FALSE(first.error) << first.Text();
+            EXPECT_TRUE(first.errors.empty());
+            const json once = refhost::ItemJson(obj);
+            const auto second = compute();
+            EXPECT_EQ(second.lines, first.lines);
+            EXPECT_EQ(refhost::ItemJson(obj), once);
+
+            json comparable = once;
+            if (FollowsTheAccessLevel(row.name)) comparable.erase("handling");
+            const auto [known, added] = underDefault.emplace(std::string(row.name), comparable);
+            if (!added) {
+                EXPECT_EQ(comparable, known->second);
+            }
+        }
+    }
+}
+
+// The status class codes over all 211 bit entries of the device's 28 bit
+// enumerations, which all are in this group.
+TEST(UniversalVariablesSweepTest, StatusClassCodesOverAllBitEntries) {
+    auto model = CreateDDDataModel();
+    refhost::Host host;
+    host.Register(*model);
+    std::map<int, int> codes;
+    std::size_t bits = 0;
+    std::size_t withoutCodes = 0;
+    for (const auto& row : kUniversalVariables) {
+        host::Ptr<host::IDevVariable> obj = host.Find<refhost::DevVariable>(row.name, host::kKindVariable);
+        ASSERT_FALSE(host.RunTraced({host.Kernel(), host.ComponentModel(), obj},
+                                    [&] {
+                                        variables::ComputeAttributes(
+                                            row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+                                    })
+                         .error);
+        for (const auto& bit : refhost::ItemJson(obj)["type"].value("bitEnum", json::array())) {
+            ++bits;
+            const json classes = bit["statusClasses"];
+            if (classes.is_null() || classes.empty()) ++withoutCodes;
+            if (classes.is_array()) {
+                for (int code : classes) ++codes[code];
+            }
+        }
+    }
+    EXPECT_EQ(bits, 211u);
+    EXPECT_EQ(withoutCodes, 7u);
+    EXPECT_EQ(codes, (std::map<int, int>{
+                         {0, 50}, {1, 9}, {2, 5}, {5, 2}, {6, 8}, {7, 134}, {9, 124}, {13, 2}, {15, 1}}));
+}
+
+// ---- texts ------------------------------------------------------------------------------------
+
+// A well-formed multilingual text: the standard form (default text, then fr, de,
+// kt sections in this order, any of them left out) or the device form (en, then
+// de, fr, it); a bar only inside a tag; the Latin-script markers of a kt section
+// paired.
+std::size_t Occurrences(std::string_view text, std::string_view marker) {
+    std::size_t count = 0;
+    for (auto at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + marker.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::optional<std::string> TextFault(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string_view>> sections;  // tag, text
+    std::size_t at = 0;
+    if (text[0] != '|') {
+        at = text.find('|');
+        sections.emplace_back("", text.substr(0, at));
+    }
+    while (at < text.size()) {
+        if (at + 4 > text.size() || text[at + 3] != '|') return "a bar outside a tag";
+        const std::size_t next = std::min(text.find('|', at + 4), text.size());
+        sections.emplace_back(std::string(text.substr(at + 1, 2)), text.substr(at + 4, next - at - 4));
+        at = next;
+    }
+    const std::vector<std::string> standard = {"", "fr", "de", "kt"};
+    const std::vector<std::string> device = {"en", "de", "fr", "it"};
+    const auto& order = sections.front().first == "en" ? device : standard;
+    auto from = order.begin();
+    for (const auto& [tag, section] : sections) {
+        from = std::find(from, order.end(), tag);
+        if (from == order.end()) return "section |" + tag + "| out of order";
+        ++from;
+        if (tag == "kt" && Occurrences(section, ".b.") != Occurrences(section, ".e.")) {
+            return "unpaired Latin-script markers";
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(UniversalVariablesTextTest, EveryTextIsWellFormed) {
+    std::vector<std::pair<std::string, std::string_view>> texts;
+    for (const auto& row : kUniversalVariables) {
+        const std::string name(row.name);
+        if (row.label) texts.emplace_back(name + " label", *row.label);
+        if (row.help) texts.emplace_back(name + " help", *row.help);
+        if (row.unit.shape == variables::Unit::Shape::Constant)
+            texts.emplace_back(name + " unit", row.unit.text);
+        for (const auto& step : row.entries.steps) {
+            texts.emplace_back(name + " " + std::to_string(step.value), step.description);
+            texts.emplace_back(name + " " + std::to_string(step.value) + " help", step.help);
+        }
+        for (const auto& bit : row.entries.bits)
+            texts.emplace_back(name + " " + std::to_string(bit.mask), bit.description);
+    }
+    EXPECT_GT(texts.size(), 400u);
+    // The check itself tells faults apart.
+    for (const char* faulty : {"A|de|B|fr|C", "A|B", "|en|A|kt|B", "A|kt|.b.B", "A|zz|B"}) {
+        EXPECT_TRUE(TextFault(faulty)) << faulty;
+    }
+    for (const auto& [where, text] : texts) {
+        const auto fault = TextFault(text);
+        EXPECT_FALSE(fault) << where << ": " << fault.value_or("") << "\n" << text;
+    }
+}
+
+// The maker names are those of the published table, one row per code.
+TEST(UniversalVariablesTextTest, MakerTableMatchesThePublishedCodes) {
+    const std::filesystem::path repository = std::filesystem::path(__FILE__).parent_path().parent_path();
+    const std::filesystem::path published =
+        repository / ".." / "shared" / "data" / "hart-manufacturer-codes.tsv";
+    std::ifstream file(published);
+    if (!repository.is_absolute() || !file) GTEST_SKIP() << "no published table at " << published;
+
+    std::vector<std::pair<int, std::string>> rows;
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "code\tname");
+    while (std::getline(file, line)) {
+        if (line.empty()) continue;
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        rows.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
+    }
+    ASSERT_EQ(rows.size(), variables::catalogue::kManufacturers.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(variables::catalogue::kManufacturers[i].code, rows[i].first);
+        EXPECT_EQ(variables::catalogue::kManufacturers[i].name, rows[i].second);
+    }
+}
+
+}  // namespace
+}  // namespace veltra
