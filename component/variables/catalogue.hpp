@@ -10,12 +10,21 @@
 #include "common/routes.hpp"
 #include "registration/item_names.hpp"
 #include "variables/evaluator.hpp"
+#include "variables/catalogue/measurement.hpp"
+#include "variables/catalogue/outputs_inputs.hpp"
+#include "variables/catalogue/sensor_version_auxiliary.hpp"
+#include "variables/catalogue/universal.hpp"
 #include "variables/model.hpp"
 
 namespace veltra::variables {
 
 // The group tables, each in registration order within itself.
-inline constexpr std::array<std::span<const VariableRow>, 0> kGroups = {};
+inline constexpr std::array kGroups = {
+    std::span<const VariableRow>(catalogue::kUniversalVariables),
+    std::span<const VariableRow>(catalogue::kMeasurementVariables),
+    std::span<const VariableRow>(catalogue::kOutputInputVariables),
+    std::span<const VariableRow>(catalogue::kSensorVersionAuxiliaryVariables),
+};
 
 consteval std::size_t RowCount() {
     std::size_t count = 0;
