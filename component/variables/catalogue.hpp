@@ -10,6 +10,7 @@
 #include "common/routes.hpp"
 #include "registration/item_names.hpp"
 #include "variables/evaluator.hpp"
+#include "variables/catalogue/display_access_totalizers.hpp"
 #include "variables/catalogue/measurement.hpp"
 #include "variables/catalogue/outputs_inputs.hpp"
 #include "variables/catalogue/sensor_version_auxiliary.hpp"
@@ -23,6 +24,7 @@ inline constexpr std::array kGroups = {
     std::span<const VariableRow>(catalogue::kUniversalVariables),
     std::span<const VariableRow>(catalogue::kMeasurementVariables),
     std::span<const VariableRow>(catalogue::kOutputInputVariables),
+    std::span<const VariableRow>(catalogue::kDisplayAccessTotalizerVariables),
     std::span<const VariableRow>(catalogue::kSensorVersionAuxiliaryVariables),
 };
 
@@ -55,6 +57,7 @@ consteval std::array<VariableRow, RowCount()> InRegistrationOrder() {
 }
 
 inline constexpr auto kVariables = InRegistrationOrder();
+static_assert(kVariables.size() == registration::kVariableNames.size(), "every variable has its row");
 
 inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
 inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
