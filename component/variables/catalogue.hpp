@@ -2,6 +2,7 @@
 // files of catalogue/, and the routes of the two variable operations.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -58,6 +59,68 @@ consteval std::array<VariableRow, RowCount()> InRegistrationOrder() {
 
 inline constexpr auto kVariables = InRegistrationOrder();
 static_assert(kVariables.size() == registration::kVariableNames.size(), "every variable has its row");
+
+// The engine sets only what a kind has: a field given to another kind would be
+// silently ignored, so it is refused here.
+consteval bool TypesFitTheirKinds() {
+    for (const auto& row : kVariables) {
+        const auto& type = row.type;
+        const bool arithmetic = type.kind == Kind::Float || type.kind == Kind::Integer || type.kind == Kind::Unsigned;
+        const bool limited = type.kind == Kind::Float || type.kind == Kind::Unsigned;
+        if (type.displayFormat && type.kind != Kind::Float) return false;
+        if (type.editFormat && !(type.kind == Kind::Float || type.kind == Kind::Unsigned)) return false;
+        if ((type.min || type.max) && !limited) return false;
+        if (type.scaling && type.kind != Kind::Float) return false;
+        if ((type.kind == Kind::Float) != (type.size == 0)) return false;
+        if (!type.indexedArray.empty() != (type.kind == Kind::Index)) return false;
+        const bool entries = !row.entries.steps.empty() || !row.entries.table.texts.empty() || !row.entries.bits.empty() ||
+                             !row.entries.copiedFrom.empty();
+        if (entries != (type.kind == Kind::Enumerated || type.kind == Kind::BitEnumerated)) return false;
+        if (arithmetic && entries) return false;
+    }
+    return true;
+}
+static_assert(TypesFitTheirKinds());
+
+// An enumeration's largest value is the largest of all the entries it lists,
+// conditional and copied ones included (a bit enumeration's, its largest mask);
+// a guard guards steps that follow it.
+consteval std::int32_t LargestListed(const Entries& entries) {
+    std::int32_t largest = -1;
+    for (std::size_t at = 0; at < entries.steps.size(); ++at) {
+        const auto& step = entries.steps[at];
+        if (step.shape == EnumStep::Shape::Guard && at + step.guarded >= entries.steps.size()) {
+            throw "a guard reaches past the end of its entries";
+        }
+        if (step.shape == EnumStep::Shape::Entry) largest = std::max(largest, step.value);
+    }
+    largest = std::max(largest, static_cast<std::int32_t>(entries.table.texts.size()) - 1);
+    for (const auto& bit : entries.bits) largest = std::max(largest, bit.mask);
+    for (std::int32_t value : entries.copiedValues) largest = std::max(largest, value);
+    return largest;
+}
+
+consteval bool LargestValuesMatchTheirEntries() {
+    for (const auto& row : kVariables) {
+        const bool enumerated = row.type.kind == Kind::Enumerated || row.type.kind == Kind::BitEnumerated;
+        if (enumerated && LargestListed(row.entries) != row.type.largest) return false;
+    }
+    return true;
+}
+static_assert(LargestValuesMatchTheirEntries());
+
+// Index variables take their values from a registered array.
+consteval bool IndexedArraysRegistered() {
+    for (const auto& row : kVariables) {
+        if (row.type.kind != Kind::Index) continue;
+        if (std::find(registration::kArrayNames.begin(), registration::kArrayNames.end(), row.type.indexedArray) ==
+            registration::kArrayNames.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IndexedArraysRegistered());
 
 inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
 inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();

@@ -111,8 +111,8 @@ private:
             case Unit::Shape::Constant: variable_.Unit(std::string(unit.text)); break;
             case Unit::Shape::Selected:
                 variable_.Unit("");
-                if (auto selected = cond::SelectCase(context_, unit.selector, unit.cases->texts.size())) {
-                    variable_.Unit(std::string(unit.cases->texts[*selected]));
+                if (auto selected = cond::SelectCase(context_, unit.selector, unit.cases.texts.size())) {
+                    variable_.Unit(std::string(unit.cases.texts[*selected]));
                 }
                 break;
         }
@@ -306,10 +306,8 @@ private:
             return;
         }
         EnumSteps(entries.steps);
-        if (entries.table) {
-            for (std::size_t value = 0; value < entries.table->texts.size(); ++value) {
-                AddEntry(static_cast<std::int32_t>(value), entries.table->texts[value], "");
-            }
+        for (std::size_t value = 0; value < entries.table.texts.size(); ++value) {
+            AddEntry(static_cast<std::int32_t>(value), entries.table.texts[value], "");
         }
         for (const auto& bit : entries.bits) AddBit(bit);
     }

@@ -119,12 +119,12 @@ struct Unit {
     Shape shape = Shape::None;
     std::string_view text;
     std::string_view selector;
-    const TextTable* cases = nullptr;
+    TextTable cases;
 };
 
 constexpr Unit ConstantUnit(std::string_view text) { return {.shape = Unit::Shape::Constant, .text = text}; }
 constexpr Unit UnitBy(std::string_view selector, const TextTable& cases) {
-    return {.shape = Unit::Shape::Selected, .selector = selector, .cases = &cases};
+    return {.shape = Unit::Shape::Selected, .selector = selector, .cases = cases};
 }
 
 // Method names in the order their entries are added (each at the head).
@@ -185,7 +185,7 @@ consteval BitEntry Bit(std::int32_t mask, std::string_view description, std::ini
 // The entries of an enumerated or bit-enumerated variable.
 struct Entries {
     std::span<const EnumStep> steps;       // enumeration, in the order added
-    const TextTable* table = nullptr;      // enumeration: values 0 to n-1 with the table's texts
+    TextTable table;                       // enumeration: values 0 to n-1 with the table's texts
     std::span<const BitEntry> bits;        // bit enumeration, in the order added
     // Entries whose text is copied from the entry of the same value of another
     // variable's enumeration, looked up at each evaluation; help "".

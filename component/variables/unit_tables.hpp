@@ -116,11 +116,22 @@ inline constexpr auto kOverflowTexts = Views<kOverflowComposed>();
 inline constexpr auto kPerPulseTexts = Views<kPerPulseComposed>();
 inline constexpr std::array<std::string_view, 2> kDiameterTexts = {"|en|mm", "|en|in"};
 
+// The volume units as the selectors SYSUNITVOL, TOTUNITVOL1 and TOTUNITVOL2 offer
+// them: the volume names, except that fluid ounces read "oz f" here and "ozf" in a unit.
+inline constexpr std::size_t kFluidOunces = 10;
+inline constexpr auto kVolumeEntryTexts = [] {
+    auto texts = kSumTexts;
+    texts[kFluidOunces] = "|en|oz f";
+    return texts;
+}();
+
 // Selector SYSUNITVOLFLOW: the unit of flow values, and the selector's own entries.
 inline constexpr TextTable kVolumeFlow{kFlowTexts};
 // Selectors TOTUNITVOL1 and TOTUNITVOL2: a totalizer's sum and its overflow.
 inline constexpr TextTable kTotalizerSum{kSumTexts};
 inline constexpr TextTable kTotalizerOverflow{kOverflowTexts};
+// The entries of the three volume unit selectors.
+inline constexpr TextTable kVolumeEntries{kVolumeEntryTexts};
 // Selector SYSUNITVOL: the pulse value.
 inline constexpr TextTable kPerPulse{kPerPulseTexts};
 // Selector SYSUNITNOMINALDIAMETER: the real diameter.

@@ -11,7 +11,6 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
-#include "variables/catalogue/measurement.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -572,7 +571,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .handling = Handling::Unlocked,
          .actions = kUpdateNoticeAfterEdit,
          .type = Enumeration(20),
-         .entries = {.table = &measurement::kVolumeEntries}},
+         .entries = {.table = units::kVolumeEntries}},
         {.name = "TOTUNITVOL2",
          .validity = rules::kTotalizer2Assigned,
          .classes = Classes(2),
@@ -580,7 +579,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .handling = Handling::Unlocked,
          .actions = kUpdateNoticeAfterEdit,
          .type = Enumeration(20),
-         .entries = {.table = &measurement::kVolumeEntries}},
+         .entries = {.table = units::kVolumeEntries}},
         {.name = "TOTMODE1",
          .validity = rules::kTotalizer1Assigned,
          .classes = Classes(2),
@@ -653,53 +652,5 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .entries = {.steps = kTotalizerFailSafeEntries}},
     }};
 }();
-
-namespace display_access_totalizers {
-
-// ---- checks of the table ------------------------------------------------------------
-
-// Rows follow registration order, each name registered once.
-consteval bool InRegistrationOrder(std::span<const VariableRow> rows) {
-    std::size_t next = 0;
-    for (const auto& row : rows) {
-        const auto* at = std::find(registration::kVariableNames.begin() + next,
-                                   registration::kVariableNames.end(), row.name);
-        if (at == registration::kVariableNames.end()) return false;
-        next = static_cast<std::size_t>(at - registration::kVariableNames.begin()) + 1;
-    }
-    return true;
-}
-
-// The largest value an enumeration declares is its largest entry, conditions
-// aside, and no guard reaches past the end of its list. An enumeration without
-// steps takes its entries from a table (one without either does not compile).
-consteval bool LargestMatchesEntries(const VariableRow& row) {
-    if (row.type.kind != Kind::Enumerated) return row.entries.steps.empty();
-    if (row.entries.steps.empty()) {
-        return static_cast<std::int32_t>(row.entries.table->texts.size()) - 1 == row.type.largest;
-    }
-    std::int32_t largest = -1;
-    for (std::size_t at = 0; at < row.entries.steps.size(); ++at) {
-        const auto& step = row.entries.steps[at];
-        if (step.shape == EnumStep::Shape::Entry) largest = std::max(largest, step.value);
-        if (step.shape == EnumStep::Shape::Guard && at + step.guarded >= row.entries.steps.size())
-            return false;
-    }
-    return largest == row.type.largest;
-}
-
-consteval bool EveryLargestMatches(std::span<const VariableRow> rows) {
-    for (const auto& row : rows) {
-        if (!LargestMatchesEntries(row)) return false;
-    }
-    return true;
-}
-
-static_assert(InRegistrationOrder(kDisplayAccessTotalizerVariables),
-              "rows name registered variables once, in registration order");
-static_assert(EveryLargestMatches(kDisplayAccessTotalizerVariables),
-              "the largest value of an enumeration is that of its entries");
-
-}  // namespace display_access_totalizers
 
 }  // namespace veltra::variables::catalogue

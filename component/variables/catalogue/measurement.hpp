@@ -66,17 +66,6 @@ inline constexpr EnumStep kSysParaMeasuringModeEntries[] = {
 
 inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOff), Entry(1, kOn)};
 
-// The volume units as the selector offers them: the totalizer units' volume
-// names, except that fluid ounces read "oz f" here and "ozf" in a unit.
-inline constexpr std::size_t kFluidOunces = 10;
-inline constexpr std::string_view kFluidOuncesEntry = "|en|oz f";
-inline constexpr auto kVolumeEntryTexts = [] {
-    auto texts = units::kSumTexts;
-    texts[kFluidOunces] = kFluidOuncesEntry;
-    return texts;
-}();
-inline constexpr TextTable kVolumeEntries{kVolumeEntryTexts};
-
 inline constexpr EnumStep kSysUnitNominalDiameterEntries[] = {
     Entry(0, "|en|MILLIMETER"),
     Entry(1, "|en|INCH"),
@@ -294,7 +283,7 @@ inline constexpr std::array<VariableRow, 24> kMeasurementVariables = [] {
          .handling = Unlocked,
          .actions = kUpdateNotice,
          .type = EnumType(83),
-         .entries = {.table = &units::kVolumeFlow}},
+         .entries = {.table = units::kVolumeFlow}},
         {.name = "SYSUNITVOL",
          .validity = kAlwaysValid,
          .classes = Classes(2),
@@ -302,7 +291,7 @@ inline constexpr std::array<VariableRow, 24> kMeasurementVariables = [] {
          .handling = Unlocked,
          .actions = kUpdateNotice,
          .type = EnumType(20),
-         .entries = {.table = &kVolumeEntries}},
+         .entries = {.table = units::kVolumeEntries}},
         {.name = "SYSUNITNOMINALDIAMETER",
          .validity = kAlwaysValid,
          .classes = Classes(2),
@@ -313,49 +302,5 @@ inline constexpr std::array<VariableRow, 24> kMeasurementVariables = [] {
          .entries = {.steps = kSysUnitNominalDiameterEntries}},
     }};
 }();
-
-// ---- checks of the table ----------------------------------------------------------------
-
-namespace measurement {
-
-// Every row names a registered variable, in registration order, once.
-consteval bool InRegistrationOrder() {
-    const auto& names = registration::kVariableNames;
-    std::ptrdiff_t previous = -1;
-    for (const auto& row : kMeasurementVariables) {
-        const auto at = std::find(names.begin(), names.end(), row.name) - names.begin();
-        if (at == static_cast<std::ptrdiff_t>(names.size()) || at <= previous) return false;
-        previous = at;
-    }
-    return true;
-}
-
-// An enumeration's largest value is the largest of all its entries, the
-// conditional ones included. An enumeration without steps takes its entries
-// from a table (one without either does not compile); other kinds have none.
-consteval bool LargestValuesMatchEntries() {
-    for (const auto& row : kMeasurementVariables) {
-        if (row.type.kind != Kind::Enumerated) {
-            if (!row.entries.steps.empty()) return false;
-            continue;
-        }
-        std::int32_t largest = -1;
-        for (const auto& step : row.entries.steps) {
-            if (step.shape == EnumStep::Shape::Entry) largest = std::max(largest, step.value);
-        }
-        if (row.entries.steps.empty()) {
-            largest = static_cast<std::int32_t>(row.entries.table->texts.size()) - 1;
-        }
-        if (largest != row.type.largest) return false;
-    }
-    return true;
-}
-
-static_assert(InRegistrationOrder(), "rows name registered variables once, in registration order");
-static_assert(LargestValuesMatchEntries(), "the largest value of an enumeration is that of its entries");
-static_assert(kVolumeEntryTexts[kFluidOunces] == "|en|oz f" && units::kSumTexts[kFluidOunces] == "|en|ozf");
-static_assert(units::kVolumeFlow.texts.size() == 84 && kVolumeEntries.texts.size() == 21);
-
-}  // namespace measurement
 
 }  // namespace veltra::variables::catalogue

@@ -524,48 +524,6 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .entries = {.steps = kSwitchStateEntries}},
 }};
 
-// ---- checks of the table -----------------------------------------------------------
-
-// Every row names a registered variable, in registration order, each once.
-consteval bool InRegistrationOrder() {
-    std::size_t previous = 0;
-    bool first = true;
-    for (const auto& row : kOutputInputVariables) {
-        const auto* at =
-            std::find(registration::kVariableNames.begin(), registration::kVariableNames.end(), row.name);
-        if (at == registration::kVariableNames.end()) return false;
-        const auto index = static_cast<std::size_t>(at - registration::kVariableNames.begin());
-        if (!first && index <= previous) return false;
-        previous = index;
-        first = false;
-    }
-    return true;
-}
-
-// An enumeration's largest value is its largest entry, offered or not; a guard
-// guards only steps that follow it.
-consteval bool EnumerationsConsistent() {
-    for (const auto& row : kOutputInputVariables) {
-        if (row.type.kind != Kind::Enumerated) continue;
-        if (row.entries.steps.empty()) return false;
-        std::int32_t largest = row.entries.steps.front().value;
-        for (std::size_t at = 0; at < row.entries.steps.size(); ++at) {
-            const auto& step = row.entries.steps[at];
-            if (step.shape == EnumStep::Shape::Guard) {
-                if (at + step.guarded >= row.entries.steps.size()) return false;
-            } else {
-                largest = std::max(largest, step.value);
-            }
-        }
-        if (largest != row.type.largest) return false;
-    }
-    return true;
-}
-
-static_assert(InRegistrationOrder(),
-              "a row names an unregistered variable, twice, or out of registration order");
-static_assert(EnumerationsConsistent(), "an enumeration's largest value or guard does not match its entries");
-
 }  // namespace outputs_inputs
 
 using outputs_inputs::kOutputInputVariables;

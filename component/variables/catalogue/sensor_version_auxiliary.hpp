@@ -704,68 +704,6 @@ inline constexpr std::array<VariableRow, 68> kSensorVersionAuxiliaryVariables = 
      .entries = {.steps = kInterfaceVersionEntries}},
 }};
 
-// ---- checks of the table ----------------------------------------------------------
-
-consteval std::size_t RegistrationPosition(std::string_view name) {
-    for (std::size_t i = 0; i < registration::kVariableNames.size(); ++i) {
-        if (registration::kVariableNames[i] == name) return i;
-    }
-    return registration::kVariableNames.size();
-}
-
-// Every row names a registered variable, once, in registration order.
-consteval bool InRegistrationOrder() {
-    std::size_t previous = 0;
-    bool first = true;
-    for (const auto& row : kSensorVersionAuxiliaryVariables) {
-        const std::size_t at = RegistrationPosition(row.name);
-        if (at == registration::kVariableNames.size()) return false;
-        if (!first && at <= previous) return false;
-        previous = at;
-        first = false;
-    }
-    return true;
-}
-
-// An enumeration's largest value is the largest of all its entries, the
-// conditional ones included; a guard guards steps that exist.
-consteval bool EnumerationsConsistent() {
-    for (const auto& row : kSensorVersionAuxiliaryVariables) {
-        if (row.type.kind != Kind::Enumerated) {
-            if (!row.entries.steps.empty()) return false;
-            continue;
-        }
-        if (row.entries.steps.empty()) return false;
-        std::int32_t largest = -1;
-        for (std::size_t i = 0; i < row.entries.steps.size(); ++i) {
-            const auto& step = row.entries.steps[i];
-            if (step.shape == EnumStep::Shape::Guard) {
-                if (i + step.guarded >= row.entries.steps.size()) return false;
-                continue;
-            }
-            if (step.value > largest) largest = step.value;
-        }
-        if (largest != row.type.largest) return false;
-    }
-    return true;
-}
-
-// An index variable names one of the registered arrays.
-consteval bool IndexedArraysRegistered() {
-    for (const auto& row : kSensorVersionAuxiliaryVariables) {
-        if (row.type.kind != Kind::Index) continue;
-        bool found = false;
-        for (std::string_view array : registration::kArrayNames)
-            found = found || array == row.type.indexedArray;
-        if (!found) return false;
-    }
-    return true;
-}
-
-static_assert(InRegistrationOrder(), "rows name registered variables, once each, in registration order");
-static_assert(EnumerationsConsistent(), "largest enumeration values match the entries");
-static_assert(IndexedArraysRegistered(), "index variables name registered arrays");
-
 }  // namespace sensor_version_auxiliary
 
 // The group's names stay in their own namespace; only the table joins the catalogue.
