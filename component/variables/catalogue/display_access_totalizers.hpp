@@ -11,6 +11,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
+#include "variables/catalogue/shared_texts.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -22,13 +23,12 @@ using cond::var;
 
 // ---- texts several rows share --------------------------------------------------
 
-inline constexpr std::string_view kOffText = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
-inline constexpr std::string_view kOnText = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
-inline constexpr std::string_view kNoText = "|en|NO|de|NEIN|fr|NON|it|NO";
-inline constexpr std::string_view kYesText = "|en|YES|de|JA|fr|OUI|it|SI";
+using shared::kOff;
+using shared::kOn;
+using shared::kNo;
+using shared::kYes;
 inline constexpr std::string_view kCancelText = "|en|CANCEL|de|ABBRECHEN|fr|ANNULATION|it|ANNULLA";
-inline constexpr std::string_view kVolumeFlowText =
-    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+using shared::kVolumeFlow;
 inline constexpr std::string_view kTotalizer1Text =
     "|en|TOTALIZER 1|de|SUMMENZÄHLER 1|fr|TOTALISATEUR 1|it|TOTALIZZATORE 1";
 inline constexpr std::string_view kTotalizer2Text =
@@ -113,8 +113,8 @@ inline constexpr EnumStep kHmiStateLockingEntries[] = {
 };
 
 inline constexpr EnumStep kHmiAssignLineEntries[] = {
-    Entry(0, kOffText),
-    Entry(1, kVolumeFlowText),
+    Entry(0, kOff),
+    Entry(1, kVolumeFlow),
     Entry(2, "|en|VOLUME FLOW IN %|de|VOL.FLUSS IN %|fr|DEBIT VOL. EN %|it|PORTATA VOLUME %"),
     If(kTotalizer1Counting, 1),
         Entry(3, kTotalizer1Text),
@@ -123,8 +123,8 @@ inline constexpr EnumStep kHmiAssignLineEntries[] = {
 };
 
 inline constexpr EnumStep kHmiAssignLine2Entries[] = {
-    Entry(0, kOffText),
-    Entry(1, kVolumeFlowText),
+    Entry(0, kOff),
+    Entry(1, kVolumeFlow),
     Entry(2, "|en|VOLUME FLOW IN %|de|VOL.FLUSS IN %|fr|DEBIT VOL. EN %|it|PORTATA VOLUME %"),
     If(kTotalizer1Counting, 1),
         Entry(3, kTotalizer1Text),
@@ -141,7 +141,7 @@ inline constexpr EnumStep kHmiFormatEntries[] = {
     Entry(3, "|en|xx.xxx"), Entry(4, "|en|x.xxxx"),
 };
 
-inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOffText), Entry(1, kOnText)};
+using shared::kOffOnEntries;
 
 inline constexpr EnumStep kHmiDisplayTypeEntries[] = {
     Entry(0, "|en|TYPE NONE"), Entry(1, "|en|TYPE 1"), Entry(2, "|en|TYPE 2"),
@@ -202,7 +202,7 @@ inline constexpr EnumStep kSupervisionAssignProcErrorEntries[] = {
 
 // Each restricted reset has a test of its own at its position.
 inline constexpr EnumStep kSupervisionRstEntries[] = {
-    Entry(0, kNoText),
+    Entry(0, kNo),
     Entry(1, "|en|RESTART SYSTEM|de|NEUSTART|fr|REINITAL. SYST.|it|RIAVVIAM.SISTEMA"),
     If(kAdministratorAccess, 1),
         Entry(2, "|en|ORIG.SENS.DATA|de|ORIG.SENS.DATEN|fr|DATA.CAPT.ORIGI.|it|DATISENSOREORIG."),
@@ -239,9 +239,9 @@ inline constexpr EnumStep kSupervisionRstFctBlockFailureEntries[] = {
     Entry(22, "|en|PRODUCTION INFO"),
 };
 
-inline constexpr EnumStep kSupervisionSimMeasVarEntries[] = {Entry(0, kOffText), Entry(1, kVolumeFlowText)};
+inline constexpr auto& kSupervisionSimMeasVarEntries = shared::kOffVolumeFlowEntries;
 
-inline constexpr EnumStep kTotalizerAssignEntries[] = {Entry(0, kOffText), Entry(2, kVolumeFlowText)};
+inline constexpr EnumStep kTotalizerAssignEntries[] = {Entry(0, kOff), Entry(2, kVolumeFlow)};
 
 inline constexpr EnumStep kTotalizerModeEntries[] = {
     Entry(0, "|en|BALANCE|de|BILANZ|fr|SORTIE CORRIGEE|it|COMPEN.FLUS.IND."),
@@ -249,7 +249,7 @@ inline constexpr EnumStep kTotalizerModeEntries[] = {
     Entry(2, "|en|REVERSE|de|RÜCKWÄRTS|fr|NEGATIF|it|INVERSAINDIETRO"),
 };
 
-inline constexpr EnumStep kNoYesEntries[] = {Entry(0, kNoText), Entry(1, kYesText)};
+using shared::kNoYesEntries;
 
 inline constexpr EnumStep kTotalizerFailSafeEntries[] = {
     Entry(0, "|en|STOP|de|STOP|fr|STOP|it|STOP"),

@@ -11,6 +11,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
+#include "variables/catalogue/shared_texts.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -25,11 +26,10 @@ using cond::var;
 
 // ---- texts several rows share ------------------------------------------------------
 
-inline constexpr std::string_view kOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
-inline constexpr std::string_view kOn = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
+using shared::kOff;
+using shared::kOn;
 // The measured value's label, and what the low-flow cut-off may act on.
-inline constexpr std::string_view kVolumeFlow =
-    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+using shared::kVolumeFlow;
 
 inline constexpr std::string_view kNoUnit = "|en|";
 inline constexpr std::string_view kSeconds = "|en|s";
@@ -64,14 +64,14 @@ inline constexpr EnumStep kSysParaMeasuringModeEntries[] = {
     Entry(1, "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIQUE|it|SIMMETRICO"),
 };
 
-inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOff), Entry(1, kOn)};
+using shared::kOffOnEntries;
 
 inline constexpr EnumStep kSysUnitNominalDiameterEntries[] = {
     Entry(0, "|en|MILLIMETER"),
     Entry(1, "|en|INCH"),
 };
 
-inline constexpr EnumStep kProcParaAssignLowFlowEntries[] = {Entry(0, kOff), Entry(1, kVolumeFlow)};
+inline constexpr auto& kProcParaAssignLowFlowEntries = shared::kOffVolumeFlowEntries;
 
 // Each conditional value tests the sensor again where it stands.
 inline constexpr EnumStep kProcParaEpdEntries[] = {

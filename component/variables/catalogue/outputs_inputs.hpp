@@ -14,6 +14,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
+#include "variables/catalogue/shared_texts.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -29,10 +30,9 @@ using cond::var;
 
 // ---- texts several variables share -------------------------------------------
 
-inline constexpr std::string_view kOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
-inline constexpr std::string_view kOn = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
-inline constexpr std::string_view kVolumeFlow =
-    "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
+using shared::kOff;
+using shared::kOn;
+using shared::kVolumeFlow;
 inline constexpr std::string_view kHoldValue =
     "|en|HOLD VALUE|de|LETZTER WERT|fr|BLOCAGE DERN.VAL|it|ULTIMO VALORE";
 inline constexpr std::string_view kActualValue =
@@ -62,9 +62,9 @@ inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
 // ---- entry lists ------------------------------------------------------------------
 
 // A switch: simulation modes of the current, frequency, status output and status input.
-inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOff), Entry(1, kOn)};
+using shared::kOffOnEntries;
 // What an output carries: nothing or volume flow.
-inline constexpr EnumStep kOffVolumeFlowEntries[] = {Entry(0, kOff), Entry(1, kVolumeFlow)};
+using shared::kOffVolumeFlowEntries;
 // The passive output stage of the pulse and the frequency output.
 inline constexpr EnumStep kPassiveSignalEntries[] = {
     Entry(0, "|en|PASSIVE/POSITIVE|de|PASSIV-POSITIV|fr|PASSIF / POSITIF|it|PASSIVA/POSITIVA"),

@@ -12,6 +12,7 @@
 #include "common/conditions.hpp"
 #include "common/text.hpp"
 #include "registration/item_names.hpp"
+#include "variables/catalogue/shared_texts.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -50,10 +51,7 @@ inline constexpr EnumStep kAlarmSelectCodeEntries[] = {
 
 inline constexpr EnumStep kDummyUnitEntries[] = {Entry(251, "|en|None")};
 
-inline constexpr EnumStep kHartProtocolEntries[] = {
-    Entry(0, "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO"),
-    Entry(1, "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO"),
-};
+inline constexpr auto& kHartProtocolEntries = shared::kOffOnEntries;
 
 // One value per line; an administrator-only value follows its own test.
 // clang-format off
@@ -152,10 +150,7 @@ inline constexpr EnumStep kNominalDiameterInchEntries[] = {
 };
 // clang-format on
 
-inline constexpr EnumStep kEmptyPipeElectrodeEntries[] = {
-    Entry(0, "|en|NO|de|NEIN|fr|NON|it|NO"),
-    Entry(1, "|en|YES|de|JA|fr|OUI|it|SI"),
-};
+inline constexpr auto& kEmptyPipeElectrodeEntries = shared::kNoYesEntries;
 
 inline constexpr EnumStep kPolarityEntries[] = {
     Entry(0, "|en|POSITIVE|de|POSITIV|fr|POSITIVE|it|POSITIVO"),
