@@ -1,4 +1,4 @@
-// The built-in device profile: the current value of each variable in a
+// The built-in device profile: a current value for every variable of a
 // plausible device with all three optional modules fitted.
 #pragma once
 

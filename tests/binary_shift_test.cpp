@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/binary_shift.hpp"
-#include "common/special_float.hpp"
+#include "common/float_class.hpp"
 #include "host/error.hpp"
 #include "host/object.hpp"
 #include "host/variant.hpp"
