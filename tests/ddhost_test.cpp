@@ -70,6 +70,23 @@ TEST(DdhostTest, ComputeOfANameWithoutMatchTracesNothing) {
     EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"({"errors": []})"));
 }
 
+// For people: one language, the value with its unit and enumeration text.
+TEST(DdhostTest, ShowsAVariableForPeopleInTheLanguageAsked) {
+    const Result german = Ddhost("compute var MEASVARVOLFLOW --lang de --set SYSUNITVOLFLOW=11");
+    EXPECT_EQ(german.exitCode, 0) << german.err;
+    EXPECT_NE(german.out.find("VOLUMENFLUSS"), std::string::npos) << german.out;
+    EXPECT_NE(german.out.find("m³/d"), std::string::npos) << german.out;
+    EXPECT_EQ(german.out.find("|"), std::string::npos) << german.out;
+
+    const Result unlocked = Ddhost("compute var SYSUNITVOLFLOW --set HMISTATELOCKING=1 --set SYSUNITVOLFLOW=10");
+    EXPECT_NE(unlocked.out.find("10 (m³/h)"), std::string::npos) << unlocked.out;
+    EXPECT_NE(unlocked.out.find("writable   yes"), std::string::npos) << unlocked.out;
+
+    const Result unknown = Ddhost("compute var tag --set NOSUCHVARIABLE=1");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("NOSUCHVARIABLE"), std::string::npos);
+}
+
 TEST(DdhostTest, RefusesAMalformedCommandLineWithOneLineAndExitCode2) {
     for (const char* arguments : {
              "compute variable tag",              // unknown kind

@@ -129,6 +129,7 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 int Main(int argc, char** argv) {
     CLI::App app{"The Veltra 50 device description, driven by the reference host"};
     app.require_subcommand(1);
+    app.fallthrough();  // --lang may follow the subcommand
     std::string lang = "en";
     app.add_option("--lang", lang, "language of texts for people")
         ->check(CLI::IsMember({"en", "de", "fr", "it"}));

@@ -51,6 +51,12 @@ void PrintVariable(std::ostream& out, Session& session, const std::string& name,
                    std::string_view lang) {
     const host::Variant value = session.host().Value(name);
     std::string shown = ValueText(value);
+    // A value the device counts in other steps is shown as the host scales it.
+    if (value.isNumeric() && item.contains("type") && item["type"].contains("scalingFactor")) {
+        const json& factor = item["type"]["scalingFactor"];
+        const double scale = factor.begin().value().get<double>();
+        if (scale != 1.0) shown = refhost::ShortestForm(value.toDouble() * scale);
+    }
     if (item.contains("unit") && !Text(item["unit"], lang).empty()) shown += ' ' + Text(item["unit"], lang);
     if (value.isNumeric() && item.contains("type") && item["type"].contains("enum")) {
         for (const auto& entry : item["type"]["enum"]) {
