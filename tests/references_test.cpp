@@ -17,12 +17,14 @@
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
+#include "support/item_reference.hpp"
 
 namespace veltra::refs {
 namespace {
 
 using namespace std::string_view_literals;
 using host::Variant;
+using test_support::Reference;
 using Lines = std::vector<std::string>;
 
 // ---- reference error texts -----------------------------------------------------------
@@ -80,12 +82,6 @@ struct Member {
     std::int32_t kind;
 };
 
-host::Ptr<host::IItemReference> ReferenceTo(const std::string& name, std::int32_t kind) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(name, kind);
-    return reference;
-}
-
 class ReferencesTest : public ::testing::Test {
 protected:
     ReferencesTest() {
@@ -124,7 +120,7 @@ protected:
         for (const auto& e : elements) {
             auto element = host::New<host::IArrayElement>();
             element->Index(e.index);
-            element->Reference(ReferenceTo(e.target, e.kind));
+            element->Reference(Reference(e.target, e.kind));
             list->Add(element, 0, 0);
         }
         array.Elements(list);
@@ -136,7 +132,7 @@ protected:
         for (const auto& m : members) {
             auto member = host::New<host::ICollectionMember>();
             member->Name(m.name);
-            member->Reference(ReferenceTo(m.target, m.kind));
+            member->Reference(Reference(m.target, m.kind));
             list->Add(member);
         }
         collection->Members(list);
@@ -188,7 +184,7 @@ TEST_F(ReferencesTest, ArrayElementAtAVariablesValueReadAfterTheArray) {
 
 TEST_F(ReferencesTest, ArrayElementNotFoundIsReportedOnceAndGivesNoReference) {
     host.SetValue("CURROUTPASSIGN", Variant::I2(5));
-    host::Ptr<host::IItemReference> result = ReferenceTo("stale", 0);
+    host::Ptr<host::IItemReference> result = Reference("stale", 0);
     const auto run = Run([&] {
         result = ResolveArrayElement(context, "transmitter_variables", IndexVariable{"CURROUTPASSIGN"},
                                      kPrimaryMissing);
@@ -271,7 +267,7 @@ TEST_F(ReferencesTest, MemberOfAnElementWithAnAcceptedKind) {
 
 TEST_F(ReferencesTest, AMissingElementIsReportedTwiceWithTheSameText) {
     FillElements(*dynamicVariables, {{2, "totsum1_collection", host::kKindCollection}});
-    host::Ptr<host::IItemReference> result = ReferenceTo("stale", 0);
+    host::Ptr<host::IItemReference> result = Reference("stale", 0);
     const auto run = Run([&] {
         result = ResolveElementMember(context, "dynamic_variables", 1, "DIGITAL_VALUE", MemberSite::MenuEntry,
                                       kRootMenuMissing, kRootMenuKind);
@@ -314,7 +310,7 @@ TEST_F(ReferencesTest, AMissingMemberOfAnElementIsReportedOnce) {
 
 TEST_F(ReferencesTest, ACommandIsNoMenuEntry) {
     FillElements(*dynamicVariables, {{1, "command_collection", host::kKindCollection}});
-    host::Ptr<host::IItemReference> result = ReferenceTo("stale", 0);
+    host::Ptr<host::IItemReference> result = Reference("stale", 0);
     const auto run = Run([&] {
         result = ResolveElementMember(context, "dynamic_variables", 1, "DIGITAL_VALUE", MemberSite::MenuEntry,
                                       kRootMenuMissing, kRootMenuKind);

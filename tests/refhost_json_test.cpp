@@ -6,18 +6,14 @@
 
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
+#include "support/item_reference.hpp"
 
 namespace veltra {
 namespace {
 
 using nlohmann::json;
 using refhost::ItemJson;
-
-host::Ptr<host::IItemReference> Reference(const std::string& name, std::int32_t kind) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(name, kind);
-    return reference;
-}
+using test_support::Reference;
 
 class RefhostJsonTest : public ::testing::Test {
 protected:

@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "refhost/host.hpp"
+#include "refhost/profile.hpp"
+#include "support/item_reference.hpp"
 
 namespace veltra {
 namespace {
 
 using refhost::Host;
 using refhost::HostScope;
-
-host::Ptr<host::IItemReference> Reference(const std::string& name, std::int32_t kind) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(name, kind);
-    return reference;
-}
+using test_support::Reference;
 
 std::vector<std::string> Names(host::IItemRefList& list) {
     std::vector<std::string> names;
@@ -210,7 +207,7 @@ TEST_F(RefhostModelTest, ValuesComeFromTheProfileAndOverrides) {
 
     host.ResetValues();
     EXPECT_EQ(assign->Value(), host::Variant::I2(1));
-    EXPECT_TRUE(flow->Value().is(host::VarType::Empty));
+    EXPECT_EQ(flow->Value(), refhost::DeviceProfile().at("MEASVARVOLFLOW"));
 }
 
 // ---- the creation service and the platform objects -------------------------------------

@@ -20,6 +20,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "support/variable_host.hpp"
 #include "variables/catalogue/display_access_totalizers.hpp"
 #include "variables/evaluator.hpp"
 
@@ -30,26 +31,11 @@ using Lines = std::vector<std::string>;
 using catalogue::kDisplayAccessTotalizerVariables;
 using host::Variant;
 using nlohmann::json;
-
-// Current values to set over the device profile.
-using Values = std::vector<std::pair<std::string, Variant>>;
-
-const VariableRow& RowOf(std::string_view name) {
-    for (const auto& row : kDisplayAccessTotalizerVariables) {
-        if (row.name == name) return row;
-    }
-    throw std::invalid_argument("no row " + std::string(name));
-}
-
-Variant I2(int value) { return Variant::I2(static_cast<std::int16_t>(value)); }
-
-std::vector<int> EntryValues(const json& variable) {
-    std::vector<int> values;
-    if (variable.contains("type") && variable["type"].contains("enum")) {
-        for (const auto& entry : variable["type"]["enum"]) values.push_back(entry["value"]);
-    }
-    return values;
-}
+using test_support::EntryValues;
+using test_support::I2;
+using test_support::kVolumeUnitEntries;
+using test_support::RowOf;
+using test_support::Values;
 
 std::string EntryText(const json& variable, int value) {
     if (!variable.contains("type") || !variable["type"].contains("enum")) return "<no entries>";
@@ -76,44 +62,17 @@ std::vector<std::string> ActionNames(const json& variable, const char* list) {
     return names;
 }
 
-class DisplayAccessTotalizersTest : public ::testing::Test {
+class DisplayAccessTotalizersTest : public test_support::VariableHostTest {
 protected:
-    DisplayAccessTotalizersTest() { host.Register(*model); }
-
-    void Set(const Values& values) {
-        for (const auto& [name, value] : values) host.SetValue(name, value);
-    }
-
-    // One traced computation of the registered variable, as the host would ask for it.
-    refhost::TracedRun Compute(std::string_view name) {
-        auto obj = host.Find<host::IDevVariable>(name, host::kKindVariable);
-        return Run(RowOf(name), obj);
-    }
-
     // The variable computed into a fresh host object, so no entry of an
     // earlier computation stays on it.
     json Fresh(std::string_view name) {
         host::Ptr<host::IDevVariable> obj = std::make_shared<refhost::DevVariable>();
-        const auto run = Run(RowOf(name), obj);
+        const auto run = Compute(RowOf(name), obj);
         EXPECT_FALSE(run.error) << name << "\n" << run.Text();
         EXPECT_TRUE(run.errors.empty()) << name;
         return refhost::ItemJson(obj);
     }
-
-    refhost::TracedRun Run(const VariableRow& row, host::Ptr<host::IDevVariable>& obj) {
-        const host::Ptr<host::IDevVariable> passed = obj;
-        host::Ptr<host::IDevVariable> result;
-        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            result = ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
-        });
-        if (!run.error) {
-            EXPECT_EQ(result, passed) << row.name << ": Obj is handed back";
-        }
-        return run;
-    }
-
-    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
-    refhost::Host host;
 };
 
 // ---- building blocks of the expected traces --------------------------------------------
@@ -421,29 +380,7 @@ TEST_F(DisplayAccessTotalizersTest, TotalizerUnitsFollowTheirOwnSelector) {
 }
 
 TEST_F(DisplayAccessTotalizersTest, TotalizerUnitSelectorsOfferTheVolumeUnits) {
-    const std::vector<std::string> texts = {
-        "|en|cm³",
-        "|en|dm³",
-        "|en|m³",
-        "|en|ml",
-        "|en|l",
-        "|en|hl",
-        "|en|Ml MEGA",
-        "|en|cc",
-        "|en|af",
-        "|en|ft³",
-        "|en|oz f",
-        "|en|US gal",
-        "|en|US Mgal",
-        "|en|US bbl NORM.FL.",
-        "|en|US bbl BEER",
-        "|en|US bbl PETROCH.",
-        "|en|US bbl TANK",
-        "|en|imp.gal",
-        "|en|imp.Mgal",
-        "|en|imp.bbl BEER",
-        "|en|imp.bbl PETROCH.",
-    };
+    const std::vector<std::string>& texts = kVolumeUnitEntries;
     Set({{"TOTASSIGN1", I2(2)}, {"TOTASSIGN2", I2(2)}});
     for (const char* name : {"TOTUNITVOL1", "TOTUNITVOL2"}) {
         json selector = Fresh(name);

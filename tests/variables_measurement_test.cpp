@@ -22,6 +22,7 @@
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
+#include "support/variable_host.hpp"
 #include "variables/catalogue/measurement.hpp"
 #include "variables/evaluator.hpp"
 
@@ -31,6 +32,10 @@ namespace {
 using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using host::Variant;
+using test_support::EntryValues;
+using test_support::kVolumeUnitEntries;
+using test_support::RowOf;
+using test_support::Values;
 using variables::catalogue::kMeasurementVariables;
 
 // ---- the texts as the host must receive them --------------------------------------
@@ -43,29 +48,6 @@ const std::string kEpdLabel =
 const std::string kOnSpecial = "|en|ON SPECIAL|de|ON SPECIAL|fr|ON SPECIAL|it|ON SPECIAL";
 const std::string kOed = "|en|OED|de|OED|fr|OED|it|OED";
 const std::string kOnStandard = "|en|ON STANDARD|de|ON STANDARD|fr|ON STANDARD|it|ON STANDARD";
-
-// The volume units of the unit selector, value k.
-const std::vector<std::string> kVolumeUnitEntries = {"|en|cm³",
-                                                     "|en|dm³",
-                                                     "|en|m³",
-                                                     "|en|ml",
-                                                     "|en|l",
-                                                     "|en|hl",
-                                                     "|en|Ml MEGA",
-                                                     "|en|cc",
-                                                     "|en|af",
-                                                     "|en|ft³",
-                                                     "|en|oz f",
-                                                     "|en|US gal",
-                                                     "|en|US Mgal",
-                                                     "|en|US bbl NORM.FL.",
-                                                     "|en|US bbl BEER",
-                                                     "|en|US bbl PETROCH.",
-                                                     "|en|US bbl TANK",
-                                                     "|en|imp.gal",
-                                                     "|en|imp.Mgal",
-                                                     "|en|imp.bbl BEER",
-                                                     "|en|imp.bbl PETROCH."};
 
 // The flow units, value 4·i + t: stem i, "/", s, m, h or d, suffix i.
 std::vector<std::string> FlowUnits() {
@@ -100,58 +82,8 @@ std::vector<std::string> FlowUnits() {
 
 // ---- computing a row -------------------------------------------------------------------
 
-const variables::VariableRow& RowOf(std::string_view name) {
-    for (const auto& row : kMeasurementVariables) {
-        if (row.name == name) return row;
-    }
-    throw std::invalid_argument("no row " + std::string(name));
-}
-
-using Values = std::vector<std::pair<std::string, Variant>>;
-
 // A host with every item registered; the rows are computed by the engine directly.
-class MeasurementTest : public ::testing::Test {
-protected:
-    MeasurementTest() { host.Register(*model); }
-
-    void Set(const Values& values) {
-        for (const auto& [name, value] : values) host.SetValue(name, value);
-    }
-
-    host::Ptr<host::IDevVariable> Obj(std::string_view name) {
-        auto obj = host.Find<host::IDevVariable>(name, host::kKindVariable);
-        if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
-        return obj;
-    }
-
-    refhost::TracedRun Compute(std::string_view name) {
-        const auto& row = RowOf(name);
-        auto obj = Obj(name);
-        const auto passed = obj;
-        host::Ptr<host::IDevVariable> result;
-        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            result =
-                variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
-        });
-        if (!run.error) {
-            EXPECT_EQ(result, passed) << name << ": the evaluator hands Obj back";
-        }
-        return run;
-    }
-
-    json Json(std::string_view name) { return refhost::ItemJson(Obj(name)); }
-
-    // The entry values the host holds, in the order first attached.
-    std::vector<int> EntryValues(std::string_view name) {
-        std::vector<int> values;
-        const json item = Json(name);
-        for (const auto& entry : item["type"]["enum"]) values.push_back(entry["value"]);
-        return values;
-    }
-
-    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
-    refhost::Host host;
-};
+class MeasurementTest : public test_support::VariableHostTest {};
 
 // How many lines contain the piece.
 std::size_t Count(const Lines& lines, const std::string& piece) {
@@ -315,7 +247,7 @@ TEST_F(MeasurementTest, GoldenTraceOfEmptyPipeDetectionWithoutElectrodes) {
     });
     EXPECT_EQ(run.lines, expected);
     EXPECT_FALSE(run.error);
-    EXPECT_EQ(EntryValues("PROCPARAEPD"), (std::vector<int>{0, 2}));
+    EXPECT_EQ(EntryValues(Json("PROCPARAEPD")), (std::vector<int>{0, 2}));
     EXPECT_EQ(Json("PROCPARAEPD")["handling"], (json{{"read", true}, {"write", false}}));
 }
 
@@ -706,24 +638,16 @@ TEST(MeasurementEntriesTest, ConditionalEntriesFollowTheDevice) {
         {"SYSPARAMEASURINGMODE", symmetry(Variant::Null()), {0}, 1},
     };
     for (const auto& c : cases) {
-        auto model = CreateDDDataModel();
-        refhost::Host host;
-        host.Register(*model);
-        for (const auto& [name, value] : c.values) host.SetValue(name, value);
-        auto obj = host.Find<host::IDevVariable>(c.name, host::kKindVariable);
+        test_support::VariableHost device;
+        device.Set(c.values);
         SCOPED_TRACE(std::string(c.name) + " with " + c.values.front().first + " = " +
                      refhost::VariantJson(c.values.front().second).dump());
 
-        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            variables::ComputeAttributes(RowOf(c.name), HostContext{host.Kernel(), host.ComponentModel()},
-                                         obj);
-        });
+        auto run = device.Compute(c.name);
 
         ASSERT_FALSE(run.error) << run.Text();
-        std::vector<int> offered;
-        const json item = refhost::ItemJson(obj);
-        for (const auto& entry : item["type"]["enum"]) offered.push_back(entry["value"]);
-        EXPECT_EQ(offered, c.offered);
+        const json item = device.Json(c.name);
+        EXPECT_EQ(EntryValues(item), c.offered);
         EXPECT_EQ(Count(run.lines, "IItemReference.Init(\"" + c.values.front().first + "\", 0)"), c.reads);
         // The largest value does not follow the conditions.
         EXPECT_EQ(item["type"]["maxEnumValue"], RowOf(c.name).type.largest);

@@ -18,6 +18,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "support/variable_host.hpp"
 #include "variables/catalogue/outputs_inputs.hpp"
 #include "variables/evaluator.hpp"
 
@@ -28,30 +29,10 @@ using catalogue::kOutputInputVariables;
 using Lines = std::vector<std::string>;
 using nlohmann::json;
 using Settings = std::map<std::string, host::Variant>;
-
-host::Variant I2(int value) { return host::Variant::I2(static_cast<std::int16_t>(value)); }
-
-const VariableRow& RowOf(std::string_view name) {
-    for (const auto& row : kOutputInputVariables) {
-        if (row.name == name) return row;
-    }
-    throw std::invalid_argument("no row " + std::string(name));
-}
-
-std::vector<int> EnumValues(const json& variable) {
-    std::vector<int> values;
-    if (!variable.contains("type") || !variable["type"].contains("enum")) return values;
-    for (const auto& entry : variable["type"]["enum"]) values.push_back(entry["value"]);
-    return values;
-}
-
-bool Reads(const refhost::TracedRun& run, std::string_view variable) {
-    const std::string init = "IItemReference.Init(\"" + std::string(variable) + "\", 0)";
-    for (const auto& line : run.lines) {
-        if (line.find(init) != std::string::npos) return true;
-    }
-    return false;
-}
+using test_support::EntryValues;
+using test_support::I2;
+using test_support::ReadsVariable;
+using test_support::RowOf;
 
 // The 13 class flags cleared on the set, codes ascending.
 void AppendClassReset(Lines& lines, const std::string& set) {
@@ -71,28 +52,8 @@ void AppendEntry(Lines& lines, const std::string& entry, int value, const std::s
 }
 
 // Every variable registered; the rows of this group called directly.
-class OutputsInputsTest : public ::testing::Test {
+class OutputsInputsTest : public test_support::VariableHostTest {
 protected:
-    OutputsInputsTest() { host.Register(*dataModel); }
-
-    host::Ptr<host::IDevVariable> Obj(std::string_view name) {
-        host::Ptr<host::IDevVariable> obj = host.Find<refhost::DevVariable>(name, host::kKindVariable);
-        if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
-        return obj;
-    }
-
-    void Set(const Settings& settings) {
-        for (const auto& [name, value] : settings) host.SetValue(name, value);
-    }
-
-    refhost::TracedRun Attributes(std::string_view name) {
-        auto obj = Obj(name);
-        const auto& row = RowOf(name);
-        return host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
-        });
-    }
-
     refhost::TracedRun Validity(std::string_view name) {
         auto obj = Obj(name);
         const auto& row = RowOf(name);
@@ -102,23 +63,20 @@ protected:
     }
 
     json Computed(std::string_view name) {
-        auto run = Attributes(name);
+        auto run = Compute(name);
         EXPECT_FALSE(run.error) << name << "\n" << run.Text();
-        return refhost::ItemJson(Obj(name));
+        return Json(name);
     }
 
     // The validity both evaluators leave; they must agree.
     bool Valid(std::string_view name) {
         auto validity = Validity(name);
         EXPECT_FALSE(validity.error) << validity.Text();
-        const bool alone = refhost::ItemJson(Obj(name)).value("validity", true);
+        const bool alone = Json(name).value("validity", true);
         const bool withAttributes = Computed(name).value("validity", true);
         EXPECT_EQ(alone, withAttributes) << name;
         return withAttributes;
     }
-
-    std::unique_ptr<host::IDDDataModel> dataModel = CreateDDDataModel();
-    refhost::Host host;
 };
 
 // ---- golden traces ---------------------------------------------------------------
@@ -129,7 +87,7 @@ TEST_F(OutputsInputsTest, GoldenTraceOfTheCurrentSpanWhileTheOutputIsUnassigned)
     host.SetValue("CURROUTPASSIGN", I2(0));
     host.SetValue("HMISTATELOCKING", I2(0));
 
-    auto run = Attributes("CURROUTPSPAN");
+    auto run = Compute("CURROUTPSPAN");
 
     Lines expected = {
         "#3 IDevVariable.Validity = True",
@@ -172,7 +130,7 @@ TEST_F(OutputsInputsTest, GoldenTraceOfTheCurrentSpanWhileTheOutputIsUnassigned)
     EXPECT_EQ(variable["validity"], false);
     EXPECT_EQ(variable["classes"], json::array({2}));
     EXPECT_EQ(variable["handling"], (json{{"read", true}, {"write", false}}));
-    EXPECT_EQ(EnumValues(variable), (std::vector<int>{2, 5, 7, 9}));
+    EXPECT_EQ(EntryValues(variable), (std::vector<int>{2, 5, 7, 9}));
 
     host.SetValue("CURROUTPASSIGN", I2(1));
     EXPECT_TRUE(Computed("CURROUTPSPAN")["validity"]);
@@ -186,7 +144,7 @@ TEST_F(OutputsInputsTest, GoldenTraceOfTheCurrentTrimSelection) {
     host.SetValue("HMISTATELOCKING", I2(2));
     host.SetValue("upload_started", I2(0));
 
-    auto run = Attributes("CURROUTPADJSEL");
+    auto run = Compute("CURROUTPADJSEL");
 
     Lines expected = {
         "#3 IDevVariable.Validity = True",
@@ -263,18 +221,12 @@ TEST_F(OutputsInputsTest, StatusOutputOffersEmptyPipeOnlyWithASensorThatDetectsI
         {host::Variant::Str("1"), {0, 1, 2, 3, 4, 6, 8}},
     };
     for (const auto& c : cases) {
-        refhost::Host fresh;  // a descriptor without entries of an earlier case
-        fresh.Register(*dataModel);
-        fresh.SetValue("SENSPARAEPD", c.sensorEpd);
-        host::Ptr<host::IDevVariable> obj =
-            fresh.Find<refhost::DevVariable>("STATERELOUTPASSIGN", host::kKindVariable);
-        auto run = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj}, [&] {
-            ComputeAttributes(RowOf("STATERELOUTPASSIGN"),
-                              HostContext{fresh.Kernel(), fresh.ComponentModel()}, obj);
-        });
+        test_support::VariableHost fresh;  // a descriptor without entries of an earlier case
+        fresh.Set({{"SENSPARAEPD", c.sensorEpd}});
+        auto run = fresh.Compute("STATERELOUTPASSIGN");
         ASSERT_FALSE(run.error) << run.Text();
-        const json variable = refhost::ItemJson(obj);
-        EXPECT_EQ(EnumValues(variable), c.values) << run.Text();
+        const json variable = fresh.Json("STATERELOUTPASSIGN");
+        EXPECT_EQ(EntryValues(variable), c.values) << run.Text();
         EXPECT_EQ(variable["type"]["maxEnumValue"], 8);
 
         // The sensor is asked once, where entry 5 stands: after 4 is attached, before 6 is made.
@@ -304,18 +256,12 @@ TEST_F(OutputsInputsTest, StatusInputOffersTheDisplayTestOnlyAtAdministratorAcce
         {host::Variant::Null(), {0, 1, 2, 6, 7}},
     };
     for (const auto& c : cases) {
-        refhost::Host fresh;
-        fresh.Register(*dataModel);
-        fresh.SetValue("HMISTATELOCKING", c.access);
-        host::Ptr<host::IDevVariable> obj =
-            fresh.Find<refhost::DevVariable>("STATEINPASSIGN", host::kKindVariable);
-        auto run = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj}, [&] {
-            ComputeAttributes(RowOf("STATEINPASSIGN"), HostContext{fresh.Kernel(), fresh.ComponentModel()},
-                              obj);
-        });
+        test_support::VariableHost fresh;
+        fresh.Set({{"HMISTATELOCKING", c.access}});
+        auto run = fresh.Compute("STATEINPASSIGN");
         ASSERT_FALSE(run.error) << run.Text();
-        const json variable = refhost::ItemJson(obj);
-        EXPECT_EQ(EnumValues(variable), c.values);
+        const json variable = fresh.Json("STATEINPASSIGN");
+        EXPECT_EQ(EntryValues(variable), c.values);
         EXPECT_EQ(variable["type"]["maxEnumValue"], 7)
             << "the largest value does not follow the access level";
         // The access level is read afresh for the entries, after the handling read it.
@@ -330,15 +276,15 @@ TEST_F(OutputsInputsTest, StatusInputOffersTheDisplayTestOnlyAtAdministratorAcce
 // holds: the evaluator sets entries, it never removes them.
 TEST_F(OutputsInputsTest, AnEntryOfferedEarlierIsNotTakenAway) {
     host.SetValue("HMISTATELOCKING", I2(3));
-    EXPECT_EQ(EnumValues(Computed("STATEINPASSIGN")), (std::vector<int>{0, 1, 2, 3, 6, 7}));
+    EXPECT_EQ(EntryValues(Computed("STATEINPASSIGN")), (std::vector<int>{0, 1, 2, 3, 6, 7}));
     host.SetValue("HMISTATELOCKING", I2(1));
-    EXPECT_EQ(EnumValues(Computed("STATEINPASSIGN")), (std::vector<int>{0, 1, 2, 3, 6, 7}));
+    EXPECT_EQ(EntryValues(Computed("STATEINPASSIGN")), (std::vector<int>{0, 1, 2, 3, 6, 7}));
 }
 
 // The two fail-safe lists differ: the pulse output has no fail-safe level.
 TEST_F(OutputsInputsTest, FailSafeModesOfPulseAndFrequencyOutput) {
-    EXPECT_EQ(EnumValues(Computed("PULSEOUTPFAILSAFEMODE")), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(EnumValues(Computed("FREQOUTPFAILSAFEMODE")), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(EntryValues(Computed("PULSEOUTPFAILSAFEMODE")), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(EntryValues(Computed("FREQOUTPFAILSAFEMODE")), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Computed("PULSEOUTPFAILSAFEMODE")["type"]["maxEnumValue"], 3);
 }
 
@@ -393,8 +339,8 @@ TEST_F(OutputsInputsTest, FittedModuleHandsTheDecisionToTheRulesTest) {
     host.SetValue("HWBLOCKTABLEENTRY2", I2(68));
     host.SetValue("PULSEFREQOUTPOPERATIONMODE", I2(1));
     auto run = Validity("FREQOUTPASSIGN");
-    EXPECT_TRUE(Reads(run, "HWBLOCKTABLEENTRY2"));
-    EXPECT_TRUE(Reads(run, "PULSEFREQOUTPOPERATIONMODE"));
+    EXPECT_TRUE(ReadsVariable(run, "HWBLOCKTABLEENTRY2"));
+    EXPECT_TRUE(ReadsVariable(run, "PULSEFREQOUTPOPERATIONMODE"));
     EXPECT_EQ(run.lines.back(), "#3 IDevVariable.Validity = True");
 }
 
@@ -641,7 +587,7 @@ std::vector<Profile> Profiles() {
 TEST_F(OutputsInputsTest, EveryRowComputesAgainAndAgainToTheSameUnderEveryProfile) {
     for (const auto& profile : Profiles()) {
         refhost::Host fresh;
-        fresh.Register(*dataModel);
+        fresh.Register(*model);
         for (const auto& [name, value] : profile.settings) fresh.SetValue(name, value);
         for (const auto& row : kOutputInputVariables) {
             SCOPED_TRACE(profile.name + ": " + std::string(row.name));
@@ -706,7 +652,7 @@ TEST_F(OutputsInputsTest, BadValuesInWhatTheRowsReadNeverFail) {
     };
     for (const auto& c : cases) {
         refhost::Host fresh;
-        fresh.Register(*dataModel);
+        fresh.Register(*model);
         for (const auto& name : read) fresh.SetValue(name, c.value);
         for (const auto& row : kOutputInputVariables) {
             SCOPED_TRACE(c.name + ": " + std::string(row.name));
@@ -729,8 +675,8 @@ TEST_F(OutputsInputsTest, BadValuesInWhatTheRowsReadNeverFail) {
         const json statusOutput =
             refhost::ItemJson(fresh.Find<refhost::DevVariable>("STATERELOUTPASSIGN", host::kKindVariable));
         if (c.unknown) {
-            EXPECT_EQ(EnumValues(statusInput), (std::vector<int>{0, 1, 2, 6, 7})) << c.name;
-            EXPECT_EQ(EnumValues(statusOutput), (std::vector<int>{0, 1, 2, 3, 4, 6, 8})) << c.name;
+            EXPECT_EQ(EntryValues(statusInput), (std::vector<int>{0, 1, 2, 6, 7})) << c.name;
+            EXPECT_EQ(EntryValues(statusOutput), (std::vector<int>{0, 1, 2, 3, 4, 6, 8})) << c.name;
         }
     }
 }

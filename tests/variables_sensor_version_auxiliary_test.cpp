@@ -19,6 +19,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "support/variable_host.hpp"
 #include "variables/catalogue/sensor_version_auxiliary.hpp"
 #include "variables/evaluator.hpp"
 
@@ -28,17 +29,10 @@ namespace {
 using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using host::Variant;
+using test_support::EntryValues;
+using test_support::ReadsVariable;
+using test_support::Values;
 using variables::catalogue::kSensorVersionAuxiliaryVariables;
-
-// Current values set before a computation, by variable name.
-using Settings = std::vector<std::pair<std::string, Variant>>;
-
-const variables::VariableRow& RowOf(std::string_view name) {
-    for (const auto& row : kSensorVersionAuxiliaryVariables) {
-        if (row.name == name) return row;
-    }
-    throw std::invalid_argument("no row " + std::string(name));
-}
 
 const std::vector<std::string> kParameterArrays = {"arrVarParams1SubIdx1", "arrVarParams1SubIdx2",
                                                    "arrVarParams1SubIdx3", "arrVarParams1SubIdx4"};
@@ -46,54 +40,19 @@ const std::vector<std::string> kParameterArrays = {"arrVarParams1SubIdx1", "arrV
 // A registered component model with the device profile. The four parameter
 // arrays are computed first, as a host does before it computes variables, so
 // the index variables find their elements.
-class Device {
+class Device : public test_support::VariableHost {
 public:
     Device() {
-        host_.Register(*model_);
         for (const auto& array : kParameterArrays) ComputeArray(array);
     }
 
-    refhost::Host& host() { return host_; }
-
-    void Set(const Settings& settings) {
-        for (const auto& [name, value] : settings) host_.SetValue(name, value);
-    }
-
-    host::Ptr<host::IDevVariable> Obj(std::string_view name) {
-        auto obj = host_.Find<host::IDevVariable>(name, host::kKindVariable);
-        if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
-        return obj;
-    }
-
-    // The row's attributes computed into the registered variable, traced.
-    refhost::TracedRun Compute(std::string_view name) {
-        const auto& row = RowOf(name);
-        auto obj = Obj(name);
-        const auto passed = obj;
-        host::Ptr<host::IDevVariable> result;
-        auto run = host_.RunTraced({host_.Kernel(), host_.ComponentModel(), obj}, [&] {
-            result =
-                variables::ComputeAttributes(row, HostContext{host_.Kernel(), host_.ComponentModel()}, obj);
-        });
-        if (!run.error) {
-            EXPECT_EQ(result, passed) << name << ": the evaluator hands Obj back";
-        }
-        return run;
-    }
-
-    json Json(std::string_view name) { return refhost::ItemJson(Obj(name)); }
-
     void ComputeArray(std::string name) {
-        auto obj = host_.Find<host::IDevArray>(name, host::kKindArray);
-        auto run = host_.RunTraced({host_.Kernel(), host_.ComponentModel(), obj}, [&] {
-            model_->ComputeArrayAttrs(host_.Kernel(), host_.ComponentModel(), name, obj);
+        auto obj = host.Find<host::IDevArray>(name, host::kKindArray);
+        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+            model->ComputeArrayAttrs(host.Kernel(), host.ComponentModel(), name, obj);
         });
         if (run.error) throw std::runtime_error("array " + name + " did not compute: " + run.Text());
     }
-
-private:
-    std::unique_ptr<host::IDDDataModel> model_ = CreateDDDataModel();
-    refhost::Host host_;
 };
 
 // The values one evaluation attached, in order, with "?" where the access level
@@ -117,21 +76,7 @@ std::vector<std::string> EntriesAndAccessReads(const refhost::TracedRun& run) {
     return events;
 }
 
-bool ReadsVariable(const refhost::TracedRun& run, const std::string& name) {
-    const std::string init = "IItemReference.Init(\"" + name + "\", 0)";
-    for (const auto& line : run.lines) {
-        if (line.find(init) != std::string::npos) return true;
-    }
-    return false;
-}
-
-std::vector<int> EnumValues(const json& variable) {
-    std::vector<int> values;
-    for (const auto& entry : variable["type"]["enum"]) values.push_back(entry["value"]);
-    return values;
-}
-
-std::string Describe(const Settings& settings) {
+std::string Describe(const Values& settings) {
     std::string text;
     for (const auto& [name, value] : settings) text += name + "=" + refhost::VariantJson(value).dump() + " ";
     return text;
@@ -269,7 +214,7 @@ TEST(SensorVersionAuxiliary, HeaderStatusHandlingFollowsCommunicationAndHeaderSt
     };
     for (const auto& c : cases) {
         Device device;
-        const Settings settings = {{"__ZEMO__LASTCOMMUNICATIONSTATUS", c.lastCommunication},
+        const Values settings = {{"__ZEMO__LASTCOMMUNICATIONSTATUS", c.lastCommunication},
                                    {"header_state", c.headerState}};
         device.Set(settings);
         auto run = device.Compute("header_status");
@@ -311,7 +256,7 @@ TEST(SensorVersionAuxiliary, NominalDiameterListsDependOnTheAccessLevel) {
     for (std::string name : {"SENSPARANOMINALDIAMETERMM", "SENSPARANOMINALDIAMETERINCH"}) {
         for (const auto& c : cases) {
             Device device;
-            const Settings settings = {{"HMISTATELOCKING", c.level}};
+            const Values settings = {{"HMISTATELOCKING", c.level}};
             device.Set(settings);
             auto run = device.Compute(name);
             ASSERT_FALSE(run.error) << name << " " << Describe(settings) << run.Text();
@@ -399,7 +344,7 @@ TEST(SensorVersionAuxiliary, WriteAccessFollowsTheAccessLevel) {
 
 struct ValidityCase {
     std::string name;
-    Settings settings;
+    Values settings;
     bool valid;
 };
 
@@ -515,7 +460,7 @@ TEST(SensorVersionAuxiliary, ComponentSettingsListTheirEntriesInTheirOwnOrder) {
         EXPECT_EQ(variable["type"]["kind"], 4) << c.name;
         EXPECT_EQ(variable["type"]["size"], c.size) << c.name;
         EXPECT_EQ(variable["type"]["maxEnumValue"], c.largest) << c.name;
-        EXPECT_EQ(EnumValues(variable), c.values) << c.name;
+        EXPECT_EQ(EntryValues(variable), c.values) << c.name;
         EXPECT_EQ(variable.contains("handling"), c.handlingStep) << c.name;
     }
 }
@@ -585,7 +530,7 @@ TEST(SensorVersionAuxiliary, IndexVariablesListTheElementIndicesOfTheirArrays) {
 
         json indices = json::array();
         const json elements =
-            refhost::ItemJson(device.host().Find<refhost::DevArray>(array, host::kKindArray));
+            refhost::ItemJson(device.host.Find<refhost::DevArray>(array, host::kKindArray));
         for (const auto& element : elements["elements"]) indices.push_back(element["index"]);
 
         const json type = device.Json(name)["type"];
@@ -612,7 +557,7 @@ TEST(SensorVersionAuxiliary, IndexValuesAreCollectedAfreshEachTime) {
     ASSERT_FALSE(device.Compute("varIdx13").error);
     EXPECT_EQ(device.Json("varIdx13")["type"]["indexValues"], json::array({2}));
 
-    device.host()
+    device.host
         .Find<refhost::DevArray>("arrVarParams1SubIdx3", host::kKindArray)
         ->Elements(std::make_shared<refhost::ArrayElementList>());
     auto run = device.Compute("varIdx13");
@@ -623,7 +568,7 @@ TEST(SensorVersionAuxiliary, IndexValuesAreCollectedAfreshEachTime) {
 // An array the host cannot give ends the evaluation after kind and size.
 TEST(SensorVersionAuxiliary, AFailingArrayLookupEndsTheIndexType) {
     Device device;
-    device.host().Trace().FailNext("IKernel.GetArray", host::Error(-5, "host", "no such array"));
+    device.host.Trace().FailNext("IKernel.GetArray", host::Error(-5, "host", "no such array"));
     auto run = device.Compute("varIdx14");
     ASSERT_TRUE(run.error);
     EXPECT_EQ(run.lines.back(), "! Error(-5, \"host\", \"no such array\")");
@@ -639,12 +584,12 @@ TEST(SensorVersionAuxiliary, AFailingArrayLookupEndsTheIndexType) {
 
 struct Profile {
     std::string name;
-    Settings settings;
+    Values settings;
 };
 
 std::vector<Profile> Profiles() {
     const auto all = [](std::initializer_list<const char*> names, int value) {
-        Settings settings;
+        Values settings;
         for (const char* name : names)
             settings.emplace_back(name, Variant::I2(static_cast<std::int16_t>(value)));
         return settings;

@@ -23,6 +23,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "support/variable_host.hpp"
 #include "variables/catalogue/manufacturers.hpp"
 #include "variables/catalogue/universal.hpp"
 #include "variables/evaluator.hpp"
@@ -183,49 +184,14 @@ Lines CopiedEntryLines(int e, int r, int s, int value, const std::string& source
 
 // ---- running rows ------------------------------------------------------------------------
 
-const variables::VariableRow& RowOf(std::string_view name) {
-    for (const auto& row : kUniversalVariables) {
-        if (row.name == name) return row;
-    }
-    throw std::invalid_argument("no row " + std::string(name));
-}
-
 // A host with every item registered; variables hold the device profile.
-class UniversalVariablesTest : public ::testing::Test {
+class UniversalVariablesTest : public test_support::VariableHostTest {
 protected:
-    UniversalVariablesTest() { host.Register(*model); }
-
-    host::Ptr<refhost::DevVariable> Variable(std::string_view name) {
-        auto variable = host.Find<refhost::DevVariable>(name, host::kKindVariable);
-        if (!variable) throw std::invalid_argument("not registered: " + std::string(name));
-        return variable;
-    }
-
-    refhost::TracedRun Compute(std::string_view name) {
-        const auto& row = RowOf(name);
-        host::Ptr<host::IDevVariable> obj = Variable(name);
-        const auto passed = obj;
-        host::Ptr<host::IDevVariable> result;
-        auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            result =
-                variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
-        });
-        if (!run.error) {
-            EXPECT_EQ(result, passed) << name << ": Obj is handed back";
-        }
-        return run;
-    }
-
     // A code table computed first, so that the entries copied from it exist.
     void ComputeSource(std::string_view name) {
         auto run = Compute(name);
         ASSERT_FALSE(run.error) << run.Text();
     }
-
-    json Json(std::string_view name) { return refhost::ItemJson(Variable(name)); }
-
-    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
-    refhost::Host host;
 };
 
 // ---- golden traces ------------------------------------------------------------------------
@@ -453,7 +419,7 @@ TEST_F(UniversalVariablesTest, CopyingAMissingSourceEntryEndsWithAnError) {
     {
         refhost::HostScope active(host);
         refhost::Recorder::Pause untraced(host.Trace());
-        Variable("write_protect_code")->Type()->EnumValue(250, nullptr);  // the host lost entry 250
+        Obj("write_protect_code")->Type()->EnumValue(250, nullptr);  // the host lost entry 250
     }
 
     auto run = Compute("write_protect");
@@ -643,7 +609,7 @@ TEST_F(UniversalVariablesTest, WithoutAHandlingStepTheHostsHandlingStays) {
          {"company_identification_code", "write_protect_code", "flag_assignment", "physical_signaling_codes",
           "flow_percent_range", "response_code", "comm_status", "final_assembly_number"}) {
         SCOPED_TRACE(name);
-        auto variable = Variable(name);
+        auto variable = Obj(name);
         variable->Handling(0, true);  // no host active: not traced
         variable->Handling(1, false);
 
