@@ -52,9 +52,9 @@ host::Ptr<host::IDevItem> ItemCollection::Find(const host::Ptr<host::IItemRefere
 
 // ---- error list and component model ----------------------------------------------
 
-void ErrorList::Add(const std::string& text) {
+void ErrorList::Add(std::string_view text) {
     auto call = HostCall::Invoke(*this, kName, "Add", text);
-    texts_.push_back(text);
+    texts_.emplace_back(text);
 }
 
 host::Ptr<host::IItemCollection> ComponentModel::Items() {
@@ -66,10 +66,10 @@ host::Ptr<host::IErrorList> ComponentModel::Errors() {
 }
 
 host::Ptr<host::IObject> ComponentModel::GetMethodContext(const host::Ptr<host::IDevItem>& method,
-                                                          const std::string& name) {
+                                                          std::string_view name) {
     auto call = HostCall::Query(*this, kName, "GetMethodContext", method, name);
     throw host::Error(hresult::kNotImplemented, "IComponentModel.GetMethodContext",
-                      "The reference host has no method context yet; method \"" + name + "\" cannot run");
+                      "The reference host has no method context yet; method \"" + std::string(name) + "\" cannot run");
 }
 
 // ---- kernel ----------------------------------------------------------------------

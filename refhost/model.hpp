@@ -35,7 +35,7 @@ private:
 
 class ErrorList final : public Object<host::IErrorList> {
 public:
-    void Add(const std::string& text) override;
+    void Add(std::string_view text) override;
     const std::vector<std::string>& texts() const { return texts_; }
 
 private:
@@ -50,7 +50,7 @@ public:
     host::Ptr<host::IItemCollection> Items() override;
     host::Ptr<host::IErrorList> Errors() override;
     // Methods do not run in this host yet: fails with a clear error.
-    host::Ptr<host::IObject> GetMethodContext(const host::Ptr<host::IDevItem>& method, const std::string& name) override;
+    host::Ptr<host::IObject> GetMethodContext(const host::Ptr<host::IDevItem>& method, std::string_view name) override;
 
 private:
     host::Ptr<ItemCollection> items_;

@@ -83,7 +83,7 @@ void MethodString::Size(std::int32_t capacity) {
     state_.bytes.resize(static_cast<std::size_t>(capacity), 0);
 }
 
-void MethodString::Value(const std::string& text) {
+void MethodString::Value(std::string_view text) {
     auto call = HostCall::Set(*this, kName, "Value", text);
     auto& bytes = state_.bytes;
     const std::size_t kept = std::min(text.size(), bytes.size());
@@ -107,7 +107,7 @@ std::string MethodString::text() const {
 
 // ---- standard collection ------------------------------------------------------------------
 
-void StandardCollection::Add(const host::Variant& item, const std::string& key) {
+void StandardCollection::Add(const host::Variant& item, std::string_view key) {
     auto call = HostCall::Invoke(*this, kName, "Add", item, key);
     if (!key.empty()) {
         for (const auto& [known, value] : state_.entries) {

@@ -22,7 +22,7 @@ struct ReferenceState {
 
 class ItemReference final : public Object<host::IItemReference, ReferenceState> {
 public:
-    void Init(const std::string& name, std::int32_t kind) override {
+    void Init(std::string_view name, std::int32_t kind) override {
         auto call = HostCall::Invoke(*this, kName, "Init", name, kind);
         state_.name = name;
         state_.kind = kind;
@@ -156,9 +156,9 @@ struct EnumValueState {
 class EnumValue final : public Object<host::IEnumValue, EnumValueState> {
 public:
     void Value(std::int32_t value) override { Store(*this, "Value", state_.value, value); }
-    void Description(const std::string& text) override { Store(*this, "Description", state_.description, text); }
+    void Description(std::string_view text) override { Store(*this, "Description", state_.description, text); }
     std::string Description() override { return Fetch(*this, "Description", state_.description.value_or("")); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
 };
 
 struct BitEnumValueState {
@@ -173,8 +173,8 @@ struct BitEnumValueState {
 class BitEnumValue final : public Object<host::IBitEnumValue, BitEnumValueState> {
 public:
     void Value(std::int32_t mask) override { Store(*this, "Value", state_.value, mask); }
-    void Description(const std::string& text) override { Store(*this, "Description", state_.description, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Description(std::string_view text) override { Store(*this, "Description", state_.description, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
     void Actions(const host::Ptr<host::IItemRefList>& actions) override {
         Store(*this, "Actions", state_.actions, actions);
     }
@@ -218,8 +218,8 @@ public:
     void ScalingFactor(const host::Variant& factor) override {
         Store(*this, "ScalingFactor", state_.scalingFactor, factor);
     }
-    void DisplayFormat(const std::string& format) override { Store(*this, "DisplayFormat", state_.displayFormat, format); }
-    void EditFormat(const std::string& format) override { Store(*this, "EditFormat", state_.editFormat, format); }
+    void DisplayFormat(std::string_view format) override { Store(*this, "DisplayFormat", state_.displayFormat, format); }
+    void EditFormat(std::string_view format) override { Store(*this, "EditFormat", state_.editFormat, format); }
     void NumericOption(std::int16_t option) override { Store(*this, "NumericOption", state_.numericOption, option); }
     void MinValue(std::int32_t rangeIndex, const host::Variant& value) override {
         StoreAt(*this, "MinValue", state_.minValues, rangeIndex, value);
@@ -270,9 +270,9 @@ public:
     void Validity(bool valid) override { Store(*this, "Validity", state_.validity, valid); }
     // A variable is valid until told otherwise.
     bool Validity() override { return Fetch(*this, "Validity", state_.validity.value_or(true)); }
-    void Label(const std::string& text) override { Store(*this, "Label", state_.label, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
-    void Unit(const std::string& text) override { Store(*this, "Unit", state_.unit, text); }
+    void Label(std::string_view text) override { Store(*this, "Label", state_.label, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
+    void Unit(std::string_view text) override { Store(*this, "Unit", state_.unit, text); }
     host::Ptr<host::IVariableClassSet> Classes() override {
         return Fetch(*this, "Classes", host::Ptr<host::IVariableClassSet>(state_.classes));
     }
@@ -345,8 +345,8 @@ class ResponseCode final : public Object<host::IResponseCode, ResponseCodeState>
 public:
     void Code(std::int32_t code) override { Store(*this, "Code", state_.code, code); }
     void Type(std::int32_t type) override { Store(*this, "Type", state_.type, type); }
-    void Description(const std::string& text) override { Store(*this, "Description", state_.description, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Description(std::string_view text) override { Store(*this, "Description", state_.description, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
 };
 
 using ResponseCodeList = AppendList<host::IResponseCodeList, host::Ptr<host::IResponseCode>>;
@@ -402,7 +402,7 @@ struct MenuState {
 
 class DevMenu final : public TypedItem<host::IDevMenu, MenuState> {
 public:
-    void Label(const std::string& text) override { Store(*this, "Label", state_.label, text); }
+    void Label(std::string_view text) override { Store(*this, "Label", state_.label, text); }
     void Items(const host::Ptr<host::IMenuItemList>& list) override { Store(*this, "Items", state_.items, list); }
     host::Ptr<host::IMenuItemList> Items() override { return Fetch(*this, "Items", state_.items.value_or(nullptr)); }
 };
@@ -420,8 +420,8 @@ class DevMethod final : public TypedItem<host::IDevMethod, MethodState> {
 public:
     DevMethod();
 
-    void Label(const std::string& text) override { Store(*this, "Label", state_.label, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Label(std::string_view text) override { Store(*this, "Label", state_.label, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
     host::Ptr<host::IMethodClassSet> Classes() override {
         return Fetch(*this, "Classes", host::Ptr<host::IMethodClassSet>(state_.classes));
     }
@@ -447,8 +447,8 @@ public:
     host::Ptr<host::IItemReference> Reference() override {
         return Fetch(*this, "Reference", state_.reference.value_or(nullptr));
     }
-    void Description(const std::string& text) override { Store(*this, "Description", state_.description, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Description(std::string_view text) override { Store(*this, "Description", state_.description, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
 };
 
 using ArrayElementList = Enumerable<PositionalList<host::IArrayElementList, host::Ptr<host::IArrayElement>>>;
@@ -460,7 +460,7 @@ struct ArrayState {
 
 class DevArray final : public TypedItem<host::IDevArray, ArrayState> {
 public:
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
     void Elements(const host::Ptr<host::IArrayElementList>& list) override {
         Store(*this, "Elements", state_.elements, list);
     }
@@ -478,12 +478,12 @@ struct CollectionMemberState {
 
 class CollectionMember final : public Object<host::ICollectionMember, CollectionMemberState> {
 public:
-    void Name(const std::string& name) override { Store(*this, "Name", state_.name, name); }
+    void Name(std::string_view name) override { Store(*this, "Name", state_.name, name); }
     void Reference(const host::Ptr<host::IItemReference>& reference) override {
         Store(*this, "Reference", state_.reference, reference);
     }
-    void Description(const std::string& text) override { Store(*this, "Description", state_.description, text); }
-    void Help(const std::string& text) override { Store(*this, "Help", state_.help, text); }
+    void Description(std::string_view text) override { Store(*this, "Description", state_.description, text); }
+    void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
 };
 
 using CollectionMemberList = AppendList<host::ICollectionMemberList, host::Ptr<host::ICollectionMember>>;
@@ -495,7 +495,7 @@ struct CollectionState {
 
 class DevCollection final : public TypedItem<host::IDevCollection, CollectionState> {
 public:
-    void Label(const std::string& text) override { Store(*this, "Label", state_.label, text); }
+    void Label(std::string_view text) override { Store(*this, "Label", state_.label, text); }
     void Members(const host::Ptr<host::ICollectionMemberList>& list) override {
         Store(*this, "Members", state_.members, list);
     }
@@ -546,7 +546,7 @@ class MethodString final : public Object<host::IMethodString, MethodStringState>
 public:
     void Size(std::int32_t capacity) override;
     std::int32_t Size() override { return Fetch(*this, "Size", static_cast<std::int32_t>(state_.bytes.size())); }
-    void Value(const std::string& text) override;
+    void Value(std::string_view text) override;
     std::string Value() override { return Fetch(*this, "Value", text()); }
     std::uint8_t Item(std::int32_t index) override;
 
@@ -562,7 +562,7 @@ struct StandardCollectionState {
 
 class StandardCollection final : public Object<host::ICollection, StandardCollectionState> {
 public:
-    void Add(const host::Variant& item, const std::string& key) override;
+    void Add(const host::Variant& item, std::string_view key) override;
     std::int32_t Count() override { return Fetch(*this, "Count", static_cast<std::int32_t>(state_.entries.size())); }
     host::Variant Item(const host::Variant& indexOrKey) override;
 };

@@ -10,7 +10,7 @@ namespace {
 // A new reference to the item of that name and kind.
 host::Ptr<host::IItemReference> NewReference(std::string_view name, host::ItemKind kind) {
     auto reference = host::New<host::IItemReference>();
-    reference->Init(std::string(name), kind);
+    reference->Init(name, kind);
     return reference;
 }
 
@@ -41,7 +41,7 @@ host::Variant ReadVariableValue(const HostContext& context, std::string_view var
 }
 
 void ReportReferenceError(const HostContext& context, std::string_view text) {
-    Deref(context.model().Errors()).Add(std::string(text));
+    Deref(context.model().Errors()).Add(text);
 }
 
 host::Ptr<host::IItemReference> ResolveArrayElement(const HostContext& context, std::string_view array,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/method_services.hpp"
 #include "host/object.hpp"
@@ -42,14 +43,14 @@ public:
 
 class IErrorList : public virtual IObject {
 public:
-    virtual void Add(const std::string& text) = 0;
+    virtual void Add(std::string_view text) = 0;
 };
 
 class IComponentModel : public virtual IObject {
 public:
     virtual Ptr<IItemCollection> Items() = 0;
     virtual Ptr<IErrorList> Errors() = 0;
-    virtual Ptr<IObject> GetMethodContext(const Ptr<IDevItem>& method, const std::string& name) = 0;
+    virtual Ptr<IObject> GetMethodContext(const Ptr<IDevItem>& method, std::string_view name) = 0;
 };
 
 // The platform's picture object. Sizes in pixels.
@@ -64,7 +65,7 @@ public:
 class ICollection : public virtual IObject {
 public:
     static constexpr ClassId kClassId = ClassId::Collection;
-    virtual void Add(const Variant& item, const std::string& key) = 0;
+    virtual void Add(const Variant& item, std::string_view key) = 0;
     virtual std::int32_t Count() = 0;
     virtual Variant Item(const Variant& indexOrKey) = 0;
 };

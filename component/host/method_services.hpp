@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/object.hpp"
 #include "host/types.hpp"
@@ -20,7 +21,7 @@ public:
     static constexpr ClassId kClassId = ClassId::MethodString;
     virtual void Size(std::int32_t capacity) = 0;
     virtual std::int32_t Size() = 0;
-    virtual void Value(const std::string& text) = 0;
+    virtual void Value(std::string_view text) = 0;
     virtual std::string Value() = 0;
     virtual std::uint8_t Item(std::int32_t index) = 0;
 };
@@ -29,27 +30,27 @@ class IMethodContext : public virtual IObject {
 public:
     virtual bool Aborted() = 0;
     virtual Ptr<IItemRefList> AbortMethods() = 0;
-    virtual bool AddAbortMethod(const std::string& methodName) = 0;
+    virtual bool AddAbortMethod(std::string_view methodName) = 0;
 
-    virtual std::int16_t IntValue(const std::string& variable) = 0;
-    virtual std::int16_t IntegerValue(const std::string& variable) = 0;
-    virtual std::int32_t LongValue(const std::string& variable) = 0;
-    virtual double FloatValue(const std::string& variable) = 0;
-    virtual bool AssignInt(const std::string& variable, std::int16_t value) = 0;
-    virtual bool AssignLong(const std::string& variable, std::int32_t value) = 0;
-    virtual bool AssignFloat(const std::string& variable, double value) = 0;
-    virtual bool PutIntValue(const std::string& variable, std::int16_t value) = 0;
-    virtual bool AssignVariable(const std::string& target, const std::string& source) = 0;
+    virtual std::int16_t IntValue(std::string_view variable) = 0;
+    virtual std::int16_t IntegerValue(std::string_view variable) = 0;
+    virtual std::int32_t LongValue(std::string_view variable) = 0;
+    virtual double FloatValue(std::string_view variable) = 0;
+    virtual bool AssignInt(std::string_view variable, std::int16_t value) = 0;
+    virtual bool AssignLong(std::string_view variable, std::int32_t value) = 0;
+    virtual bool AssignFloat(std::string_view variable, double value) = 0;
+    virtual bool PutIntValue(std::string_view variable, std::int16_t value) = 0;
+    virtual bool AssignVariable(std::string_view target, std::string_view source) = 0;
     virtual void SaveValues() = 0;
 
     virtual std::int32_t SendCommand(std::int32_t command) = 0;
     virtual std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) = 0;
     virtual std::int32_t Send(std::int32_t command, const Ptr<IMethodString>& status) = 0;
     virtual void DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) = 0;
-    virtual std::int32_t Acknowledge(const std::string& prompt, std::int16_t flags) = 0;
-    virtual std::int32_t GetDeviceVariableValue(const std::string& prompt, std::int16_t flags,
-                                                const std::string& variable) = 0;
-    virtual std::string DictionaryString(const std::string& text) = 0;
+    virtual std::int32_t Acknowledge(std::string_view prompt, std::int16_t flags) = 0;
+    virtual std::int32_t GetDeviceVariableValue(std::string_view prompt, std::int16_t flags,
+                                                std::string_view variable) = 0;
+    virtual std::string DictionaryString(std::string_view text) = 0;
     virtual void SetLocals(const Ptr<ICollection>& locals) = 0;
 
     virtual void SetReplyAction(std::int32_t action) = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/object.hpp"
 #include "host/variant.hpp"
@@ -36,7 +37,7 @@ enum ItemKind : std::int32_t {
 class IItemReference : public virtual IObject {
 public:
     static constexpr ClassId kClassId = ClassId::ItemReference;
-    virtual void Init(const std::string& name, std::int32_t kind) = 0;
+    virtual void Init(std::string_view name, std::int32_t kind) = 0;
     virtual std::string Name() = 0;
     virtual std::int32_t Kind() = 0;
 };
@@ -102,17 +103,17 @@ class IEnumValue : public virtual IObject {
 public:
     static constexpr ClassId kClassId = ClassId::EnumValue;
     virtual void Value(std::int32_t value) = 0;
-    virtual void Description(const std::string& text) = 0;
+    virtual void Description(std::string_view text) = 0;
     virtual std::string Description() = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Help(std::string_view text) = 0;
 };
 
 class IBitEnumValue : public virtual IObject {
 public:
     static constexpr ClassId kClassId = ClassId::BitEnumValue;
     virtual void Value(std::int32_t mask) = 0;
-    virtual void Description(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Description(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
     virtual void Actions(const Ptr<IItemRefList>& actions) = 0;        // Nothing allowed
     virtual void Classes(const Ptr<IVariableClassSet>& classes) = 0;   // Nothing allowed
     virtual void StatusClasses(const Ptr<IStatusClassSet>& set) = 0;   // Nothing allowed
@@ -130,8 +131,8 @@ public:
     virtual void Kind(std::int32_t kind) = 0;
     virtual void Size(std::int16_t size) = 0;
     virtual void ScalingFactor(const Variant& factor) = 0;
-    virtual void DisplayFormat(const std::string& format) = 0;
-    virtual void EditFormat(const std::string& format) = 0;
+    virtual void DisplayFormat(std::string_view format) = 0;
+    virtual void EditFormat(std::string_view format) = 0;
     virtual void NumericOption(std::int16_t option) = 0;
     virtual void MinValue(std::int32_t rangeIndex, const Variant& value) = 0;
     virtual void MaxValue(std::int32_t rangeIndex, const Variant& value) = 0;
@@ -152,9 +153,9 @@ public:
     virtual Variant Value() = 0;
     virtual void Validity(bool valid) = 0;
     virtual bool Validity() = 0;
-    virtual void Label(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
-    virtual void Unit(const std::string& text) = 0;
+    virtual void Label(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
+    virtual void Unit(std::string_view text) = 0;
     virtual Ptr<IVariableClassSet> Classes() = 0;
     virtual void Handling(std::int32_t code, bool granted) = 0;
     virtual void PreEditActions(const Ptr<IItemRefList>& actions) = 0;
@@ -204,8 +205,8 @@ public:
     static constexpr ClassId kClassId = ClassId::ResponseCode;
     virtual void Code(std::int32_t code) = 0;
     virtual void Type(std::int32_t type) = 0;
-    virtual void Description(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Description(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
 };
 
 class IResponseCodeList : public virtual IObject {
@@ -243,7 +244,7 @@ public:
 class IDevMenu : public ITypedItem {
 public:
     static constexpr ClassId kClassId = ClassId::DevMenu;
-    virtual void Label(const std::string& text) = 0;
+    virtual void Label(std::string_view text) = 0;
     virtual void Items(const Ptr<IMenuItemList>& list) = 0;
     virtual Ptr<IMenuItemList> Items() = 0;
 };
@@ -259,8 +260,8 @@ public:
 class IDevMethod : public ITypedItem {
 public:
     static constexpr ClassId kClassId = ClassId::DevMethod;
-    virtual void Label(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Label(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
     virtual Ptr<IMethodClassSet> Classes() = 0;
     virtual bool Validity() = 0;
 };
@@ -274,8 +275,8 @@ public:
     virtual std::int32_t Index() = 0;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;
     virtual Ptr<IItemReference> Reference() = 0;
-    virtual void Description(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Description(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
 };
 
 class IArrayElementList : public virtual IObject {
@@ -289,7 +290,7 @@ public:
 class IDevArray : public ITypedItem {
 public:
     static constexpr ClassId kClassId = ClassId::DevArray;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Help(std::string_view text) = 0;
     virtual void Elements(const Ptr<IArrayElementList>& list) = 0;
     virtual Ptr<IArrayElementList> Elements() = 0;
 };
@@ -297,10 +298,10 @@ public:
 class ICollectionMember : public virtual IObject {
 public:
     static constexpr ClassId kClassId = ClassId::CollectionMember;
-    virtual void Name(const std::string& name) = 0;
+    virtual void Name(std::string_view name) = 0;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;
-    virtual void Description(const std::string& text) = 0;
-    virtual void Help(const std::string& text) = 0;
+    virtual void Description(std::string_view text) = 0;
+    virtual void Help(std::string_view text) = 0;
 };
 
 class ICollectionMemberList : public virtual IObject {
@@ -312,7 +313,7 @@ public:
 class IDevCollection : public ITypedItem {
 public:
     static constexpr ClassId kClassId = ClassId::DevCollection;
-    virtual void Label(const std::string& text) = 0;
+    virtual void Label(std::string_view text) = 0;
     virtual void Members(const Ptr<ICollectionMemberList>& list) = 0;
     virtual Ptr<ICollectionMemberList> Members() = 0;
 };

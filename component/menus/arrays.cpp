@@ -102,7 +102,7 @@ static_assert(AllArrays(ElementsResolvable));
 
 host::Ptr<host::IItemReference> NewReference(const ItemRef& item) {
     auto reference = host::New<host::IItemReference>();
-    reference->Init(std::string(item.name), item.kind);
+    reference->Init(item.name, item.kind);
     return reference;
 }
 
@@ -120,15 +120,15 @@ host::Ptr<host::IItemReference> ElementReference(const ArrayElementRow& row, con
 host::Ptr<host::IDevArray> ComputeArray(const ArrayRow& row, const HostContext& context,
                                         host::Ptr<host::IDevArray>& Obj) {
     auto& array = Deref(Obj);
-    if (row.help) array.Help(std::string(*row.help));
+    if (row.help) array.Help(*row.help);
     // A new list drops whatever an earlier computation left.
     array.Elements(host::New<host::IArrayElementList>());
     for (const auto& elementRow : row.elements) {
         auto element = host::New<host::IArrayElement>();
         element->Index(elementRow.index);
         if (auto reference = ElementReference(elementRow, context)) element->Reference(reference);
-        element->Description(std::string(elementRow.description));
-        element->Help(std::string(elementRow.help));
+        element->Description(elementRow.description);
+        element->Help(elementRow.help);
         Deref(array.Elements()).Add(element, 0, 0);
     }
     return Obj;

@@ -27,17 +27,17 @@ static_assert(MemberNamesDistinct());
 host::Ptr<host::IDevCollection> ComputeCollection(const CollectionRow& row, const HostContext&,
                                                   host::Ptr<host::IDevCollection>& Obj) {
     auto& collection = Deref(Obj);
-    if (row.label) collection.Label(std::string(*row.label));
+    if (row.label) collection.Label(*row.label);
     // A new list drops whatever an earlier computation left.
     collection.Members(host::New<host::ICollectionMemberList>());
     for (const auto& memberRow : row.members) {
         auto member = host::New<host::ICollectionMember>();
-        member->Name(std::string(memberRow.name));
+        member->Name(memberRow.name);
         auto reference = host::New<host::IItemReference>();
-        reference->Init(std::string(memberRow.variable), host::kKindVariable);
+        reference->Init(memberRow.variable, host::kKindVariable);
         member->Reference(reference);
-        member->Description(std::string(memberRow.description));
-        member->Help(std::string(memberRow.help));
+        member->Description(memberRow.description);
+        member->Help(memberRow.help);
         Deref(collection.Members()).Add(member);
     }
     return Obj;

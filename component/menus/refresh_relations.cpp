@@ -9,7 +9,7 @@ namespace {
 
 host::Ptr<host::IItemReference> VariableReference(std::string_view name) {
     auto reference = host::New<host::IItemReference>();
-    reference->Init(std::string(name), host::kKindVariable);
+    reference->Init(name, host::kKindVariable);
     return reference;
 }
 

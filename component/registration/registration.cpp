@@ -47,7 +47,7 @@ void RegisterAll(const ModelPtr& model, const std::array<std::string_view, N>& n
     for (std::string_view name : names) {
         auto item = host::New<Typed>();
         auto reference = host::New<host::IItemReference>();
-        reference->Init(std::string(name), kind);
+        reference->Init(name, kind);
         if (list) Deref(*list).Add(reference, 0, 0);
         item->Reference(reference);
         auto generic = item->Item();

@@ -39,10 +39,10 @@ public:
             case Step::Validity: Validity(); break;
             case Step::Classes: Classes(); break;
             case Step::Label:
-                if (row_.label) variable_.Label(std::string(*row_.label));
+                if (row_.label) variable_.Label(*row_.label);
                 break;
             case Step::Help:
-                if (row_.help) variable_.Help(std::string(*row_.help));
+                if (row_.help) variable_.Help(*row_.help);
                 break;
             case Step::Handling: Handling(); break;
             case Step::Unit: Unit(); break;
@@ -108,11 +108,11 @@ private:
         const auto& unit = row_.unit;
         switch (unit.shape) {
             case Unit::Shape::None: break;
-            case Unit::Shape::Constant: variable_.Unit(std::string(unit.text)); break;
+            case Unit::Shape::Constant: variable_.Unit(unit.text); break;
             case Unit::Shape::Selected:
                 variable_.Unit("");
                 if (auto selected = cond::SelectCase(context_, unit.selector, unit.cases.texts.size())) {
-                    variable_.Unit(std::string(unit.cases.texts[*selected]));
+                    variable_.Unit(unit.cases.texts[*selected]);
                 }
                 break;
         }
@@ -125,7 +125,7 @@ private:
         for (std::string_view method : methods) {
             if (method.empty()) break;
             auto reference = host::New<host::IItemReference>();
-            reference->Init(std::string(method), host::kKindMethod);
+            reference->Init(method, host::kKindMethod);
             list->Add(reference, 1, 0);
         }
         return list;
@@ -162,8 +162,8 @@ private:
                 variable_.Type(host::New<host::IVariableType>());
                 Descriptor().Kind(kind);
                 ArithmeticDefaults();
-                if (type.displayFormat) Descriptor().DisplayFormat(std::string(*type.displayFormat));
-                if (type.editFormat) Descriptor().EditFormat(std::string(*type.editFormat));
+                if (type.displayFormat) Descriptor().DisplayFormat(*type.displayFormat);
+                if (type.editFormat) Descriptor().EditFormat(*type.editFormat);
                 Limits();
                 if (type.scaling) Descriptor().ScalingFactor(ToVariant(*type.scaling));
                 break;
@@ -178,7 +178,7 @@ private:
                 Descriptor().Size(type.size);
                 ArithmeticDefaults();
                 Limits();
-                if (type.editFormat) Descriptor().EditFormat(std::string(*type.editFormat));
+                if (type.editFormat) Descriptor().EditFormat(*type.editFormat);
                 break;
             case Kind::Enumerated:
                 Descriptor().Kind(kind);
@@ -208,7 +208,7 @@ private:
     // holds now, in the host's order.
     void IndexType() {
         auto reference = host::New<host::IItemReference>();
-        reference->Init(std::string(row_.type.indexedArray), host::kKindArray);
+        reference->Init(row_.type.indexedArray, host::kKindArray);
         auto array = As<host::IDevArray>(context_.kernel().GetArray(reference));
         Descriptor().IndexedArray(Deref(Deref(array).Item()).Array());
         Descriptor().IndexValues(host::New<host::IValueList>());
@@ -223,7 +223,7 @@ private:
     // The source variable's entry of the same value, looked up afresh.
     std::string CopiedDescription(std::int32_t value) {
         auto reference = host::New<host::IItemReference>();
-        reference->Init(std::string(row_.entries.copiedFrom), host::kKindVariable);
+        reference->Init(row_.entries.copiedFrom, host::kKindVariable);
         auto source = As<host::IDevVariable>(context_.kernel().GetVariable(reference));
         auto sourceVariable = Deref(Deref(source).Item()).Variable();
         auto entry = Deref(Deref(sourceVariable).Type()).EnumValue(value);
@@ -233,8 +233,8 @@ private:
     void AddEntry(std::int32_t value, std::string_view description, std::string_view help) {
         auto entry = host::New<host::IEnumValue>();
         entry->Value(value);
-        entry->Description(std::string(description));
-        entry->Help(std::string(help));
+        entry->Description(description);
+        entry->Help(help);
         Descriptor().EnumValue(value, entry);
     }
 
@@ -260,7 +260,7 @@ private:
     void AddBit(const BitEntry& bit) {
         auto entry = host::New<host::IBitEnumValue>();
         entry->Value(bit.mask);
-        entry->Description(std::string(bit.description));
+        entry->Description(bit.description);
         entry->Help("");
         entry->Actions(nullptr);
         entry->Classes(nullptr);
