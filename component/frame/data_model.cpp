@@ -25,12 +25,13 @@ constexpr Dispatcher kMethodValidity{methods::kValidityRoutes};
 constexpr Dispatcher kMethodBodies{methods::kBodyRoutes};
 
 // A matched procedure's result replaces Obj; without a match Obj stays as it was.
+// The name is matched before any procedure runs and is not kept, so no copy of
+// it is needed.
 template <class Item, class Table>
 host::Ptr<Item> Dispatch(const Table& table, const host::Ptr<host::IKernel>& kernel,
-                      const host::Ptr<host::IComponentModel>& model, const std::string& name,
-                      host::Ptr<Item>& obj) {
-    const std::string privateName = name;
-    if (auto procedure = table.Find(privateName)) {
+                         const host::Ptr<host::IComponentModel>& model, const std::string& name,
+                         host::Ptr<Item>& obj) {
+    if (auto procedure = table.Find(name)) {
         obj = (*procedure)(HostContext{kernel, model}, obj);
     }
     return obj;
@@ -123,8 +124,7 @@ host::Ptr<host::IWriteAsOneRelation> DDDataModel::ComputeWriteAsOneSpecifier(
 
 void DDDataModel::ExecuteMethodBody(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
                                     host::Ptr<host::IDevItem>& Obj, bool& InAbort) {
-    const std::string privateName = Name;
-    if (auto body = kMethodBodies.Find(privateName)) {
+    if (auto body = kMethodBodies.Find(Name)) {
         (*body)(HostContext{Kernel, ComponentModel}, Name, Obj, InAbort);
     }
 }
