@@ -11,7 +11,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
-#include "variables/catalogue/shared_texts.hpp"
+#include "variables/catalogue/shared.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -70,7 +70,7 @@ inline constexpr auto kDisplayType3 = var("HMIDISPLAYTYPE") == 4;
 inline constexpr auto kTotalizer1Counting = var("TOTASSIGN1") != 0;
 inline constexpr auto kTotalizer2Counting = var("TOTASSIGN2") != 0;
 inline constexpr auto kServiceAccess = var("HMISTATELOCKING") == 2 || var("HMISTATELOCKING") == 3;
-inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
+using shared::kAdministratorAccess;
 // Set by the pre-edit method IsPulseFreqAssign from the pulse and frequency output's assignment.
 inline constexpr auto kFrequencyAssigned = var("is_FreqAssign") == 1;
 inline constexpr auto kPulseAssigned = var("is_PulseAssign") == 1;
@@ -277,7 +277,7 @@ constexpr Type Enumeration(std::int32_t largest) {
     return {.kind = Kind::Enumerated, .size = 1, .largest = largest};
 }
 
-inline constexpr Actions kUpdateNoticeAfterEdit{.postEdit = {"give_update_notice"}};
+using shared::kUpdateNotice;
 
 }  // namespace display_access_totalizers
 
@@ -293,7 +293,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|LANGUAGE|de|SPRACHE|fr|LANGUE|it|LINGUA",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(15),
          .entries = {.steps = kHmiLanguageEntries}},
         {.name = "HMIACCESSCODE_LOCAL",
@@ -317,7 +317,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .label = "|en|DEF.PRIVATE CODE|de|KUNDENCODE|fr|CODE UTILISATEUR|it|CODICE PRIVATO",
          .handling = Handling::Customer,
          .unit = ConstantUnit("|en|"),
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = kAccessCode},
         {.name = "HMISTATELOCKING",
          .validity = kAlwaysValid,
@@ -338,7 +338,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|ASSIGN LINE 1|de|ZUORDNUNG ZEILE1|fr|AFFECT.LIGNE 1|it|ASSEGNAZ.LINEA 1",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(29),
          .entries = {.steps = kHmiAssignLineEntries}},
         {.name = "HMIASSIGNLINE2",
@@ -346,7 +346,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|ASSIGN LINE 2|de|ZUORDNUNG ZEILE2|fr|AFFECT.LIGNE 2|it|ASSEGNAZ.LINEA 2",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(29),
          .entries = {.steps = kHmiAssignLine2Entries}},
         {.name = "HMIHUNDREDPERCENTVAL",
@@ -401,7 +401,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|TEST DISPLAY|de|TEST ANZEIGE|fr|TEST AFFICHEUR|it|TEST DISPLAY",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(1),
          .entries = {.steps = kOffOnEntries}},
         {.name = "HMIDISPLAYTYPE",
@@ -447,7 +447,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|ASSIGN PROC.ERR.|de|ZUORD.PROZESSF.|fr|AFFEC.ERR.PROC.|it|ASSEGN.ERR.PROC.",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(3),
          .entries = {.steps = kSupervisionAssignProcErrorEntries}},
         {.name = "SUPERVISIONCATEGORYPROCERROR",
@@ -508,7 +508,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = "|en|SIM. MEASURAND|de|SIM.MESSGRöSSE|fr|SIM.GRAND.MESURE|it|SIM. MISURA ATT.",
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(1),
          .entries = {.steps = kSupervisionSimMeasVarEntries}},
         {.name = "SUPERVISIONSIMVAL",
@@ -525,7 +525,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = kAssignTotalizerLabel,
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(2),
          .entries = {.steps = kTotalizerAssignEntries}},
         {.name = "TOTASSIGN2",
@@ -533,7 +533,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = kAssignTotalizerLabel,
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(2),
          .entries = {.steps = kTotalizerAssignEntries}},
         {.name = "TOTSUM1",
@@ -569,7 +569,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = kTotalizerUnitLabel,
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(20),
          .entries = {.table = units::kVolumeEntries}},
         {.name = "TOTUNITVOL2",
@@ -577,7 +577,7 @@ inline constexpr std::array<VariableRow, 47> kDisplayAccessTotalizerVariables = 
          .classes = Classes(2),
          .label = kTotalizerUnitLabel,
          .handling = Handling::Unlocked,
-         .actions = kUpdateNoticeAfterEdit,
+         .actions = kUpdateNotice,
          .type = Enumeration(20),
          .entries = {.table = units::kVolumeEntries}},
         {.name = "TOTMODE1",

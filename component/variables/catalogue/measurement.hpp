@@ -11,7 +11,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
-#include "variables/catalogue/shared_texts.hpp"
+#include "variables/catalogue/shared.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -35,8 +35,7 @@ inline constexpr std::string_view kNoUnit = "|en|";
 inline constexpr std::string_view kSeconds = "|en|s";
 inline constexpr std::string_view kMilliseconds = "|en|ms";
 
-// After an edit the operator is reminded to send the change before editing on.
-inline constexpr Actions kUpdateNotice{.postEdit = {"give_update_notice"}};
+using shared::kUpdateNotice;
 // Before an edit, IsRelSymmetry works out from the status output whether
 // symmetric measuring may be offered.
 inline constexpr Actions kAskRelSymmetry{.preEdit = {"IsRelSymmetry"}};
@@ -49,7 +48,7 @@ inline constexpr auto kRelSymmetryAvailable = var("is_RelSymmetry") == 1;
 inline constexpr auto kSensorHasEpd = var("SENSPARAEPD") != 0;
 // The electrode-cleaning option is installed.
 inline constexpr auto kCleaningInstalled = var("VERSIONINFOFCHIPECC") == 1;
-inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
+using shared::kAdministratorAccess;
 
 // ---- entries ---------------------------------------------------------------------------
 

@@ -14,7 +14,7 @@
 
 #include "common/conditions.hpp"
 #include "registration/item_names.hpp"
-#include "variables/catalogue/shared_texts.hpp"
+#include "variables/catalogue/shared.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -57,7 +57,7 @@ inline constexpr std::string_view kMilliseconds = "|en|ms";
 // The sensor has empty-pipe detection: the status output may signal an empty pipe.
 inline constexpr auto kSensorDetectsEmptyPipe = var("SENSPARAEPD") != 0;
 // Administrator access: the status input may drive the display test.
-inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
+using shared::kAdministratorAccess;
 
 // ---- entry lists ------------------------------------------------------------------
 
@@ -150,7 +150,7 @@ inline constexpr EnumStep kStateRelOutpAssignEntries[] = {
 
 // ---- action lists, in the order their entries are added -------------------------
 
-inline constexpr Actions kUpdateNoticeAfterEdit{.postEdit = {"give_update_notice"}};
+using shared::kUpdateNotice;
 // Added head first, so the host runs send_CURROUTPADJSEL before TrimmCurrOutp1.
 inline constexpr Actions kCurrentTrimAfterEdit{.postEdit = {"TrimmCurrOutp1", "send_CURROUTPADJSEL"}};
 
@@ -161,7 +161,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|ASSIGN CURRENT|de|ZUORDNUNG STROM|fr|AFFECT.SOR.COUR.|it|ASSEGN. CORRENTE",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffVolumeFlowEntries}},
     {.name = "CURROUTPSPAN",
@@ -216,7 +216,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|SIMULATION CURR.|de|SIMULATION STROM|fr|SIMUL.COURANT|it|SIMULAZ.CORRENTE",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffOnEntries}},
     {.name = "CURROUTPSIMVAL",
@@ -250,7 +250,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|OPERATION MODE|de|BETRIEBSART|fr|TYPE COMPTAGE|it|MODO OPERATIVO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kPulseFreqOutpOperationModeEntries}},
     {.name = "FREQOUTPASSIGN",
@@ -258,7 +258,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|ASSIGN FREQUENCY|de|ZUORDNG.FREQUENZ|fr|AFFECT. FREQ.|it|ASSEGN.FREQUENZA",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffVolumeFlowEntries}},
     {.name = "FREQOUTPENDFREQ",
@@ -306,7 +306,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = kFailSafeModeLabel,
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 3},
      .entries = {.steps = kFreqOutpFailSafeModeEntries}},
     {.name = "FREQOUTPFAILSAFEVAL",
@@ -336,7 +336,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|SIMULATION FREQ.|de|SIMULATION FREQ.|fr|SIMUL.FREQUENCE|it|SIMULAZ.FREQUENZ",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffOnEntries}},
     {.name = "FREQOUTPSIMVAL",
@@ -355,7 +355,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|ASSIGN PULSE|de|ZUORDNG.IMPULS|fr|ASSIGN PULSE|it|ASSEGN.IMPULSO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffVolumeFlowEntries}},
     {.name = "PULSEOUTPVAL",
@@ -399,7 +399,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|SIMULATION PULSE|de|SIMULATION IMP.|fr|SIMUL. IMPULS.|it|SIMULAZ. IMPULSO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 2},
      .entries = {.steps = kPulseOutpSimModeEntries}},
     {.name = "PULSEOUTPSIMVAL",
@@ -419,7 +419,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|ASSIGN STATUS IN|de|ZUORD.STATUSEING|fr|AFFECT.ENTR.AUX.|it|ASS.INGRES.STATO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 7},
      .entries = {.steps = kStateInpAssignEntries}},
     {.name = "STATEINPACTIVELEVEL",
@@ -445,7 +445,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|SIM. STATUS IN|de|SIMUL.STATUSEING|fr|SIM. ENTREE AUX.|it|SIM.INGRES.STATO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffOnEntries}},
     {.name = "STATEINPSIMVAL",
@@ -462,7 +462,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|ASSIGN STATUS|de|ZUORDNUNG STATUS|fr|AFFECT.SORT.ETAT|it|ASSEGNAZ. STATO",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 8},
      .entries = {.steps = kStateRelOutpAssignEntries}},
     {.name = "STATERELOUTPVALON",
@@ -471,7 +471,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .label = "|en|ON-VALUE|de|EINSCHALTPUNKT|fr|POINT ENCLENCH|it|VALORE ECCITAZ.",
      .handling = Handling::Unlocked,
      .unit = UnitBy("SYSUNITVOLFLOW", units::kVolumeFlow),
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Float,
               .displayFormat = "7.6f",
               .editFormat = "7.6f",
@@ -483,7 +483,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .label = "|en|OFF-VALUE|de|AUSSCHALTPUNKT|fr|POINT DECLENCH|it|VALORE DISECCIT.",
      .handling = Handling::Unlocked,
      .unit = UnitBy("SYSUNITVOLFLOW", units::kVolumeFlow),
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Float,
               .displayFormat = "7.6f",
               .editFormat = "7.6f",
@@ -512,7 +512,7 @@ inline constexpr std::array<VariableRow, 40> kOutputInputVariables = {{
      .classes = Classes(2),
      .label = "|en|SIM.SWITCH POINT|de|SIMUL.SCHALTPKT|fr|SIM.POINT COMMUT|it|SIMULAZ. COMMUT.",
      .handling = Handling::Unlocked,
-     .actions = kUpdateNoticeAfterEdit,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kOffOnEntries}},
     {.name = "STATERELOUTPSIMVAL",

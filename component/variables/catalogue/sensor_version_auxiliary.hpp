@@ -12,7 +12,7 @@
 #include "common/conditions.hpp"
 #include "common/text.hpp"
 #include "registration/item_names.hpp"
-#include "variables/catalogue/shared_texts.hpp"
+#include "variables/catalogue/shared.hpp"
 #include "variables/model.hpp"
 #include "variables/unit_tables.hpp"
 #include "variables/validity_rules.hpp"
@@ -27,7 +27,7 @@ using cond::var;
 
 // The smallest and some uncommon nominal diameters are offered at administrator
 // access only; each of them tests the access level at its own position.
-inline constexpr auto kAdministratorAccess = var("HMISTATELOCKING") == 3;
+using shared::kAdministratorAccess;
 
 // ---- texts shared by several rows ------------------------------------------------
 
@@ -39,7 +39,7 @@ inline constexpr std::string_view kIoSoftwareRevisionLabel = "|en|SW-REV. I/O|de
 inline constexpr std::string_view kDeviceStatusLabel = "Device status|de|Gerätestatus";
 inline constexpr std::string_view kNoRefresh = "No Refresh|de|keine Aktualisierung";
 
-inline constexpr Actions kNotifyUpdate{.postEdit = {"give_update_notice"}};
+using shared::kUpdateNotice;
 
 // ---- enumerations ----------------------------------------------------------------
 
@@ -445,7 +445,7 @@ inline constexpr std::array<VariableRow, 68> kSensorVersionAuxiliaryVariables = 
      .classes = Classes(2),
      .label = "|en|EPD ELECTRODE|de|MSÜ ELEKTRODE|fr|ELECTRODE DPP|it|ELETT.TUBO VUOTO",
      .handling = Handling::Service,
-     .actions = kNotifyUpdate,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kEmptyPipeElectrodeEntries}},
     {.name = "SENSPARAPOLARITYECC",
@@ -581,7 +581,7 @@ inline constexpr std::array<VariableRow, 68> kSensorVersionAuxiliaryVariables = 
      .classes = Classes(2),
      .label = "|en|SET SYS-OPTION",
      .handling = Handling::Unlocked,
-     .actions = kNotifyUpdate,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kSoftwareOptionEntries}},
     {.name = "VERSIONINFOREMOVESWOPTION",
@@ -589,7 +589,7 @@ inline constexpr std::array<VariableRow, 68> kSensorVersionAuxiliaryVariables = 
      .classes = Classes(2),
      .label = "|en|REM.SYS-OPTION",
      .handling = Handling::Unlocked,
-     .actions = kNotifyUpdate,
+     .actions = kUpdateNotice,
      .type = {.kind = Kind::Enumerated, .size = 1, .largest = 1},
      .entries = {.steps = kSoftwareOptionEntries}},
     {.name = "VERSIONINFOFCHIPECC",

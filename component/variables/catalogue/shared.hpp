@@ -1,9 +1,11 @@
-// Entry texts and entry lists that variables of several groups share, stored once.
+// Entry texts, entry lists, conditions and action lists that variables of
+// several groups share, stored once.
 #pragma once
 
 #include <string_view>
 
 #include "variables/model.hpp"
+#include "variables/validity_rules.hpp"
 
 namespace veltra::variables::catalogue::shared {
 
@@ -16,5 +18,11 @@ inline constexpr std::string_view kVolumeFlow = "|en|VOLUME FLOW|de|VOLUMENFLUSS
 inline constexpr EnumStep kOffOnEntries[] = {Entry(0, kOff), Entry(1, kOn)};
 inline constexpr EnumStep kNoYesEntries[] = {Entry(0, kNo), Entry(1, kYes)};
 inline constexpr EnumStep kOffVolumeFlowEntries[] = {Entry(0, kOff), Entry(1, kVolumeFlow)};
+
+// Values offered only at administrator access.
+inline constexpr auto& kAdministratorAccess = rules::kAdministratorTest;
+
+// After an edit the operator is reminded to send the change before editing on.
+inline constexpr Actions kUpdateNotice{.postEdit = {"give_update_notice"}};
 
 }  // namespace veltra::variables::catalogue::shared
