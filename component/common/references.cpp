@@ -2,17 +2,11 @@
 
 #include <string>
 
+#include "common/item_refs.hpp"
 #include "common/objects.hpp"
 
 namespace veltra::refs {
 namespace {
-
-// A new reference to the item of that name and kind.
-host::Ptr<host::IItemReference> NewReference(std::string_view name, host::ItemKind kind) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(name, kind);
-    return reference;
-}
 
 // The index as the kernel is given it: a constant as I2, a variable's value as read.
 host::Variant IndexValue(const HostContext& context, const ElementIndex& index) {

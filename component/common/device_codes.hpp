@@ -1,0 +1,38 @@
+// Codes with a meaning on this device: access levels, hardware-module presence
+// and the variable class codes the evaluators set. Rows, conditions, the
+// evaluator and the tools name them instead of spelling the numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace veltra::codes {
+
+// HMISTATELOCKING: who may change what.
+enum AccessLevel : std::int16_t {
+    kLocked = 0,
+    kCustomer = 1,
+    kService = 2,
+    kAdministrator = 3,
+};
+
+// HWBLOCKTABLEENTRY2..4 hold the code of the module fitted in that slot, or
+// kModuleNotFitted.
+enum ModuleCode : std::int16_t {
+    kPulseFrequencyOutputFitted = 68,  // HWBLOCKTABLEENTRY2
+    kStatusOutputFitted = 72,          // HWBLOCKTABLEENTRY3
+    kStatusInputFitted = 76,           // HWBLOCKTABLEENTRY4
+    kModuleNotFitted = 255,
+};
+
+// The variable class codes the evaluators set True; the others are only cleared.
+enum VariableClass : std::int8_t {
+    kClassDeviceParameter = 2,
+    kClassTransferFunction = 4,
+    kClassProtocol = 7,
+    kClassDeviceInformation = 8,
+    kClassDynamic = 9,
+    kClassDiagnostic = 10,
+    kClassLocal = 12,
+};
+
+}  // namespace veltra::codes
