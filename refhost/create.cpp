@@ -2,6 +2,7 @@
 // library's side of host/object.hpp.
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "host/object.hpp"
 #include "refhost/host.hpp"
@@ -10,9 +11,8 @@
 namespace veltra::refhost {
 namespace {
 
-// One host class: the interface it is created for (its trace name) and its maker.
+// One class the component creates: the name it is traced under, and its maker.
 struct HostClass {
-    host::ClassId id;
     std::string_view name;
     host::Ptr<host::IObject> (*make)();
 };
@@ -22,55 +22,17 @@ host::Ptr<host::IObject> Make() {
     return std::make_shared<Concrete>();
 }
 
-template <class Interface, class Concrete>
+template <class Concrete, class Interface>
 constexpr HostClass Row() {
-    return {Interface::kClassId, kInterfaceName<Interface>, &Make<Concrete>};
+    static_assert(std::is_base_of_v<Interface, Concrete>, "a class offers the interface it is created for");
+    return {kInterfaceName<Interface>, &Make<Concrete>};
 }
 
-// In the order of host::ClassId.
-constexpr std::array kHostClasses = {
-    Row<host::IItemReference, ItemReference>(),
-    Row<host::IItemRefList, ItemRefList>(),
-    Row<host::IDevVariable, DevVariable>(),
-    Row<host::IDevCommand, DevCommand>(),
-    Row<host::IDevMenu, DevMenu>(),
-    Row<host::IDevMethod, DevMethod>(),
-    Row<host::IDevArray, DevArray>(),
-    Row<host::IDevCollection, DevCollection>(),
-    Row<host::IRefreshRelation, RefreshRelation>(),
-    Row<host::IVariableType, VariableType>(),
-    Row<host::IEnumValue, EnumValue>(),
-    Row<host::IBitEnumValue, BitEnumValue>(),
-    Row<host::IStatusClassSet, StatusClassSet>(),
-    Row<host::IOutputClassList, OutputClassList>(),
-    Row<host::IOutputClass, OutputClass>(),
-    Row<host::IValueList, ValueList>(),
-    Row<host::ITransactionList, TransactionList>(),
-    Row<host::ITransaction, Transaction>(),
-    Row<host::IDataItemList, DataItemList>(),
-    Row<host::IDataItem, DataItem>(),
-    Row<host::IResponseCodeList, ResponseCodeList>(),
-    Row<host::IResponseCode, ResponseCode>(),
-    Row<host::IMenuItemList, MenuItemList>(),
-    Row<host::IMenuItem, MenuItem>(),
-    Row<host::IArrayElementList, ArrayElementList>(),
-    Row<host::IArrayElement, ArrayElement>(),
-    Row<host::ICollectionMemberList, CollectionMemberList>(),
-    Row<host::ICollectionMember, CollectionMember>(),
-    Row<host::IReferenceList, ReferenceList>(),
-    Row<host::IMethodString, MethodString>(),
-    Row<host::ICollection, StandardCollection>(),
+// By host::ClassId: the created classes in the order of their rows.
+constexpr std::array<HostClass, host::kClassCount> kHostClasses = {
+#define CREATED_CLASS(Class, Interface, ...) Row<Class, host::Interface>(),
+#include "host/classes.def"
 };
-
-constexpr bool InClassIdOrder() {
-    for (std::size_t i = 0; i < kHostClasses.size(); ++i) {
-        if (static_cast<std::size_t>(kHostClasses[i].id) != i) return false;
-    }
-    return true;
-}
-static_assert(InClassIdOrder(), "one row per class, in the order of host::ClassId");
-static_assert(kHostClasses.size() == static_cast<std::size_t>(host::ClassId::Collection) + 1,
-              "every class the component creates has a row");
 
 // Records "new I #n" for a creation the component made.
 host::Ptr<host::IObject> Created(std::string_view name, host::Ptr<host::IObject> object) {

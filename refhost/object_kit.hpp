@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,52 +48,52 @@ inline constexpr std::int32_t kDuplicateKey = static_cast<std::int32_t>(0x800A01
 }  // namespace hresult
 
 // ---- trace names ---------------------------------------------------------------
+// Every interface is traced under its own name, as the rows of host/classes.def
+// write it: a row "Class, IA, IB" names IA "IA" and IB "IB".
 
-template <class T>
-inline constexpr std::string_view kInterfaceName = {};
+namespace trace_names {
 
-template <> inline constexpr std::string_view kInterfaceName<host::IItemReference> = "IItemReference";
-template <> inline constexpr std::string_view kInterfaceName<host::IItemRefList> = "IItemRefList";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevItem> = "IDevItem";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevVariable> = "IDevVariable";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevCommand> = "IDevCommand";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevMenu> = "IDevMenu";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevMethod> = "IDevMethod";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevArray> = "IDevArray";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevCollection> = "IDevCollection";
-template <> inline constexpr std::string_view kInterfaceName<host::IRefreshRelation> = "IRefreshRelation";
-template <> inline constexpr std::string_view kInterfaceName<host::IDevEditDisplay> = "IDevEditDisplay";
-template <> inline constexpr std::string_view kInterfaceName<host::IUnitRelation> = "IUnitRelation";
-template <> inline constexpr std::string_view kInterfaceName<host::IWriteAsOneRelation> = "IWriteAsOneRelation";
-template <> inline constexpr std::string_view kInterfaceName<host::IVariableClassSet> = "IVariableClassSet";
-template <> inline constexpr std::string_view kInterfaceName<host::IMethodClassSet> = "IMethodClassSet";
-template <> inline constexpr std::string_view kInterfaceName<host::IVariableType> = "IVariableType";
-template <> inline constexpr std::string_view kInterfaceName<host::IEnumValue> = "IEnumValue";
-template <> inline constexpr std::string_view kInterfaceName<host::IBitEnumValue> = "IBitEnumValue";
-template <> inline constexpr std::string_view kInterfaceName<host::IStatusClassSet> = "IStatusClassSet";
-template <> inline constexpr std::string_view kInterfaceName<host::IOutputClassList> = "IOutputClassList";
-template <> inline constexpr std::string_view kInterfaceName<host::IOutputClass> = "IOutputClass";
-template <> inline constexpr std::string_view kInterfaceName<host::IValueList> = "IValueList";
-template <> inline constexpr std::string_view kInterfaceName<host::ITransactionList> = "ITransactionList";
-template <> inline constexpr std::string_view kInterfaceName<host::ITransaction> = "ITransaction";
-template <> inline constexpr std::string_view kInterfaceName<host::IDataItemList> = "IDataItemList";
-template <> inline constexpr std::string_view kInterfaceName<host::IDataItem> = "IDataItem";
-template <> inline constexpr std::string_view kInterfaceName<host::IResponseCodeList> = "IResponseCodeList";
-template <> inline constexpr std::string_view kInterfaceName<host::IResponseCode> = "IResponseCode";
-template <> inline constexpr std::string_view kInterfaceName<host::IMenuItemList> = "IMenuItemList";
-template <> inline constexpr std::string_view kInterfaceName<host::IMenuItem> = "IMenuItem";
-template <> inline constexpr std::string_view kInterfaceName<host::IArrayElementList> = "IArrayElementList";
-template <> inline constexpr std::string_view kInterfaceName<host::IArrayElement> = "IArrayElement";
-template <> inline constexpr std::string_view kInterfaceName<host::ICollectionMemberList> = "ICollectionMemberList";
-template <> inline constexpr std::string_view kInterfaceName<host::ICollectionMember> = "ICollectionMember";
-template <> inline constexpr std::string_view kInterfaceName<host::IReferenceList> = "IReferenceList";
-template <> inline constexpr std::string_view kInterfaceName<host::IMethodString> = "IMethodString";
-template <> inline constexpr std::string_view kInterfaceName<host::ICollection> = "ICollection";
-template <> inline constexpr std::string_view kInterfaceName<host::IPicture> = "IPicture";
-template <> inline constexpr std::string_view kInterfaceName<host::IKernel> = "IKernel";
-template <> inline constexpr std::string_view kInterfaceName<host::IComponentModel> = "IComponentModel";
-template <> inline constexpr std::string_view kInterfaceName<host::IItemCollection> = "IItemCollection";
-template <> inline constexpr std::string_view kInterfaceName<host::IErrorList> = "IErrorList";
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The k-th name of a row's interface list, spelt out as "IA, IB".
+constexpr std::string_view NthName(std::string_view names, std::size_t k) {
+    for (; k > 0; --k) names.remove_prefix(names.find(',') + 1);
+    names = names.substr(0, names.find(','));
+    while (!names.empty() && IsBlank(names.front())) names.remove_prefix(1);
+    while (!names.empty() && IsBlank(names.back())) names.remove_suffix(1);
+    return names;
+}
+static_assert(NthName("IA", 0) == "IA" && NthName("IA , IB", 0) == "IA" && NthName("IA, IB", 1) == "IB");
+
+// The name of I in one row, or "" when the row does not offer I.
+template <class I, class... Offered>
+constexpr std::string_view NameIn(std::string_view names) {
+    std::string_view found;
+    std::size_t k = 0;
+    ((found = std::is_same_v<I, Offered> ? NthName(names, k) : found, ++k), ...);
+    return found;
+}
+
+template <class I>
+constexpr std::string_view Of() {
+    using namespace host;
+    std::string_view name;
+    int rows = 0;
+#define HOST_CLASS(Class, ...)                                                   \
+    if (auto found = NameIn<I, __VA_ARGS__>(#__VA_ARGS__); !found.empty()) { \
+        name = found;                                                            \
+        ++rows;                                                                  \
+    }
+#include "host/classes.def"
+    if (rows > 1) throw "an interface belongs to one class only";
+    return name;
+}
+
+}  // namespace trace_names
+
+// "" for an interface no class offers.
+template <class I>
+inline constexpr std::string_view kInterfaceName = trace_names::Of<I>();
 
 // ---- the object base -------------------------------------------------------------
 

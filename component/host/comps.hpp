@@ -64,7 +64,6 @@ public:
 // The platform's standard automation collection.
 class ICollection : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::Collection;
     virtual void Add(const Variant& item, std::string_view key) = 0;
     virtual std::int32_t Count() = 0;
     virtual Variant Item(const Variant& indexOrKey) = 0;

@@ -18,7 +18,6 @@ class ICollection;
 
 class IMethodString : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::MethodString;
     virtual void Size(std::int32_t capacity) = 0;
     virtual std::int32_t Size() = 0;
     virtual void Value(std::string_view text) = 0;

@@ -2,6 +2,7 @@
 // an object through one of its interfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,41 +24,33 @@ public:
 template <class T>
 using Ptr = std::shared_ptr<T>;
 
-// The host classes the component creates. The linked host library maps each to
-// its own class (the reference host on Linux, the registered classes on Windows).
+// The host classes the component creates, numbered in the order of their rows
+// (host/classes.def). The linked host library maps each to its own class (the
+// reference host on Linux, the registered classes on Windows).
 enum class ClassId : std::uint8_t {
-    ItemReference,
-    ItemRefList,
-    DevVariable,
-    DevCommand,
-    DevMenu,
-    DevMethod,
-    DevArray,
-    DevCollection,
-    RefreshRelation,
-    VariableType,
-    EnumValue,
-    BitEnumValue,
-    StatusClassSet,
-    OutputClassList,
-    OutputClass,
-    ValueList,
-    TransactionList,
-    Transaction,
-    DataItemList,
-    DataItem,
-    ResponseCodeList,
-    ResponseCode,
-    MenuItemList,
-    MenuItem,
-    ArrayElementList,
-    ArrayElement,
-    CollectionMemberList,
-    CollectionMember,
-    ReferenceList,
-    MethodString,
-    Collection,  // the platform's standard automation collection
+#define CREATED_CLASS(Class, Interface, ...) Class,
+#include "host/classes.def"
 };
+
+inline constexpr std::size_t kClassCount = 0
+#define CREATED_CLASS(Class, Interface, ...) +1
+#include "host/classes.def"
+    ;
+
+// The class created for an interface; only the interfaces of created classes have one.
+template <class I>
+struct ClassOf;
+
+#define CREATED_CLASS(Class, Interface, ...)            \
+    class Interface;                                    \
+    template <>                                         \
+    struct ClassOf<Interface> {                         \
+        static constexpr ClassId id = ClassId::Class;   \
+    };
+#include "host/classes.def"
+
+template <class I>
+inline constexpr ClassId kClassIdOf = ClassOf<I>::id;
 
 // The creation service, provided by the host library the component is linked with.
 // Throws Error when the class cannot be created.
@@ -71,7 +64,7 @@ Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t> iconFile);
 // A new object of the host class behind interface T.
 template <class T>
 Ptr<T> New() {
-    auto typed = std::dynamic_pointer_cast<T>(CreateObject(T::kClassId));
+    auto typed = std::dynamic_pointer_cast<T>(CreateObject(kClassIdOf<T>));
     if (!typed) throw Error(hresult::kNoInterface, "CreateObject", "No such interface supported");
     return typed;
 }

@@ -36,7 +36,6 @@ enum ItemKind : std::int32_t {
 
 class IItemReference : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ItemReference;
     virtual void Init(std::string_view name, std::int32_t kind) = 0;
     virtual std::string Name() = 0;
     virtual std::int32_t Kind() = 0;
@@ -46,7 +45,6 @@ public:
 // inserts at the head. Count and Item (1-based) enumerate it.
 class IItemRefList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ItemRefList;
     virtual void Add(const Ptr<IItemReference>& reference, std::int32_t before, std::int32_t after) = 0;
     virtual std::int32_t Count() = 0;
     virtual Ptr<IItemReference> Item(std::int32_t index) = 0;
@@ -80,20 +78,17 @@ public:
 
 class IOutputClass : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::OutputClass;
     virtual void Kind(std::int32_t kind) = 0;
     virtual void Flag(std::int32_t code, bool value) = 0;
 };
 
 class IOutputClassList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::OutputClassList;
     virtual void Add(const Ptr<IOutputClass>& outputClass) = 0;
 };
 
 class IStatusClassSet : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::StatusClassSet;
     virtual void Item(std::int32_t code, bool value) = 0;
     virtual void OutputClasses(const Ptr<IOutputClassList>& list) = 0;
     virtual Ptr<IOutputClassList> OutputClasses() = 0;
@@ -101,7 +96,6 @@ public:
 
 class IEnumValue : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::EnumValue;
     virtual void Value(std::int32_t value) = 0;
     virtual void Description(std::string_view text) = 0;
     virtual std::string Description() = 0;
@@ -110,7 +104,6 @@ public:
 
 class IBitEnumValue : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::BitEnumValue;
     virtual void Value(std::int32_t mask) = 0;
     virtual void Description(std::string_view text) = 0;
     virtual void Help(std::string_view text) = 0;
@@ -121,13 +114,11 @@ public:
 
 class IValueList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ValueList;
     virtual void Add(const Variant& value) = 0;
 };
 
 class IVariableType : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::VariableType;
     virtual void Kind(std::int32_t kind) = 0;
     virtual void Size(std::int16_t size) = 0;
     virtual void ScalingFactor(const Variant& factor) = 0;
@@ -149,7 +140,6 @@ public:
 
 class IDevVariable : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevVariable;
     virtual Variant Value() = 0;
     virtual void Validity(bool valid) = 0;
     virtual bool Validity() = 0;
@@ -169,7 +159,6 @@ public:
 
 class IDataItem : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::DataItem;
     virtual void Kind(std::int32_t kind) = 0;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;  // Nothing allowed
     virtual void Value(std::int16_t value) = 0;
@@ -180,13 +169,11 @@ public:
 
 class IDataItemList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::DataItemList;
     virtual void Add(const Ptr<IDataItem>& item, std::int32_t before, std::int32_t after) = 0;
 };
 
 class ITransaction : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::Transaction;
     virtual void Number(std::int32_t number) = 0;
     virtual void Request(const Ptr<IDataItemList>& items) = 0;
     virtual Ptr<IDataItemList> Request() = 0;
@@ -196,13 +183,11 @@ public:
 
 class ITransactionList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::TransactionList;
     virtual void Add(const Ptr<ITransaction>& transaction) = 0;
 };
 
 class IResponseCode : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ResponseCode;
     virtual void Code(std::int32_t code) = 0;
     virtual void Type(std::int32_t type) = 0;
     virtual void Description(std::string_view text) = 0;
@@ -211,13 +196,11 @@ public:
 
 class IResponseCodeList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ResponseCodeList;
     virtual void Add(const Ptr<IResponseCode>& code) = 0;
 };
 
 class IDevCommand : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevCommand;
     virtual void Number(std::int32_t number) = 0;
     virtual void Operation(std::int32_t operation) = 0;
     virtual void Transactions(const Ptr<ITransactionList>& list) = 0;
@@ -230,20 +213,17 @@ public:
 
 class IMenuItem : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::MenuItem;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;  // Nothing allowed
     virtual void Qualifier(std::int32_t code, bool value) = 0;
 };
 
 class IMenuItemList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::MenuItemList;
     virtual void Add(const Ptr<IMenuItem>& item, std::int32_t before, std::int32_t after) = 0;
 };
 
 class IDevMenu : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevMenu;
     virtual void Label(std::string_view text) = 0;
     virtual void Items(const Ptr<IMenuItemList>& list) = 0;
     virtual Ptr<IMenuItemList> Items() = 0;
@@ -259,7 +239,6 @@ public:
 
 class IDevMethod : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevMethod;
     virtual void Label(std::string_view text) = 0;
     virtual void Help(std::string_view text) = 0;
     virtual Ptr<IMethodClassSet> Classes() = 0;
@@ -270,7 +249,6 @@ public:
 
 class IArrayElement : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ArrayElement;
     virtual void Index(std::int32_t index) = 0;
     virtual std::int32_t Index() = 0;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;
@@ -281,7 +259,6 @@ public:
 
 class IArrayElementList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ArrayElementList;
     virtual void Add(const Ptr<IArrayElement>& element, std::int32_t before, std::int32_t after) = 0;
     virtual std::int32_t Count() = 0;
     virtual Ptr<IArrayElement> Item(std::int32_t index) = 0;  // 1-based
@@ -289,7 +266,6 @@ public:
 
 class IDevArray : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevArray;
     virtual void Help(std::string_view text) = 0;
     virtual void Elements(const Ptr<IArrayElementList>& list) = 0;
     virtual Ptr<IArrayElementList> Elements() = 0;
@@ -297,7 +273,6 @@ public:
 
 class ICollectionMember : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::CollectionMember;
     virtual void Name(std::string_view name) = 0;
     virtual void Reference(const Ptr<IItemReference>& reference) = 0;
     virtual void Description(std::string_view text) = 0;
@@ -306,13 +281,11 @@ public:
 
 class ICollectionMemberList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::CollectionMemberList;
     virtual void Add(const Ptr<ICollectionMember>& member) = 0;
 };
 
 class IDevCollection : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::DevCollection;
     virtual void Label(std::string_view text) = 0;
     virtual void Members(const Ptr<ICollectionMemberList>& list) = 0;
     virtual Ptr<ICollectionMemberList> Members() = 0;
@@ -322,13 +295,11 @@ public:
 
 class IReferenceList : public virtual IObject {
 public:
-    static constexpr ClassId kClassId = ClassId::ReferenceList;
     virtual void Add(const Ptr<IItemReference>& reference) = 0;
 };
 
 class IRefreshRelation : public ITypedItem {
 public:
-    static constexpr ClassId kClassId = ClassId::RefreshRelation;
     virtual void LeftItems(const Ptr<IReferenceList>& list) = 0;
     virtual Ptr<IReferenceList> LeftItems() = 0;
     virtual void RightItems(const Ptr<IReferenceList>& list) = 0;
