@@ -122,7 +122,4 @@ consteval bool IndexedArraysRegistered() {
 }
 static_assert(IndexedArraysRegistered());
 
-inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
-inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
-
 }  // namespace veltra::variables
