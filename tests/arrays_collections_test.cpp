@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "menus/arrays.hpp"
-#include "menus/collections.hpp"
+#include "containers/routes.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
@@ -190,11 +189,11 @@ std::vector<Expected> ExpectedCollections() {
 
 // ---- running the procedures --------------------------------------------------------
 
-// The procedure the router would reach for this name.
-template <class Item, std::size_t N>
-ItemProcedure<Item> ProcedureOf(const std::array<Route<ItemProcedure<Item>>, N>& routes, std::string_view name) {
+// The route the router would take for this name.
+template <class Routes>
+const auto& RouteOf(const Routes& routes, std::string_view name) {
     for (const auto& route : routes) {
-        if (route.name == name) return route.procedure;
+        if (route.name == name) return route;
     }
     throw std::invalid_argument("no route for " + std::string(name));
 }
@@ -207,10 +206,10 @@ void RegisterItems(Host& host, bool withAssignment = true) {
     if (withAssignment) host.AddItem<refhost::DevVariable>("CURROUTPASSIGN", host::kKindVariable);
 }
 
-template <class Typed, class Item, std::size_t N>
-refhost::TracedRun Compute(Host& host, const std::array<Route<ItemProcedure<Item>>, N>& routes, std::string_view name,
+template <class Typed, class Item, class Row, std::size_t N>
+refhost::TracedRun Compute(Host& host, const std::array<RowRoute<Item, Row>, N>& routes, std::string_view name,
                            std::int32_t kind) {
-    const auto procedure = ProcedureOf(routes, name);
+    const auto& procedure = RouteOf(routes, name);
     host::Ptr<Item> obj = host.Find<Typed>(name, kind);
     if (!obj) throw std::invalid_argument("not registered: " + std::string(name));
     const host::Ptr<Item> passed = obj;
@@ -224,11 +223,11 @@ refhost::TracedRun Compute(Host& host, const std::array<Route<ItemProcedure<Item
 }
 
 refhost::TracedRun ComputeArray(Host& host, std::string_view name) {
-    return Compute<refhost::DevArray>(host, menus::kArrayRoutes, name, host::kKindArray);
+    return Compute<refhost::DevArray>(host, containers::kArrayRoutes, name, host::kKindArray);
 }
 
 refhost::TracedRun ComputeCollection(Host& host, std::string_view name) {
-    return Compute<refhost::DevCollection>(host, menus::kCollectionRoutes, name, host::kKindCollection);
+    return Compute<refhost::DevCollection>(host, containers::kCollectionRoutes, name, host::kKindCollection);
 }
 
 json ArrayJson(const Host& host, const std::string& name) {
@@ -251,8 +250,8 @@ protected:
         refhost::HostScope active(host);
         refhost::Recorder::Pause untraced(host.Trace());
         host::Ptr<host::IDevArray> obj = host.Find<refhost::DevArray>("transmitter_variables", host::kKindArray);
-        ProcedureOf(menus::kArrayRoutes, "transmitter_variables")(HostContext{host.Kernel(), host.ComponentModel()},
-                                                                  obj);
+        RouteOf(containers::kArrayRoutes, "transmitter_variables")(HostContext{host.Kernel(), host.ComponentModel()},
+                                                                   obj);
     }
 
     Host host;
@@ -407,10 +406,10 @@ TEST_F(ArraysCollectionsTest, EveryItemComputesToTheCatalogueAndAgainToTheSame) 
     }
 
     const auto arrays = ExpectedArrays();
-    ASSERT_EQ(menus::kArrayNames.size(), arrays.size());
+    ASSERT_EQ(containers::kArrayNames.size(), arrays.size());
     for (std::size_t i = 0; i < arrays.size(); ++i) {
         const auto& [name, item] = arrays[i];
-        EXPECT_EQ(menus::kArrayNames[i], name) << "registration order";
+        EXPECT_EQ(containers::kArrayNames[i], name) << "registration order";
         for (int round = 1; round <= 2; ++round) {
             auto run = ComputeArray(host, name);
             EXPECT_FALSE(run.error) << name << " round " << round << "\n" << run.Text();
@@ -420,10 +419,10 @@ TEST_F(ArraysCollectionsTest, EveryItemComputesToTheCatalogueAndAgainToTheSame) 
     }
 
     const auto collections = ExpectedCollections();
-    ASSERT_EQ(menus::kCollectionNames.size(), collections.size());
+    ASSERT_EQ(containers::kCollectionNames.size(), collections.size());
     for (std::size_t i = 0; i < collections.size(); ++i) {
         const auto& [name, item] = collections[i];
-        EXPECT_EQ(menus::kCollectionNames[i], name) << "registration order";
+        EXPECT_EQ(containers::kCollectionNames[i], name) << "registration order";
         for (int round = 1; round <= 2; ++round) {
             auto run = ComputeCollection(host, name);
             EXPECT_FALSE(run.error) << name << " round " << round << "\n" << run.Text();

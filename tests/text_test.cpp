@@ -100,5 +100,23 @@ TEST(Text, ConstantsShareOneStorage) {
     EXPECT_EQ(first.data(), second.data());
 }
 
+// Only ASCII letters fold: the neighbours of the letter ranges ('@' and '`',
+// '[' and '{') and bytes of UTF-8 sequences stay themselves.
+TEST(Text, SameIgnoringCaseFoldsAsciiLettersOnly) {
+    struct Case {
+        std::string_view a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"tag", "TAG", true},   {"Tag_Value1", "tAG_vALUE1", true}, {"", "", true},
+        {"tag", "tags", false}, {"tag", "ta", false},               {"@", "`", false},
+        {"[", "{", false},      {"_", "\x7f", false},               {"Ä", "ä", false},
+        {"Ä", "Ä", true},       {"a\0b"sv, "A\0B"sv, true},         {"a\0b"sv, "a\0c"sv, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::SameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    }
+}
+
 }  // namespace
 }  // namespace veltra

@@ -1,11 +1,14 @@
-// The shapes of the procedures the router reaches by item name, and the row
-// that names one of them. Each item kind offers tables of such rows.
+// What the router reaches by item name. A kind whose items are rows offers a
+// table of row routes: the item's name, its row, and the kind's one engine,
+// which takes the row. One engine function per kind serves every row.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "common/host_context.hpp"
@@ -21,33 +24,50 @@ using ItemProcedure = host::Ptr<Item> (*)(const HostContext&, host::Ptr<Item>& O
 using MethodBody = void (*)(const HostContext&, std::string& Name, host::Ptr<host::IDevItem>& Obj,
                             bool& InAbort);
 
+// A name and the procedure it reaches.
 template <class Procedure>
 struct Route {
     std::string_view name;
     Procedure procedure;
+
+    template <class... Args>
+    decltype(auto) operator()(Args&&... args) const {
+        return procedure(std::forward<Args>(args)...);
+    }
 };
 
-// The procedure of row I of a kind's table: the kind's one engine applied to that row.
-template <class Item, const auto& Rows, auto Engine, std::size_t I>
-host::Ptr<Item> RowProcedure(const HostContext& context, host::Ptr<Item>& Obj) {
-    return Engine(Rows[I], context, Obj);
-}
+// The one engine of a kind: fills Obj from the item's row.
+template <class Item, class Row>
+using RowEngine = host::Ptr<Item> (*)(const Row&, const HostContext&, host::Ptr<Item>& Obj);
 
-// The routes of a table of rows (each with a .name), in table order.
+// A name, the row of the item that bears it, and the engine of its kind.
+template <class Item, class Row>
+struct RowRoute {
+    std::string_view name;
+    const Row* row;
+    RowEngine<Item, Row> engine;
+
+    host::Ptr<Item> operator()(const HostContext& context, host::Ptr<Item>& Obj) const {
+        return engine(*row, context, Obj);
+    }
+};
+
+// The routes of a table of rows (each with a .name), in table order, all to
+// the same engine.
 template <class Item, const auto& Rows, auto Engine>
 consteval auto RoutesFor() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Route<ItemProcedure<Item>>, sizeof...(I)>{
-            {{Rows[I].name, &RowProcedure<Item, Rows, Engine, I>}...}};
-    }(std::make_index_sequence<Rows.size()>{});
+    using Row = std::remove_cvref_t<decltype(Rows[0])>;
+    std::array<RowRoute<Item, Row>, std::size(Rows)> routes{};
+    for (std::size_t i = 0; i < routes.size(); ++i) routes[i] = {std::string_view(Rows[i].name), &Rows[i], Engine};
+    return routes;
 }
 
 // The names of a table of rows, in table order.
 template <const auto& Rows>
 consteval auto NamesOf() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<std::string_view, sizeof...(I)>{{std::string_view(Rows[I].name)...}};
-    }(std::make_index_sequence<Rows.size()>{});
+    std::array<std::string_view, std::size(Rows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::string_view(Rows[i].name);
+    return names;
 }
 
 }  // namespace veltra

@@ -61,6 +61,14 @@ constexpr auto Join(const First& first, const Rest&... rest) {
     }
 }
 
+// Whether two names are equal when ASCII letter case is ignored. Item names
+// are unique in this sense: a host may file them in a case-blind index.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    constexpr auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [lower](char x, char y) { return lower(x) == lower(y); });
+}
+
 // The line break inside help texts.
 inline constexpr Fixed kCrLf{"\r\n"};
 

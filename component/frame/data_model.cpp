@@ -4,10 +4,12 @@
 
 #include "commands/routes.hpp"
 #include "common/objects.hpp"
+#include "containers/routes.hpp"
 #include "frame/dispatch.hpp"
 #include "menus/routes.hpp"
 #include "methods/routes.hpp"
 #include "registration/registration.hpp"
+#include "relations/routes.hpp"
 #include "variables/routes.hpp"
 
 namespace veltra::frame {
@@ -17,22 +19,22 @@ constexpr Dispatcher kVarAttrs{variables::kAttributeRoutes};
 constexpr Dispatcher kVarValidity{variables::kValidityRoutes};
 constexpr Dispatcher kCmdAttrs{commands::kAttributeRoutes};
 constexpr Dispatcher kMenuAttrs{menus::kMenuRoutes};
-constexpr Dispatcher kArrayAttrs{menus::kArrayRoutes};
-constexpr Dispatcher kCollectionAttrs{menus::kCollectionRoutes};
-constexpr Dispatcher kRefreshSpecifiers{menus::kRefreshRoutes};
+constexpr Dispatcher kArrayAttrs{containers::kArrayRoutes};
+constexpr Dispatcher kCollectionAttrs{containers::kCollectionRoutes};
+constexpr Dispatcher kRefreshSpecifiers{relations::kRefreshRoutes};
 constexpr Dispatcher kMethodAttrs{methods::kAttributeRoutes};
 constexpr Dispatcher kMethodValidity{methods::kValidityRoutes};
 constexpr Dispatcher kMethodBodies{methods::kBodyRoutes};
 
-// A matched procedure's result replaces Obj; without a match Obj stays as it was.
+// A matched route's result replaces Obj; without a match Obj stays as it was.
 // The name is matched before any procedure runs and is not kept, so no copy of
 // it is needed.
 template <class Item, class Table>
 host::Ptr<Item> Dispatch(const Table& table, const host::Ptr<host::IKernel>& kernel,
                          const host::Ptr<host::IComponentModel>& model, const std::string& name,
                          host::Ptr<Item>& obj) {
-    if (auto procedure = table.Find(name)) {
-        obj = (*procedure)(HostContext{kernel, model}, obj);
+    if (const auto* route = table.Find(name)) {
+        obj = (*route)(HostContext{kernel, model}, obj);
     }
     return obj;
 }
@@ -124,7 +126,7 @@ host::Ptr<host::IWriteAsOneRelation> DDDataModel::ComputeWriteAsOneSpecifier(
 
 void DDDataModel::ExecuteMethodBody(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
                                     host::Ptr<host::IDevItem>& Obj, bool& InAbort) {
-    if (auto body = kMethodBodies.Find(Name)) {
+    if (const auto* body = kMethodBodies.Find(Name)) {
         (*body)(HostContext{Kernel, ComponentModel}, Name, Obj, InAbort);
     }
 }

@@ -1,4 +1,4 @@
-// Name dispatch over a kind's table of routes (item name to procedure).
+// Name dispatch over a kind's table of routes (item name to what it reaches).
 // Matching is exact and case-sensitive; the index is sorted at compile time, so
 // a look-up is a binary search over constants.
 #pragma once
@@ -6,18 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "common/routes.hpp"
 
 namespace veltra::frame {
 
-template <class Procedure, std::size_t N>
+// RouteT has a .name and is called as the procedure it stands for.
+template <class RouteT, std::size_t N>
 class Dispatcher {
 public:
-    consteval explicit Dispatcher(const std::array<Route<Procedure>, N>& routes) : sorted_(routes) {
+    consteval explicit Dispatcher(const std::array<RouteT, N>& routes) : sorted_(routes) {
         std::sort(sorted_.begin(), sorted_.end(),
                   [](const auto& a, const auto& b) { return a.name < b.name; });
         for (std::size_t i = 1; i < N; ++i) {
@@ -25,16 +24,16 @@ public:
         }
     }
 
-    // The procedure of the item that bears exactly this name, if any.
-    std::optional<Procedure> Find(std::string_view name) const {
+    // The route of the item that bears exactly this name, or null.
+    const RouteT* Find(std::string_view name) const {
         auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
                                    [](const auto& route, std::string_view n) { return route.name < n; });
-        if (it == sorted_.end() || it->name != name) return std::nullopt;
-        return it->procedure;
+        if (it == sorted_.end() || it->name != name) return nullptr;
+        return &*it;
     }
 
 private:
-    std::array<Route<Procedure>, N> sorted_;
+    std::array<RouteT, N> sorted_;
 };
 
 }  // namespace veltra::frame

@@ -1,13 +1,9 @@
-// Menus, arrays, collections and refresh relations the router reaches by name,
-// each in registration order.
+// The menus the router reaches by name, in registration order.
 #pragma once
 
 #include <array>
 
 #include "common/routes.hpp"
-#include "menus/arrays.hpp"
-#include "menus/collections.hpp"
-#include "menus/refresh_relations.hpp"
 
 namespace veltra::menus {
 

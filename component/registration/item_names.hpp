@@ -6,10 +6,9 @@
 #include <array>
 #include <string_view>
 
-#include "common/routes.hpp"
-#include "menus/arrays.hpp"
-#include "menus/collections.hpp"
-#include "menus/refresh_relations.hpp"
+#include "containers/arrays.hpp"
+#include "containers/collections.hpp"
+#include "relations/refresh_relations.hpp"
 
 namespace veltra::registration {
 
@@ -115,8 +114,8 @@ inline constexpr std::array<std::string_view, 18> kMethodNames = {
     "__ZEMO__post_upload", "header_status_update",
 };
 
-inline constexpr auto kRelationNames = NamesOf<menus::kRefreshRelations>();
-inline constexpr auto kArrayNames = menus::kArrayNames;
-inline constexpr auto kCollectionNames = menus::kCollectionNames;
+inline constexpr auto kRelationNames = relations::kRelationNames;
+inline constexpr auto kArrayNames = containers::kArrayNames;
+inline constexpr auto kCollectionNames = containers::kCollectionNames;
 
 }  // namespace veltra::registration

@@ -5,21 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/item_refs.hpp"
 #include "common/objects.hpp"
+#include "common/text.hpp"
 #include "registration/item_names.hpp"
 
 namespace veltra::registration {
 namespace {
-
-constexpr char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Folded(a[i]) != Folded(b[i])) return false;
-    }
-    return true;
-}
 
 // Item names are unique over all kinds, even when case is ignored: a host may
 // look an item up by name alone.
@@ -31,7 +23,7 @@ consteval bool NamesUniqueIgnoringCase() {
     for (auto list : lists) all.insert(all.end(), list.begin(), list.end());
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
-            if (SameIgnoringCase(all[i], all[j])) return false;
+            if (text::SameIgnoringCase(all[i], all[j])) return false;
         }
     }
     return true;
@@ -46,8 +38,7 @@ void RegisterAll(const ModelPtr& model, const std::array<std::string_view, N>& n
                  host::ItemKind kind, const ListPtr* list = nullptr) {
     for (std::string_view name : names) {
         auto item = host::New<Typed>();
-        auto reference = host::New<host::IItemReference>();
-        reference->Init(name, kind);
+        auto reference = refs::NewReference(name, kind);
         if (list) Deref(*list).Add(reference, 0, 0);
         item->Reference(reference);
         auto generic = item->Item();

@@ -1,5 +1,5 @@
 // The whole variable catalogue in registration order, assembled from the group
-// files of catalogue/, and the routes of the two variable operations.
+// files of catalogue/, and the checks every row must pass.
 #pragma once
 
 #include <algorithm>
@@ -9,9 +9,7 @@
 #include <string_view>
 
 #include "common/guarded_steps.hpp"
-#include "common/routes.hpp"
 #include "registration/item_names.hpp"
-#include "variables/evaluator.hpp"
 #include "variables/catalogue/display_access_totalizers.hpp"
 #include "variables/catalogue/measurement.hpp"
 #include "variables/catalogue/outputs_inputs.hpp"
@@ -201,8 +199,5 @@ consteval bool ActionsAreRegistered(std::span<const VariableRow> rows) {
     return true;
 }
 static_assert(ActionsAreRegistered(kVariables));
-
-inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
-inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
 
 }  // namespace veltra::variables

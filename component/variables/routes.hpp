@@ -2,4 +2,13 @@
 // evaluators, in registration order.
 #pragma once
 
+#include "common/routes.hpp"
 #include "variables/catalogue.hpp"
+#include "variables/evaluator.hpp"
+
+namespace veltra::variables {
+
+inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
+inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
+
+}  // namespace veltra::variables

@@ -1,10 +1,11 @@
-#include "menus/collections.hpp"
+#include "containers/collections.hpp"
 
 #include <string>
 
+#include "common/item_refs.hpp"
 #include "common/objects.hpp"
 
-namespace veltra::menus {
+namespace veltra::containers {
 namespace {
 
 // The host finds a member by its name, so no two members of one collection share one.
@@ -33,9 +34,7 @@ host::Ptr<host::IDevCollection> ComputeCollection(const CollectionRow& row, cons
     for (const auto& memberRow : row.members) {
         auto member = host::New<host::ICollectionMember>();
         member->Name(memberRow.name);
-        auto reference = host::New<host::IItemReference>();
-        reference->Init(memberRow.variable, host::kKindVariable);
-        member->Reference(reference);
+        member->Reference(refs::NewReference(memberRow.variable, host::kKindVariable));
         member->Description(memberRow.description);
         member->Help(memberRow.help);
         Deref(collection.Members()).Add(member);
@@ -43,4 +42,4 @@ host::Ptr<host::IDevCollection> ComputeCollection(const CollectionRow& row, cons
     return Obj;
 }
 
-}  // namespace veltra::menus
+}  // namespace veltra::containers

@@ -1,19 +1,11 @@
-#include "menus/refresh_relations.hpp"
+#include "relations/refresh_relations.hpp"
 
 #include <string>
 
+#include "common/item_refs.hpp"
 #include "common/objects.hpp"
 
-namespace veltra::menus {
-namespace {
-
-host::Ptr<host::IItemReference> VariableReference(std::string_view name) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(name, host::kKindVariable);
-    return reference;
-}
-
-}  // namespace
+namespace veltra::relations {
 
 // Both lists are attached new, so a second computation gives the same lists.
 host::Ptr<host::IRefreshRelation> ComputeRefreshRelation(const RefreshRelationRow& relation, const HostContext&,
@@ -22,13 +14,13 @@ host::Ptr<host::IRefreshRelation> ComputeRefreshRelation(const RefreshRelationRo
     item.LeftItems(host::New<host::IReferenceList>());
     for (std::string_view left : relation.left) {
         if (left.empty()) break;
-        auto reference = VariableReference(left);
+        auto reference = refs::NewReference(left, host::kKindVariable);
         Deref(item.LeftItems()).Add(reference);
     }
     item.RightItems(host::New<host::IReferenceList>());
-    auto reference = VariableReference(relation.right);
+    auto reference = refs::NewReference(relation.right, host::kKindVariable);
     Deref(item.RightItems()).Add(reference);
     return Obj;
 }
 
-}  // namespace veltra::menus
+}  // namespace veltra::relations

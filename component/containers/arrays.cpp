@@ -1,35 +1,14 @@
-#include "menus/arrays.hpp"
+#include "containers/arrays.hpp"
 
 #include <string>
 
 #include "common/objects.hpp"
-#include "menus/collections.hpp"
+#include "containers/collections.hpp"
 
-namespace veltra::menus {
+namespace veltra::containers {
 namespace {
 
 // ---- checks of the tables ----------------------------------------------------------
-
-// Item names are unique over all kinds even ignoring case, so the host may file
-// them in a case-blind index.
-constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-template <std::size_t N>
-constexpr bool NamesDistinct(const std::array<std::string_view, N>& names) {
-    for (std::size_t i = 0; i < N; ++i) {
-        for (std::size_t j = i + 1; j < N; ++j) {
-            if (SameIgnoringCase(names[i], names[j])) return false;
-        }
-    }
-    return true;
-}
 
 constexpr bool IsArray(std::string_view name) {
     for (const auto& array : kArrays) {
@@ -84,27 +63,12 @@ constexpr bool AllArrays(bool (*check)(const ArrayRow&)) {
     return true;
 }
 
-constexpr auto kArrayAndCollectionNames = [] {
-    std::array<std::string_view, kArrayNames.size() + kCollectionNames.size()> names{};
-    std::size_t at = 0;
-    for (auto name : kArrayNames) names[at++] = name;
-    for (auto name : kCollectionNames) names[at++] = name;
-    return names;
-}();
-
 static_assert(kArrays.size() == 7);
-static_assert(NamesDistinct(kArrayAndCollectionNames));
 static_assert(ArrayNamed("arrVarParams1SubIdx1").elements.size() == 150);
 static_assert(AllArrays(IndicesDistinct));
 static_assert(AllArrays(ElementsResolvable));
 
 // ---- the engine ----------------------------------------------------------------------
-
-host::Ptr<host::IItemReference> NewReference(const ItemRef& item) {
-    auto reference = host::New<host::IItemReference>();
-    reference->Init(item.name, item.kind);
-    return reference;
-}
 
 // The element's reference: made here for a plain element, asked of the host for
 // a resolved one, which may give none (the host has then been told).
@@ -112,7 +76,7 @@ host::Ptr<host::IItemReference> ElementReference(const ArrayElementRow& row, con
     if (const auto* resolved = std::get_if<ResolvedElement>(&row.item)) {
         return refs::ResolveArrayElement(context, resolved->array, resolved->index, resolved->nothingText);
     }
-    return NewReference(std::get<ItemRef>(row.item));
+    return refs::NewReference(std::get<ItemRef>(row.item));
 }
 
 }  // namespace
@@ -134,4 +98,4 @@ host::Ptr<host::IDevArray> ComputeArray(const ArrayRow& row, const HostContext& 
     return Obj;
 }
 
-}  // namespace veltra::menus
+}  // namespace veltra::containers

@@ -13,7 +13,7 @@
 #include "common/text.hpp"
 #include "host/types.hpp"
 
-namespace veltra::menus {
+namespace veltra::containers {
 
 // ---- rows ----------------------------------------------------------------------
 
@@ -113,14 +113,13 @@ inline constexpr std::array<CollectionRow, 5> kCollections{{
     {.name = "DTMData", .members = kConnectionMembers},
 }};
 
-// ---- the engine and what the router and registration take -----------------------------
+// ---- the engine, and the names registration takes ------------------------------------
 
 // Fills Obj from its row: label, then a new member list, then each member in row
 // order. Uses neither Kernel nor ComponentModel.
 host::Ptr<host::IDevCollection> ComputeCollection(const CollectionRow& row, const HostContext& context,
                                                   host::Ptr<host::IDevCollection>& Obj);
 
-inline constexpr auto kCollectionRoutes = RoutesFor<host::IDevCollection, kCollections, &ComputeCollection>();
 inline constexpr auto kCollectionNames = NamesOf<kCollections>();
 
-}  // namespace veltra::menus
+}  // namespace veltra::containers

@@ -8,7 +8,7 @@
 
 #include "common/routes.hpp"
 
-namespace veltra::menus {
+namespace veltra::relations {
 
 struct RefreshRelationRow {
     std::string_view name;
@@ -74,11 +74,12 @@ inline constexpr std::array<RefreshRelationRow, 25> kRefreshRelations = {{
      .right = "VERSIONINFOREMOVESWOPTION"},
 }};
 
+// Fills Obj: a new left list with the left variables in order, then a new right
+// list with the right variable. Uses neither Kernel nor ComponentModel.
 host::Ptr<host::IRefreshRelation> ComputeRefreshRelation(const RefreshRelationRow& relation,
                                                          const HostContext& context,
                                                          host::Ptr<host::IRefreshRelation>& Obj);
 
-inline constexpr auto kRefreshRoutes =
-    RoutesFor<host::IRefreshRelation, kRefreshRelations, &ComputeRefreshRelation>();
+inline constexpr auto kRelationNames = NamesOf<kRefreshRelations>();
 
-}  // namespace veltra::menus
+}  // namespace veltra::relations

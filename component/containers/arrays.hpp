@@ -12,23 +12,20 @@
 
 #include "common/host_context.hpp"
 #include "common/identity.hpp"
+#include "common/item_refs.hpp"
 #include "common/references.hpp"
 #include "common/routes.hpp"
 #include "common/text.hpp"
 #include "host/types.hpp"
 
-namespace veltra::menus {
+namespace veltra::containers {
 
 // ---- rows ----------------------------------------------------------------------
 
-// An element that stands for a registered item, named with its kind.
-struct ItemRef {
-    std::string_view name;
-    host::ItemKind kind;
-};
-
-constexpr ItemRef Variable(std::string_view name) { return {name, host::kKindVariable}; }
-constexpr ItemRef Collection(std::string_view name) { return {name, host::kKindCollection}; }
+// An element that stands for a registered item names it with its kind.
+using refs::Collection;
+using refs::ItemRef;
+using refs::Variable;
 
 // An element that stands for whatever element `index` of another array is when
 // this array is computed; when there is none, `nothingText` goes to the host's
@@ -287,14 +284,13 @@ inline constexpr std::array<ArrayRow, 7> kArrays{{
     {.name = "loop_warning_variables", .elements = kLoopWarningVariablesElements},
 }};
 
-// ---- the engine and what the router and registration take -----------------------------
+// ---- the engine, and the names registration takes ------------------------------------
 
 // Fills Obj from its row: help, then a new element list, then each element in
 // row order. Only resolved elements use Kernel and ComponentModel.
 host::Ptr<host::IDevArray> ComputeArray(const ArrayRow& row, const HostContext& context,
                                         host::Ptr<host::IDevArray>& Obj);
 
-inline constexpr auto kArrayRoutes = RoutesFor<host::IDevArray, kArrays, &ComputeArray>();
 inline constexpr auto kArrayNames = NamesOf<kArrays>();
 
-}  // namespace veltra::menus
+}  // namespace veltra::containers
