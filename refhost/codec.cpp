@@ -300,8 +300,7 @@ std::optional<host::Variant> DecodeField(const Field& field, std::span<const std
             // Blanks or zero bytes may pad the text; nothing else follows a zero byte.
             const auto end = std::find(in.begin(), in.end(), std::uint8_t{0});
             for (auto it = in.begin(); it != in.end(); ++it) {
-                const bool padding = it >= end && *it == 0;
-                if (!padding && !Printable(*it)) {
+                if (it < end ? !Printable(*it) : *it != 0) {
                     throw FrameError(field.offset + static_cast<std::size_t>(it - in.begin()),
                                      field.variable + ": byte " + std::to_string(*it) + " is no printable ASCII character");
                 }

@@ -14,6 +14,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "support/prepared_host.hpp"
 
 namespace veltra {
 namespace {
@@ -67,29 +68,8 @@ const std::string kSubIndex2Nothing = R"(E1\\3A\\0401\\kv3A0401.ddl: 672, 27: re
 
 // ---- the fixture ---------------------------------------------------------------------------
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public ::testing::Test, public test_support::PreparedHost {
 protected:
-    CommandsTest() {
-        host.Register(*model);
-        PrepareArrays();
-    }
-
-    // Every array and collection computed once, untraced, for the values set
-    // so far, as a host does before it asks for commands.
-    void PrepareArrays() {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
-        for (const auto& item : host.items().items()) {
-            auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
-            std::string name = refhost::NameOf(generic->reference());
-            if (auto array = generic->As<host::IDevArray>()) {
-                model->ComputeArrayAttrs(host.Kernel(), host.ComponentModel(), name, array);
-            } else if (auto collection = generic->As<host::IDevCollection>()) {
-                model->ComputeCollectionAttrs(host.Kernel(), host.ComponentModel(), name, collection);
-            }
-        }
-    }
-
     host::Ptr<host::IDevCommand> Registered(const std::string& name) {
         return host.Find<refhost::DevCommand>(name, host::kKindCommand);
     }
@@ -107,8 +87,6 @@ protected:
 
     json Json(const std::string& name) { return refhost::ItemJson(Registered(name)); }
 
-    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
-    Host host;
 };
 
 // ---- golden traces ----------------------------------------------------------------------------
