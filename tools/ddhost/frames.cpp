@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/error.hpp"
 #include "refhost/codec.hpp"
 #include "session.hpp"
 
@@ -67,6 +68,12 @@ std::string PeopleText(const host::Variant& value) {
 
 int Written() { return std::cout.flush() ? 0 : kOperationFailed; }
 
+// A host call that failed while the description was computed.
+int HostFailed(const host::Error& error) {
+    std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
+    return kOperationFailed;
+}
+
 }  // namespace
 
 int PrintRequest(const FrameCall& call) {
@@ -78,6 +85,8 @@ int PrintRequest(const FrameCall& call) {
     } catch (const refhost::FrameError& error) {
         std::cerr << "ddhost: " << error.what() << '\n';
         return kOperationFailed;
+    } catch (const host::Error& error) {
+        return HostFailed(error);
     }
     return Written();
 }
@@ -105,6 +114,8 @@ int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
         }
         Written();
         return kOperationFailed;
+    } catch (const host::Error& error) {
+        return HostFailed(error);
     }
     return Written();
 }
