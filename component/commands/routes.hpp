@@ -1,12 +1,12 @@
 // The commands the router reaches by name, in registration order.
 #pragma once
 
-#include <array>
-
+#include "commands/catalogue.hpp"
+#include "commands/engine.hpp"
 #include "common/routes.hpp"
 
 namespace veltra::commands {
 
-inline constexpr std::array<Route<ItemProcedure<host::IDevCommand>>, 0> kAttributeRoutes{};
+inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevCommand, kCommands, &ComputeCommand>();
 
 }  // namespace veltra::commands

@@ -4,6 +4,8 @@
 //   ddhost items [--kind K] [--json]
 //   ddhost compute K NAME [--set V=X]... [--json|--trace]
 //   ddhost describe [--set V=X]... [--json]
+//   ddhost frame CMD [--trans N] [--set V=X]...
+//   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
 //
 // Errors in the command line (unknown kinds, malformed values, unknown
 // variables in --set) end with one line on stderr and exit code 2.
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/entry.hpp"
+#include "frames.hpp"
 #include "operations.hpp"
 #include "people.hpp"
 #include "refhost/json.hpp"
@@ -158,6 +161,21 @@ int Main(int argc, char** argv) {
     describe->add_option("--set", sets, "current value of a variable, V=X")->take_all();
     describe->add_flag("--json", asJson, "one JSON document");
 
+    std::string command;
+    std::string hex;
+    std::int32_t transaction = 0;
+    auto* frame = app.add_subcommand("frame", "request data field of a command, as hex");
+    frame->add_option("CMD", command, "command name or number")->required();
+    frame->add_option("--trans", transaction, "transaction number");
+    frame->add_option("--set", sets, "current value of a variable, V=X")->take_all();
+
+    auto* decode = app.add_subcommand("decode", "the values a reply data field assigns");
+    decode->add_option("CMD", command, "command name or number")->required();
+    decode->add_option("HEX", hex, "reply data field, status bytes first")->required();
+    decode->add_option("--trans", transaction, "transaction number");
+    decode->add_option("--set", sets, "current value of a variable, V=X")->take_all();
+    decode->add_flag("--json", asJson, "as JSON");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -171,6 +189,12 @@ int Main(int argc, char** argv) {
         if (*info) return Info(asJson);
         if (*items) return Items(kindWord, asJson);
         if (*compute) return Compute(kindWord, name, sets, asJson, asTrace, lang);
+        if (*frame || *decode) {
+            auto* used = *frame ? frame : decode;
+            FrameCall call{command, std::nullopt, ParseAssignments(sets)};
+            if (used->count("--trans") > 0) call.transaction = transaction;
+            return *frame ? PrintRequest(call) : PrintReply(call, hex, asJson);
+        }
         return Describe(sets, asJson, lang);
     } catch (const UsageError& error) {
         std::cerr << "ddhost: " << error.what() << '\n';
