@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "frame/entry.hpp"
-#include "menus/arrays.hpp"
+#include "containers/arrays.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
@@ -302,7 +302,7 @@ TEST_F(DeviceCodecTest, EveryCommandAndTransactionRoundTrips) {
 
 // Every parameter of sub-index 1, read and written, in the types the device has.
 TEST_F(DeviceCodecTest, EveryParameterOfSubIndexOneRoundTrips) {
-    for (const auto& element : menus::kParameterSubIndex1Elements) {
+    for (const auto& element : containers::kParameterSubIndex1Elements) {
         host.SetValue("varIdx11", I2(element.index));
         ExpectRoundTrip(codec.Describe("read_member_of_array", 1));
         ExpectRoundTrip(codec.Describe("write_member_of_array", 1));
