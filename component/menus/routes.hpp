@@ -6,11 +6,12 @@
 
 #include "common/routes.hpp"
 #include "menus/arrays.hpp"
+#include "menus/catalogue.hpp"
 #include "menus/collections.hpp"
 #include "menus/refresh_relations.hpp"
 
 namespace veltra::menus {
 
-inline constexpr std::array<Route<ItemProcedure<host::IDevMenu>>, 0> kMenuRoutes{};
+inline constexpr auto kMenuRoutes = RoutesFor<host::IDevMenu, kMenus, &ComputeMenu>();
 
 }  // namespace veltra::menus
