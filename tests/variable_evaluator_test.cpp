@@ -231,6 +231,47 @@ TEST_F(VariableEvaluatorTest, StepOrderClassesAndFreshDescriptor) {
     EXPECT_EQ(once["type"]["editFormat"], "%G");
 }
 
+// Each list is attached new and empty, then filled at the head, last method
+// first; pre-edit, post-edit, post-read in that order; a list without methods
+// is not attached at all.
+TEST_F(VariableEvaluatorTest, ActionListsAreAttachedEmptyThenFilled) {
+    const VariableRow row{.name = "X",
+                          .steps = Steps(Step::Actions),
+                          .actions = {.preEdit = {"before"}, .postEdit = {"second", "first"}, .postRead = {"read"}}};
+    host::Ptr<host::IDevVariable> obj = std::make_shared<refhost::DevVariable>();
+    auto run = Attributes(row, obj);
+    const Lines expected = {
+        "new IItemRefList #4",
+        "#3 IDevVariable.PreEditActions = #4",
+        "new IItemReference #5",
+        R"(#5 IItemReference.Init("before", 4))",
+        "#4 IItemRefList.Add(#5, 1, 0)",
+        "new IItemRefList #6",
+        "#3 IDevVariable.PostEditActions = #6",
+        "new IItemReference #7",
+        R"(#7 IItemReference.Init("second", 4))",
+        "#6 IItemRefList.Add(#7, 1, 0)",
+        "new IItemReference #8",
+        R"(#8 IItemReference.Init("first", 4))",
+        "#6 IItemRefList.Add(#8, 1, 0)",
+        "new IItemRefList #9",
+        "#3 IDevVariable.PostReadActions = #9",
+        "new IItemReference #10",
+        R"(#10 IItemReference.Init("read", 4))",
+        "#9 IItemRefList.Add(#10, 1, 0)",
+    };
+    EXPECT_EQ(run.lines, expected);
+    const json held = refhost::ItemJson(obj);
+    EXPECT_EQ(held["postEditActions"], json::parse(R"([{"name": "first", "kind": 4}, {"name": "second", "kind": 4}])"));
+
+    // Only the post-edit list: nothing else is attached.
+    const VariableRow postEditOnly{.name = "X", .steps = Steps(Step::Actions), .actions = {.postEdit = {"only"}}};
+    host::Ptr<host::IDevVariable> fresh = std::make_shared<refhost::DevVariable>();
+    EXPECT_EQ(Attributes(postEditOnly, fresh).lines,
+              (Lines{"new IItemRefList #4", "#3 IDevVariable.PostEditActions = #4", "new IItemReference #5",
+                     R"(#5 IItemReference.Init("only", 4))", "#4 IItemRefList.Add(#5, 1, 0)"}));
+}
+
 TEST(NumberTest, TakesTheVariantTypeOfTheConstant) {
     static_assert(Num(15).as == Number::As::I2);
     static_assert(Num(-32768).as == Number::As::I2);

@@ -134,9 +134,8 @@ TEST_F(DisplayAccessTotalizersTest, GoldenTraceOfTheLanguageInGroup2WithDisplayT
     Append(expected, {"#3 IDevVariable.Handling(0) = False", "#3 IDevVariable.Handling(1) = False"});
     Append(expected, Read(5, "HMISTATELOCKING", 6, "I2(1)"));
     Append(expected, {"#3 IDevVariable.Handling(1) = True", "#3 IDevVariable.Handling(0) = True"});
-    Append(expected, {"new IItemRefList #7", "new IItemReference #8",
-                      R"(#8 IItemReference.Init("give_update_notice", 4))", "#7 IItemRefList.Add(#8, 1, 0)",
-                      "#3 IDevVariable.PostEditActions = #7"});
+    Append(expected, {"new IItemRefList #7", "#3 IDevVariable.PostEditActions = #7", "new IItemReference #8",
+                      R"(#8 IItemReference.Init("give_update_notice", 4))", "#7 IItemRefList.Add(#8, 1, 0)"});
     Append(expected, OnType(9, "Kind = 4"));
     Append(expected, OnType(9, "Size = 1"));
     Append(expected, OnType(9, "MaxEnumValue = 15"));

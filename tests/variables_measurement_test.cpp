@@ -196,10 +196,10 @@ Lines EmptyPipeDetectionHead(int accessLevel) {
         accessLevel > 0 ? Lines{"#3 IDevVariable.Handling(0) = True"} : Lines{},
         {
             "new IItemRefList #7",
+            "#3 IDevVariable.PostEditActions = #7",
             "new IItemReference #8",
             R"(#8 IItemReference.Init("give_update_notice", 4))",
             "#7 IItemRefList.Add(#8, 1, 0)",
-            "#3 IDevVariable.PostEditActions = #7",
             "#3 IDevVariable.Type -> #9",
             "#9 IVariableType.Kind = 4",
             "#3 IDevVariable.Type -> #9",

@@ -267,10 +267,10 @@ TEST_F(UniversalVariablesTest, DeviceStatusTrace) {
                     {13}));
     Append(expected, {
                          "new IItemRefList #34",
+                         "#3 IDevVariable.PostReadActions = #34",
                          "new IItemReference #35",
                          "#35 IItemReference.Init(\"header_status_update\", 4)",
                          "#34 IItemRefList.Add(#35, 1, 0)",
-                         "#3 IDevVariable.PostReadActions = #34",
                      });
 
     auto run = Compute("device_status");

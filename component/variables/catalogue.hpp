@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/guarded_steps.hpp"
 #include "common/routes.hpp"
 #include "registration/item_names.hpp"
 #include "variables/evaluator.hpp"
@@ -17,6 +18,7 @@
 #include "variables/catalogue/sensor_version_auxiliary.hpp"
 #include "variables/catalogue/universal.hpp"
 #include "variables/model.hpp"
+#include "variables/registered.hpp"
 
 namespace veltra::variables {
 
@@ -84,16 +86,11 @@ static_assert(TypesFitTheirKinds());
 
 // An enumeration's largest value is the largest of all the entries it lists,
 // conditional and copied ones included (a bit enumeration's, its largest mask);
-// a guard guards steps that follow it.
+// a guard guards steps that follow it, inside its list.
 consteval std::int32_t LargestListed(const Entries& entries) {
+    if (!guarded::GuardsStayInside(entries.steps)) throw "a guard reaches past the end of its entries";
     std::int32_t largest = -1;
-    for (std::size_t at = 0; at < entries.steps.size(); ++at) {
-        const auto& step = entries.steps[at];
-        if (step.shape == EnumStep::Shape::Guard && at + step.guarded >= entries.steps.size()) {
-            throw "a guard reaches past the end of its entries";
-        }
-        if (step.shape == EnumStep::Shape::Entry) largest = std::max(largest, step.value);
-    }
+    guarded::ForEachListed(entries.steps, [&](const EnumStep& step) { largest = std::max(largest, step.value); });
     largest = std::max(largest, static_cast<std::int32_t>(entries.table.texts.size()) - 1);
     for (const auto& bit : entries.bits) largest = std::max(largest, bit.mask);
     for (std::int32_t value : entries.copiedValues) largest = std::max(largest, value);
@@ -121,6 +118,89 @@ consteval bool IndexedArraysRegistered() {
     return true;
 }
 static_assert(IndexedArraysRegistered());
+
+// Each step a row takes, once: classes and type always, and the step of every
+// attribute the row gives.
+consteval bool Takes(const StepOrder& order, Step step) {
+    return std::count(order.steps.begin(), order.steps.begin() + order.count, step) == 1;
+}
+
+consteval bool StepOrdersAreComplete(std::span<const VariableRow> rows) {
+    for (const auto& row : rows) {
+        const auto& order = row.steps;
+        if (order.count > kMaxSteps) return false;
+        for (std::size_t i = 0; i < order.count; ++i) {
+            if (!Takes(order, order.steps[i])) return false;
+        }
+        const auto& actions = row.actions;
+        const bool hasActions = !actions.preEdit[0].empty() || !actions.postEdit[0].empty() ||
+                                !actions.postRead[0].empty();
+        const bool hasEntries = !row.entries.steps.empty() || !row.entries.table.texts.empty() ||
+                                !row.entries.bits.empty() || !row.entries.copiedValues.empty();
+        const struct {
+            Step step;
+            bool given;
+        } attributes[] = {
+            {Step::Validity, row.validity.shape != Validity::Shape::None},
+            {Step::Classes, true},
+            {Step::Label, row.label.has_value()},
+            {Step::Help, row.help.has_value()},
+            {Step::Handling, row.handling != Handling::None},
+            {Step::Unit, row.unit.shape != Unit::Shape::None},
+            {Step::Actions, hasActions},
+            {Step::Type, true},
+            {Step::Entries, hasEntries},
+        };
+        for (const auto& attribute : attributes) {
+            if (attribute.given && !Takes(order, attribute.step)) return false;
+        }
+    }
+    return true;
+}
+static_assert(StepOrdersAreComplete(kVariables));
+
+// Every variable a row reads is registered: those its conditions test, its
+// unit selector, the source of its copied entries.
+consteval bool ReadVariablesAreRegistered(std::span<const VariableRow> rows) {
+    for (const auto& row : rows) {
+        if (!NamesRegisteredVariables(row.validity.guard) || !NamesRegisteredVariables(row.validity.test)) {
+            return false;
+        }
+        for (const auto& step : row.entries.steps) {
+            if (step.isGuard() && !NamesRegisteredVariables(step.condition)) return false;
+        }
+        if (row.unit.shape == Unit::Shape::Selected && !IsRegisteredVariable(row.unit.selector)) return false;
+        if (!row.entries.copiedFrom.empty() && !IsRegisteredVariable(row.entries.copiedFrom)) return false;
+    }
+    return true;
+}
+static_assert(ReadVariablesAreRegistered(kVariables));
+
+// Every action names a registered method, and a list has no gap (a method
+// after an empty place would never be added).
+consteval bool ActionsAreRegisteredMethods(const ActionList& methods) {
+    bool ended = false;
+    for (const auto& method : methods) {
+        if (method.empty()) {
+            ended = true;
+        } else if (ended || !IsRegisteredMethod(method)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+consteval bool ActionsAreRegistered(std::span<const VariableRow> rows) {
+    for (const auto& row : rows) {
+        const auto& actions = row.actions;
+        if (!ActionsAreRegisteredMethods(actions.preEdit) || !ActionsAreRegisteredMethods(actions.postEdit) ||
+            !ActionsAreRegisteredMethods(actions.postRead)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ActionsAreRegistered(kVariables));
 
 inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
 inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();

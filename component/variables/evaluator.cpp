@@ -1,10 +1,16 @@
 #include "variables/evaluator.hpp"
 
+#include <optional>
 #include <string>
 
+#include "common/device_codes.hpp"
+#include "common/guarded_steps.hpp"
+#include "common/item_refs.hpp"
 #include "common/objects.hpp"
 #include "common/references.hpp"
 #include "common/resets.hpp"
+#include "variables/registered.hpp"
+#include "variables/validity_rules.hpp"
 
 namespace veltra::variables {
 namespace {
@@ -12,12 +18,17 @@ namespace {
 using cond::var;
 
 // The conditions of the access-level handling rules.
-inline constexpr auto kUnlocked = var("HMISTATELOCKING") > 0;
-inline constexpr auto kServiceAccess = var("HMISTATELOCKING") == 2 || var("HMISTATELOCKING") == 3;
-inline constexpr auto kServiceOnlyAccess = var("HMISTATELOCKING") == 2;
-inline constexpr auto kCustomerAccess = var("HMISTATELOCKING") == 1;
+inline constexpr auto kUnlocked = var("HMISTATELOCKING") > codes::kLocked;
+inline constexpr auto& kServiceAccess = rules::kServiceOrAdministratorTest;
+inline constexpr auto kServiceOnlyAccess = var("HMISTATELOCKING") == codes::kService;
+inline constexpr auto kCustomerAccess = var("HMISTATELOCKING") == codes::kCustomer;
 inline constexpr auto kCommunicating = var("__ZEMO__LASTCOMMUNICATIONSTATUS") != 0;
 inline constexpr auto kHeaderStateZero = var("header_state") == 0;
+
+// The handling rules read registered variables.
+static_assert(NamesRegisteredVariables(kUnlocked) && NamesRegisteredVariables(kServiceAccess) &&
+              NamesRegisteredVariables(kServiceOnlyAccess) && NamesRegisteredVariables(kCustomerAccess) &&
+              NamesRegisteredVariables(kCommunicating) && NamesRegisteredVariables(kHeaderStateZero));
 
 host::Variant ToVariant(const Number& number) {
     switch (number.as) {
@@ -118,24 +129,24 @@ private:
         }
     }
 
-    // Entries are added at the head, last method first, so the list ends in
-    // calling order.
-    static host::Ptr<host::IItemRefList> MethodList(const ActionList& methods) {
+    using AttachActions = void (host::IDevVariable::*)(const host::Ptr<host::IItemRefList>&);
+
+    // The list is attached new and empty, then filled; entries go in at the
+    // head, last method first, so the list ends in calling order.
+    void MethodList(const ActionList& methods, AttachActions attach) {
+        if (methods[0].empty()) return;
         auto list = host::New<host::IItemRefList>();
+        (variable_.*attach)(list);
         for (std::string_view method : methods) {
             if (method.empty()) break;
-            auto reference = host::New<host::IItemReference>();
-            reference->Init(method, host::kKindMethod);
-            list->Add(reference, 1, 0);
+            list->Add(refs::NewReference(method, host::kKindMethod), 1, 0);
         }
-        return list;
     }
 
     void Actions() {
-        const auto& actions = row_.actions;
-        if (!actions.preEdit[0].empty()) variable_.PreEditActions(MethodList(actions.preEdit));
-        if (!actions.postEdit[0].empty()) variable_.PostEditActions(MethodList(actions.postEdit));
-        if (!actions.postRead[0].empty()) variable_.PostReadActions(MethodList(actions.postRead));
+        MethodList(row_.actions.preEdit, &host::IDevVariable::PreEditActions);
+        MethodList(row_.actions.postEdit, &host::IDevVariable::PostEditActions);
+        MethodList(row_.actions.postRead, &host::IDevVariable::PostReadActions);
     }
 
     // Every type call goes to the descriptor the variable holds at that moment.
@@ -207,8 +218,7 @@ private:
     // The valid values of an index: the indices of whatever elements its array
     // holds now, in the host's order.
     void IndexType() {
-        auto reference = host::New<host::IItemReference>();
-        reference->Init(row_.type.indexedArray, host::kKindArray);
+        auto reference = refs::NewReference(row_.type.indexedArray, host::kKindArray);
         auto array = As<host::IDevArray>(context_.kernel().GetArray(reference));
         Descriptor().IndexedArray(Deref(Deref(array).Item()).Array());
         Descriptor().IndexValues(host::New<host::IValueList>());
@@ -222,74 +232,62 @@ private:
 
     // The source variable's entry of the same value, looked up afresh.
     std::string CopiedDescription(std::int32_t value) {
-        auto reference = host::New<host::IItemReference>();
-        reference->Init(row_.entries.copiedFrom, host::kKindVariable);
+        auto reference = refs::NewReference(row_.entries.copiedFrom, host::kKindVariable);
         auto source = As<host::IDevVariable>(context_.kernel().GetVariable(reference));
         auto sourceVariable = Deref(Deref(source).Item()).Variable();
         auto entry = Deref(Deref(sourceVariable).Type()).EnumValue(value);
         return Deref(entry).Description();
     }
 
-    void AddEntry(std::int32_t value, std::string_view description, std::string_view help) {
-        auto entry = host::New<host::IEnumValue>();
+    // A new entry with its value and texts. Without a description of its own
+    // it takes the source variable's, looked up once the value is set.
+    template <class EntryType>
+    host::Ptr<EntryType> NewEntry(std::int32_t value, std::optional<std::string_view> description,
+                                  std::string_view help) {
+        auto entry = host::New<EntryType>();
         entry->Value(value);
-        entry->Description(description);
+        if (description) {
+            entry->Description(*description);
+        } else {
+            entry->Description(CopiedDescription(value));
+        }
         entry->Help(help);
+        return entry;
+    }
+
+    void AttachEntry(std::int32_t value, std::optional<std::string_view> description, std::string_view help) {
+        auto entry = NewEntry<host::IEnumValue>(value, description, help);
         Descriptor().EnumValue(value, entry);
     }
 
-    void AddCopiedEntry(std::int32_t value) {
-        auto entry = host::New<host::IEnumValue>();
-        entry->Value(value);
-        entry->Description(CopiedDescription(value));
-        entry->Help("");
-        Descriptor().EnumValue(value, entry);
-    }
-
-    void AddCopiedBit(std::int32_t mask) {
-        auto entry = host::New<host::IBitEnumValue>();
-        entry->Value(mask);
-        entry->Description(CopiedDescription(mask));
-        entry->Help("");
+    // A bit has no actions or classes of its own. A bit of the row gets a
+    // status class set, attached empty and then filled; a copied bit none.
+    void AttachBit(std::int32_t mask, const BitEntry* own) {
+        auto entry = NewEntry<host::IBitEnumValue>(mask, own ? std::optional(own->description) : std::nullopt, "");
         entry->Actions(nullptr);
         entry->Classes(nullptr);
-        entry->StatusClasses(nullptr);
+        if (own) {
+            auto statusClasses = host::New<host::IStatusClassSet>();
+            entry->StatusClasses(statusClasses);
+            FillStatusClasses(*statusClasses, *own);
+        } else {
+            entry->StatusClasses(nullptr);
+        }
         Descriptor().BitEnumValue(mask, entry);
     }
 
-    void AddBit(const BitEntry& bit) {
-        auto entry = host::New<host::IBitEnumValue>();
-        entry->Value(bit.mask);
-        entry->Description(bit.description);
-        entry->Help("");
-        entry->Actions(nullptr);
-        entry->Classes(nullptr);
-        auto statusClasses = host::New<host::IStatusClassSet>();
-        entry->StatusClasses(statusClasses);
-        statusClasses->OutputClasses(host::New<host::IOutputClassList>());
+    static void FillStatusClasses(host::IStatusClassSet& statusClasses, const BitEntry& bit) {
+        statusClasses.OutputClasses(host::New<host::IOutputClassList>());
         if (bit.outputClass) {
             auto outputClass = host::New<host::IOutputClass>();
             outputClass->Kind(bit.outputClass->kind);
             outputClass->Flag(0, bit.outputClass->flag0);
             outputClass->Flag(1, bit.outputClass->flag1);
-            Deref(statusClasses->OutputClasses()).Add(outputClass);
+            Deref(statusClasses.OutputClasses()).Add(outputClass);
         }
         for (std::int8_t code : bit.statusClasses) {
             if (code < 0) break;
-            statusClasses->Item(code, true);
-        }
-        Descriptor().BitEnumValue(bit.mask, entry);
-    }
-
-    // A guard that fails skips the steps it guards, nested guards included.
-    void EnumSteps(std::span<const EnumStep> steps) {
-        for (std::size_t at = 0; at < steps.size(); ++at) {
-            const auto& step = steps[at];
-            if (step.shape == EnumStep::Shape::Entry) {
-                AddEntry(step.value, step.description, step.help);
-            } else if (!cond::Test(context_, step.condition)) {
-                at += step.guarded;
-            }
+            statusClasses.Item(code, true);
         }
     }
 
@@ -298,18 +296,19 @@ private:
         if (!entries.copiedFrom.empty()) {
             for (std::int32_t value : entries.copiedValues) {
                 if (row_.type.kind == Kind::BitEnumerated) {
-                    AddCopiedBit(value);
+                    AttachBit(value, nullptr);
                 } else {
-                    AddCopiedEntry(value);
+                    AttachEntry(value, std::nullopt, "");
                 }
             }
             return;
         }
-        EnumSteps(entries.steps);
+        guarded::ForEachOffered(context_, entries.steps,
+                                [&](const EnumStep& step) { AttachEntry(step.value, step.description, step.help); });
         for (std::size_t value = 0; value < entries.table.texts.size(); ++value) {
-            AddEntry(static_cast<std::int32_t>(value), entries.table.texts[value], "");
+            AttachEntry(static_cast<std::int32_t>(value), entries.table.texts[value], "");
         }
-        for (const auto& bit : entries.bits) AddBit(bit);
+        for (const auto& bit : entries.bits) AttachBit(bit.mask, &bit);
     }
 
     const VariableRow& row_;

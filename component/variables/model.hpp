@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/conditions.hpp"
+#include "common/device_codes.hpp"
 #include "common/text.hpp"
 
 namespace veltra::variables {
@@ -107,6 +108,20 @@ struct Type {
     std::string_view indexedArray;                  // index kinds: the array of valid indices
 };
 
+// The types several rows share. A float shown and edited in one format, with
+// its limits:
+consteval Type FloatType(std::string_view format, Number min, Number max) {
+    return {.kind = Kind::Float, .displayFormat = format, .editFormat = format, .min = min, .max = max};
+}
+// An enumeration of one byte (or `size` bytes) whose largest value is `largest`.
+consteval Type Enumeration(std::int32_t largest, std::int16_t size = 1) {
+    return {.kind = Kind::Enumerated, .size = size, .largest = largest};
+}
+// A bit enumeration of one byte whose largest mask is `largest`.
+consteval Type BitEnumeration(std::int32_t largest) {
+    return {.kind = Kind::BitEnumerated, .size = 1, .largest = largest};
+}
+
 // A table of texts composed at compile time (unit tables): text i of n.
 struct TextTable {
     std::span<const std::string_view> texts;
@@ -148,6 +163,8 @@ struct EnumStep {
     std::string_view help;
     cond::Condition condition;
     std::uint8_t guarded = 0;
+
+    constexpr bool isGuard() const { return shape == Shape::Guard; }
 };
 
 constexpr EnumStep Entry(std::int32_t value, std::string_view description, std::string_view help = "") {
@@ -211,7 +228,16 @@ struct VariableRow {
     Entries entries;
 };
 
-// Class codes in the order they are set: Classes(2, 9).
+// The class codes rows name.
+using codes::kClassDeviceInformation;
+using codes::kClassDeviceParameter;
+using codes::kClassDiagnostic;
+using codes::kClassDynamic;
+using codes::kClassLocal;
+using codes::kClassProtocol;
+using codes::kClassTransferFunction;
+
+// Class codes in the order they are set: Classes(kClassDeviceParameter, kClassDynamic).
 template <class... C>
 consteval std::array<std::int8_t, kMaxClasses> Classes(C... codes) {
     static_assert(sizeof...(codes) >= 1 && sizeof...(codes) <= kMaxClasses);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/conditions.hpp"
+#include "common/device_codes.hpp"
 #include "variables/model.hpp"
 
 namespace veltra::variables::rules {
@@ -17,13 +18,14 @@ inline constexpr auto kCurrentOutputSimulatingTest =
     var("CURROUTPASSIGN") != 0 && var("CURROUTPSIMMODE") == 1;
 // The current output is assigned; trim at service access or while uploading.
 inline constexpr auto kCurrentOutputAdjustableTest =
-    var("CURROUTPASSIGN") != 0 && (var("HMISTATELOCKING") == 2 || var("upload_started") == 1);
+    var("CURROUTPASSIGN") != 0 &&
+    (var("HMISTATELOCKING") == codes::kService || var("upload_started") == 1);
 // As above, with a trim point selected.
 inline constexpr auto kCurrentOutputAdjustingTest =
     (var("CURROUTPASSIGN") != 0 && var("CURROUTPADJSEL") != 0) &&
-    (var("HMISTATELOCKING") == 2 || var("upload_started") == 1);
+    (var("HMISTATELOCKING") == codes::kService || var("upload_started") == 1);
 // Any access but locked.
-inline constexpr auto kNotLockedTest = !(var("HMISTATELOCKING") == 0);
+inline constexpr auto kNotLockedTest = !(var("HMISTATELOCKING") == codes::kLocked);
 // A display line shows flow in percent.
 inline constexpr auto kDisplayShowsPercentTest =
     (var("HMIASSIGNLINE") == 2 || var("HMIASSIGNLINE2") == 2) || var("HMIASSIGNLINE2") == 7;
@@ -34,12 +36,17 @@ inline constexpr auto kDisplayShowsFormattedValueTest =
      var("HMIASSIGNLINE") == 29) ||
     var("HMIASSIGNLINE2") == 29;
 // Service access or an upload in progress.
-inline constexpr auto kServiceOrUploadTest = var("HMISTATELOCKING") == 2 || var("upload_started") == 1;
+inline constexpr auto kServiceOrUploadTest =
+    var("HMISTATELOCKING") == codes::kService || var("upload_started") == 1;
 // Service or administrator access, or an upload.
 inline constexpr auto kServiceAdministratorOrUploadTest =
-    (var("HMISTATELOCKING") == 2 || var("upload_started") == 1) || var("HMISTATELOCKING") == 3;
+    (var("HMISTATELOCKING") == codes::kService || var("upload_started") == 1) ||
+    var("HMISTATELOCKING") == codes::kAdministrator;
+// Service or administrator access.
+inline constexpr auto kServiceOrAdministratorTest =
+    var("HMISTATELOCKING") == codes::kService || var("HMISTATELOCKING") == codes::kAdministrator;
 // Administrator access.
-inline constexpr auto kAdministratorTest = var("HMISTATELOCKING") == 3;
+inline constexpr auto kAdministratorTest = var("HMISTATELOCKING") == codes::kAdministrator;
 // Low-flow cut-off on volume flow.
 inline constexpr auto kLowFlowCutoffAssignedTest = var("PROCPARAASSIGNLOWFLOW") == 1;
 // Empty-pipe detection on.
@@ -47,7 +54,8 @@ inline constexpr auto kEmptyPipeDetectionOnTest = var("PROCPARAEPD") != 0;
 // Electrode cleaning fitted and on.
 inline constexpr auto kElectrodeCleaningOnTest = var("VERSIONINFOFCHIPECC") == 1 && var("PROCPARAECC") != 0;
 // The pulse and frequency output is fitted.
-inline constexpr auto kPulseFrequencyOutputFittedTest = var("HWBLOCKTABLEENTRY2") == 68;
+inline constexpr auto kPulseFrequencyOutputFittedTest =
+    var("HWBLOCKTABLEENTRY2") == codes::kPulseFrequencyOutputFitted;
 // The pulse and frequency output works as a frequency output.
 inline constexpr auto kFrequencyModeTest = var("PULSEFREQOUTPOPERATIONMODE") == 1;
 // The frequency output is assigned.
@@ -74,7 +82,8 @@ inline constexpr auto kPulseSimulatingCountdownTest =
      var("PULSEFREQOUTPOPERATIONMODE") == 0) &&
     var("PULSEOUTPSIMMODE") == 1;
 // The status input is fitted.
-inline constexpr auto kStatusInputFittedTest = var("HWBLOCKTABLEENTRY4") == 76;
+inline constexpr auto kStatusInputFittedTest =
+    var("HWBLOCKTABLEENTRY4") == codes::kStatusInputFitted;
 // The status input is assigned.
 inline constexpr auto kStatusInputAssignedTest = var("STATEINPASSIGN") != 0;
 // The status input is assigned, but not to the test display.
@@ -82,7 +91,8 @@ inline constexpr auto kStatusInputSimulatableTest = var("STATEINPASSIGN") != 0 &
 // The status input's simulation is on.
 inline constexpr auto kStatusInputSimulatingTest = var("STATEINPSIM") == 1 && var("STATEINPASSIGN") != 0;
 // The status output is fitted.
-inline constexpr auto kStatusOutputFittedTest = var("HWBLOCKTABLEENTRY3") == 72;
+inline constexpr auto kStatusOutputFittedTest =
+    var("HWBLOCKTABLEENTRY3") == codes::kStatusOutputFitted;
 // The status output signals flow direction or a flow limit.
 inline constexpr auto kStatusOutputFlowDirectionOrLimitTest =
     var("STATERELOUTPASSIGN") == 6 || var("STATERELOUTPASSIGN") == 8;

@@ -504,38 +504,38 @@ inline constexpr BitEntry kStatusByte24Bits[] = {
 inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
     {.name = "company_identification_code",
      .steps = kCodeTableSteps,
-     .classes = Classes(12),
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 253},
+     .classes = Classes(kClassLocal),
+     .type = Enumeration(253),
      .entries = {.steps = kCompanyIdentificationCodeEntries}},
     {.name = "write_protect_code",
      .steps = kCodeTableSteps,
-     .classes = Classes(12),
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 253},
+     .classes = Classes(kClassLocal),
+     .type = Enumeration(253),
      .entries = {.steps = kWriteProtectCodeEntries}},
     {.name = "flag_assignment",
      .steps = kCodeTableSteps,
-     .classes = Classes(12),
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 4},
+     .classes = Classes(kClassLocal),
+     .type = Enumeration(4),
      .entries = {.steps = kFlagAssignmentEntries}},
     {.name = "physical_signaling_codes",
      .steps = kCodeTableSteps,
-     .classes = Classes(12),
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 6},
+     .classes = Classes(kClassLocal),
+     .type = Enumeration(6),
      .entries = {.steps = kPhysicalSignalingCodesEntries}},
     {.name = "transfer_function",
      .steps = kTransferFunctionSteps,
-     .classes = Classes(4),
+     .classes = Classes(kClassTransferFunction),
      .label = "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu",
      .help = "Transfer Function- Defines the transformation function that will be applied from the Field Device Variable to the Analog Output, and Percent Range. The Transfer Function does not affect the Digital Value representation."
              "|fr|Fonction de transfert- Relation entre la variable d'instrument et la sortie analogique ou le pourcentage de l'échelle. La fonction de transfert est sans effet sur la représentation numérique."
              "|de|Uebertragungsfunktion- bestimmt die Umrechnungsfunktion im Feldgerät zum analogen Ausgang und Prozentwert der Meßspanne. Die Uebertragungsfunktion beeinflußt den digitalen Wert nicht."
              "|kt|dennsou taipu - fwi-rudodebaisuno anarogusyuturyokuto pa-senntorennzino dennsou taipuwo teigisimasu. koreha dezitaruti hyouziniha eikyousimasenn.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 253},
+     .type = Enumeration(253),
      .entries = {.steps = kTransferFunctionEntries}},
     {.name = "flow_percent_range",
      .steps = kPercentRangeSteps,
-     .classes = Classes(9, 2),
+     .classes = Classes(kClassDynamic, kClassDeviceParameter),
      .label = "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi",
      .help = "Percent of Range- Variable that tracks the Digital Value representation with respect to the range defined by the Lower Range Value and Upper Range Value, for normal operating modes. The units of this variable are always in percent."
              "|fr|Pourcentage d'échelle- Variable qui, dans les modes de fonctionnement normaux, suit la représentation numérique sur l'étendue de mesure définie par les valeurs haute et basse de l'échelle. Cette variable est toujours exprimée en pourcentage."
@@ -545,24 +545,24 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Float, .displayFormat = ".2f", .editFormat = ".2f"}},
     {.name = "response_code",
      .steps = kReplyStatusSteps,
-     .classes = Classes(7, 10),
+     .classes = Classes(kClassProtocol, kClassDiagnostic),
      .help = "Command Specific Response Code- Data that is returned in the Field Device response, that indicates the relative success of the Command sent in the Host request. This information may relate to the Data of the Host request or to the command itself."
              "|fr|Code de réponse propre à la commande- Information contenue dans la réponse de l'instrument indiquant le succès relatif de la commande contenue dans la requête de l'hôte. Cette information peut se rapporter aux données de la requête de l'hôte ou à la commande elle-même."
              "|de|Befehlspezifischer Antwortcode- Daten, die in der Antwort des Feldgerätes enthalten sind. Dies zeigt den Erfolg der vom Abfragemedium gestellten Anforderung. Die Daten können sich auf die Anforderung beziehen, oder auf den Befehl selbst.",
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 0},
+     .type = Enumeration(0),
      .entries = {.steps = kResponseCodeEntries}},
     {.name = "comm_status",
      .steps = kReplyStatusSteps,
-     .classes = Classes(7, 9, 10),
+     .classes = Classes(kClassProtocol, kClassDynamic, kClassDiagnostic),
      .help = "Communications Error Summary- The Field Device has detected the following error condition while attempting to receive the Host request. Therefore the Command was not accepted, and the Host request caused no change to occur in the Field Device."
              "|fr|Compte rendu d'erreur de communication- L'instrument a détecté l'erreur suivante en tentant de recevoir la requête de l'hôte. La commande n'a donc pas été prise en compte et la requête de l'hôte n'a eu aucun effet sur l'instrument."
              "|de|Summe Kommunikationsfehler- Das Feldgerät hat die folgenden Fehlerzustände festgestellt während des Versuchs die Anforderungen vom Abfragemedium zu empfangen. Deshalb wurden die Befehle nicht durchgeführt und die Daten im Feldgerät blieben unverändert."
              "|kt|tuusinn era- naiyou - hosutonoyoukyuunitaisi fwi-rudodebaisuga tuginoyouna zyoutainotoki era-ninarimasu. komanndowo uketorenaitoki, hosutono youkyuunitasi fwi-rudodebaisuga hennkoudekinairibaaai.",
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 64},
+     .type = BitEnumeration(64),
      .entries = {.bits = kCommStatusBits}},
     {.name = "device_status",
      .steps = kDeviceStatusSteps,
-     .classes = Classes(7, 9, 10),
+     .classes = Classes(kClassProtocol, kClassDynamic, kClassDiagnostic),
      .label = "Device status|de|Gerätestatus",
      .help = "Field Device Status- Data indicating that the Field Device has detected condition(s) in the Field Device relating to: its hardware / the validity of a variable / its operating status / an internal process."
              "|fr|Etat d'instrument- Données indiquant que l'instrument a détecté, à son niveau, une ou plusieurs conditions relatives à son module électronique / à la validité d'une variable / à son état de fonctionnement / à un processus interne."
@@ -570,33 +570,33 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
              "|kt|fwi-rudodebaisu sute-tasu - fwi-rudodebaisuno ha-dowhea / bariaburuno zyoutai / opere-thinngu sute-tasu / naibusyorinitaisite kennsyutusareta konndhisyonnwo hyouzisimasu.",
      .handling = Handling::ReadOnly,
      .actions = {.postRead = {"header_status_update"}},
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kDeviceStatusBits}},
     {.name = "manufacturer_id",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-",
      .help = "Manufacturer Identification Code- References a specific manufacturer, which is usually a company name, that is responsible for the manufacture of this Field Device."
              "|fr|Code d'identification de fabricant- Désigne un fabricant particulier. C'est généralement le nom de l'entreprise responsable de la fabrication de l'instrument."
              "|de|Herstellerkennzeichen- kennzeichnet eindeutig den Hersteller des Feldgerätes. Ueblicherweise der Name der Firma, die das entsprechende Feldgerät herstellt."
              "|kt|me-ka- sikibetu ko-do - tuuzyou kaisyameiwo siyousi, fwi-rudodebaisuno seizouzyouno sekininnsyawo meikakunisimasu.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = DEVICE_MANUFACTURER_CODE},
+     .type = Enumeration(DEVICE_MANUFACTURER_CODE),
      .entries = {.steps = kManufacturerIdEntries}},
     {.name = "device_type",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu",
      .help = "Model- References the type of Field Device, usually an advertised model number, that is unique to a single manufacturer."
              "|fr|Modèle- Désigne le type d'instrument. C'est généralement une désignation de modèle propre à un fabricant."
              "|de|Gerätetyp- Typ des Feldgerätes, üblicherweise eine bekannte Typenbezeichnung, die von einem Hersteller allein verwendet wird."
              "|kt|moderu - fwi-rudodebaisuno taipuwo arawasi, me-ka-gotoni dokuzinikimerareta nannba-de tuuzyou debaisuno syoukaini siyousimasu.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = DEVICE_TYPE_CODE},
+     .type = Enumeration(DEVICE_TYPE_CODE),
      .entries = {.steps = kDeviceTypeEntries}},
     {.name = "request_preambles",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu",
      .help = "Number of Request Preambles- Number of Preambles required from the Host request by the Field Device."
              "|fr|Nombre de préambules de requête- Nombre de préambules que l'instrument s'attend à recevoir dans la requête de l'hôte."
@@ -606,7 +606,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1, .min = Num(2), .max = Num(20)}},
     {.name = "universal_revision",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
      .help = "Universal Revision- Revision of the Universal Device Description, that the Field Device conforms to."
              "|fr|Indice universel- Indice de révision de la description d'appareil universelle de l'instrument."
@@ -616,7 +616,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1, .max = Num(253)}},
     {.name = "transmitter_revision",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn",
      .help = "Field Device Revision- Revision of the Field Device Specific Device Description, that the Field Device conforms to."
              "|fr|Indice d'instrument- Indice de révision de la description d'appareil spécifique de l'instrument."
@@ -626,7 +626,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1, .min = Num(4), .max = Num(4)}},
     {.name = "software_revision",
      .steps = kStandardSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn",
      .help = "Field Device Software Revision- This revision corresponds to the software or firmware, that is embedded in the Field Device."
              "|fr|Indice logiciel- Indice de révision du logiciel ou du micrologiciel interne à l'instrument."
@@ -636,7 +636,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1, .max = Num(253)}},
     {.name = "hardware_revision",
      .steps = kStandardSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn",
      .help = "Hardware Revision- Revision that corresponds to the electronics hardware of the Field Device."
              "|fr|Indice matériel- Indice de révision du module électronique de l'instrument."
@@ -646,28 +646,28 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1}},
     {.name = "physical_signaling_code",
      .steps = kStandardSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru ko-do",
      .help = "Physical Signaling Code- The Physical Signaling Code describes the type of Physical Layer that has been implemented in the hardware that is responsible for the HART Communication port."
              "|fr|Code de signalisation physique- Le code de signalisation physique décrit le type de couche physique mis en oeuvre pour le port de communication HART."
              "|de|Code physikal.Signal- dieser Code beschreibt den Typ der im Gerät vorgesehenen phys. Uebertragungsschicht f. HART Kommunikations- Anschluß."
              "|kt|fwizikaru sigunaruko-do - fwizikaru sigunaru ko-doha .b.HART .e.komyunike-syonn po-tono ha-dowheani taisite ataerareteiru fwizikaru reiya-no taipuwo hyouzisiteimasu.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 2},
+     .type = Enumeration(2),
      .entries = {.copiedFrom = "physical_signaling_codes", .copiedValues = kPhysicalSignalingCodeValues}},
     {.name = "device_flags",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi",
      .help = "Field Device Flags- Describes special features of the Field Device that affect the Data Link Layer."
              "|fr|Fanions d'instrument- Décrivent des particularités de l'instrument touchant à la couche liaison de données."
              "|de|Gerätekennzeichen- beschreibt spezielle Bauart des Feldgerätes, die die Datenübertrag.schicht betrifft.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 4},
+     .type = BitEnumeration(4),
      .entries = {.copiedFrom = "flag_assignment", .copiedValues = kDeviceFlagsMasks}},
     {.name = "device_id",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.",
      .help = "Field Device Identification- Uniquely identifies the Field Device when combined with the Manufacturer Identification and Device Type. Therefore, this variable cannot be modified by the Host user."
              "|fr|Code d'identification d'instrument- Associé au code d'identification du fabricant et au type d'instrument, identifie de façon unique l'instrument. Cette variable ne peut donc pas être modifiée par l'utilisateur."
@@ -677,7 +677,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 3}},
     {.name = "polling_address",
      .steps = kStandardSteps,
-     .classes = Classes(7),
+     .classes = Classes(kClassProtocol),
      .label = "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu",
      .help = "Polling Address- Address used by the Host to identify a Field Device, and changeable by the User to control: the Multidrop Mode for Analog Output 1), and the Analog Output Fixed Mode of Analog Output 1)."
              "|fr|Adresse- Adresse utilisée par l'hôte pour identifier un instrument et modifiable par l'utilisateur pour mettre la sortie analogique 1 en mode multipoint avec courant constant."
@@ -687,7 +687,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 1, .max = Num(15)}},
     {.name = "tag",
      .steps = kTextSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG",
      .help = "Tag- Text that is associated with the Field Device installation. This text can be used by the user in any way. A recommended use is as a unique label to a plant that correlates to a Field Device label: a plant drawing, or on a Control System. This variable is also used as a type of data link layer address handle."
              "|fr|Référence- Texte associé à l'instrument. L'utilisateur peut se servir de ce texte comme il l'entend. Il est recommandé de l'utiliser pour faire référence à un plan d'installation ou à un système de régulation. Cette variable est également utilisée comme pointeur de type d'adresse au niveau de la couche liaison de données."
@@ -697,7 +697,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::PackedAscii, .size = 8}},
     {.name = "message",
      .steps = kTextSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Message|fr|Message|de|Nachricht|kt|meltuse-zi",
      .help = "Message- Text that is associated with the Field Device. This text can be used by the user in any way. There is no recommended use."
              "|fr|Message- Texte associé à l'instrument. L'utilisateur peut se servir de ce texte comme il l'entend. Il n'y a pas d'utilisation particulière recommandée."
@@ -707,7 +707,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::PackedAscii, .size = 32}},
     {.name = "descriptor",
      .steps = kTextSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "|en|TAG DESCRIPTION|de|MESSST.BESCHREIB|fr|DESCRIPTION REP.|it|DESCRIZIONE TAG",
      .help = "Descriptor- Text that is associated with the Field Device. This text can be used by the user in any way. There is no specific recommended use."
              "|fr|Descripteur- Texte associé à l'instrument. L'utilisateur peut se servir de ce texte comme il l'entend. Il n'y a pas d'utilisation particulière recommandée."
@@ -717,7 +717,7 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::PackedAscii, .size = 16}},
     {.name = "date",
      .steps = kTextSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Date|fr|Date|de|Datum|kt|hiduke",
      .help = "Date- Gregorian calendar date that is stored in the Field Device. This date can be used by the user in any way. There is no specific recommended use."
              "|fr|Date- Date du calendrier grégorien enregistrée dans la mémoire de l'instrument. L'utilisateur peut se servir de cette date comme il l'entend. Il n'y a pas d'utilisation particulière recommandée."
@@ -727,29 +727,29 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Date, .size = 3}},
     {.name = "write_protect",
      .steps = kStandardSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi",
      .help = "Write Protect Mode- Indicates whether variables can be written to the Field Device, or whether commands that cause actions, to be performed in the Field Device, can or cannot occur. Depending on the Field Device, this is a mode that is controllable by the user, either via the Field Device hardware or the HART Protocol."
              "|fr|Mode de protection en écriture- Indique si des variables ou des commandes peuvent être transmises à l'instrument. Selon l'instrument, la protection en écriture peut être activée ou désactivée par l'utilisateur au niveau de l'électronique de l'instrument ou à l'aide du protocole HART."
              "|de|Schreibschutz- bei aktiviertem Schreibschutz akzeptiert das Feldgerät keine Aenderung seiner Konfiguration, bzw. beschränkt die Durchführung von Befehlen. Abhängig vom entsprechenden Feldgerät kann der Schreibschutz vom Anwender kontrolliert werden, entweder über das Gerät selbst bzw. HART Protokoll."
              "|kt|kakikomikinnsi mo-do - fwi-rudodebaisuni kakikomiwo okonaltutabaai mataha akusyonnkomanndowo okonaltutabaaini kanouka hukanouwo hyouzisimasu. koreha komyunike-ta mataha debaisuha-dowheade kanntannni seltuteisurukotogadekimasu.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 253},
+     .type = Enumeration(253),
      .entries = {.copiedFrom = "write_protect_code", .copiedValues = kWriteProtectValues}},
     {.name = "private_label_distributor",
      .steps = kStandardSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-",
      .help = "Private Label Distributor- References the company that is responsible for the distribution of this Field Device to customers."
              "|fr|Distributeur- Référence de la société responsable de la distribution de l'instrument."
              "|de|Vertreiberkennzeichen- kennzeichnet die Firma, die kundenseitig für das betreffende Feldgerät zuständig ist."
              "|kt|puraibe-to raberu dhisutoribyu-ta- - fwi-rudodebaisunitaisuru sekininnwo akirakanisurutameno me-ka-meiwo yu-za-ni sirasemasu.",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::Enumerated, .size = 1, .largest = 253},
+     .type = Enumeration(253),
      .entries = {.copiedFrom = "company_identification_code", .copiedValues = kPrivateLabelDistributorValues}},
     {.name = "final_assembly_number",
      .steps = kAssemblyNumberSteps,
-     .classes = Classes(8),
+     .classes = Classes(kClassDeviceInformation),
      .label = "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou",
      .help = "Final Assembly Number- Number that is used for identification purposes, and is associated with the overall Field Device."
              "|fr|Numéro d'ensemble final- Numéro d'identification associé à l'ensemble de l'instrument."
@@ -758,195 +758,195 @@ inline constexpr std::array<VariableRow, 52> kUniversalVariables = {{
      .type = {.kind = Kind::Unsigned, .size = 3, .editFormat = "8u", .max = Num(16777215)}},
     {.name = "xmtr_specific_status_0",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 0",
      .help = kStatusByteHelp[0],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte0Bits}},
     {.name = "xmtr_specific_status_1",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 1",
      .help = kStatusByteHelp[1],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte1Bits}},
     {.name = "xmtr_specific_status_2",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 2",
      .help = kStatusByteHelp[2],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte2Bits}},
     {.name = "xmtr_specific_status_3",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 3",
      .help = kStatusByteHelp[3],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte3Bits}},
     {.name = "xmtr_specific_status_4",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 4",
      .help = kStatusByteHelp[4],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte4Bits}},
     {.name = "xmtr_specific_status_5",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 5",
      .help = kStatusByteHelp[5],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte5Bits}},
     {.name = "xmtr_specific_status_6",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 6",
      .help = kStatusByteHelp[6],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte6Bits}},
     {.name = "xmtr_specific_status_7",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 7",
      .help = kStatusByteHelp[7],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte7Bits}},
     {.name = "xmtr_specific_status_8",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 8",
      .help = kStatusByteHelp[8],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte8Bits}},
     {.name = "xmtr_specific_status_9",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 9",
      .help = kStatusByteHelp[9],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte9Bits}},
     {.name = "xmtr_specific_status_10",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 10",
      .help = kStatusByteHelp[10],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte10Bits}},
     {.name = "xmtr_specific_status_11",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 11",
      .help = kStatusByteHelp[11],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte11Bits}},
     {.name = "xmtr_specific_status_12",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 12",
      .help = kStatusByteHelp[12],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte12Bits}},
     {.name = "xmtr_specific_status_13",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 13",
      .help = kStatusByteHelp[13],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte13Bits}},
     {.name = "xmtr_specific_status_14",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 14",
      .help = kStatusByteHelp[14],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte14Bits}},
     {.name = "xmtr_specific_status_15",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 15",
      .help = kStatusByteHelp[15],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte15Bits}},
     {.name = "xmtr_specific_status_16",
      .steps = kStandardSteps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 16",
      .help = kStatusByteHelp[16],
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte16Bits}},
     {.name = "xmtr_specific_status_17",
      .steps = kStatusByte17To19Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 17",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte17Bits}},
     {.name = "xmtr_specific_status_18",
      .steps = kStatusByte17To19Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 18",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte18Bits}},
     {.name = "xmtr_specific_status_19",
      .steps = kStatusByte17To19Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 19",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte19Bits}},
     {.name = "xmtr_specific_status_20",
      .steps = kStatusByte20To24Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 20",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte20Bits}},
     {.name = "xmtr_specific_status_21",
      .steps = kStatusByte20To24Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 21",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte21Bits}},
     {.name = "xmtr_specific_status_22",
      .steps = kStatusByte20To24Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 22",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte22Bits}},
     {.name = "xmtr_specific_status_23",
      .steps = kStatusByte20To24Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 23",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 128},
+     .type = BitEnumeration(128),
      .entries = {.bits = kStatusByte23Bits}},
     {.name = "xmtr_specific_status_24",
      .steps = kStatusByte20To24Steps,
-     .classes = Classes(8, 10, 9),
+     .classes = Classes(kClassDeviceInformation, kClassDiagnostic, kClassDynamic),
      .label = "|en|STATUS 24",
      .handling = Handling::ReadOnly,
-     .type = {.kind = Kind::BitEnumerated, .size = 1, .largest = 16},
+     .type = BitEnumeration(16),
      .entries = {.bits = kStatusByte24Bits}},
 }};
 
@@ -962,36 +962,20 @@ consteval bool RowsAreTheFirstRegistered() {
 }
 static_assert(RowsAreTheFirstRegistered());
 
-consteval bool Takes(const StepOrder& order, Step step) {
-    std::size_t times = 0;
-    for (std::size_t i = 0; i < order.count; ++i) times += order.steps[i] == step ? 1 : 0;
-    return times == 1;
-}
-
-// Each attribute a row gives has its step, once; none has a validity rule or step.
-consteval bool StepOrdersAreComplete() {
+// None has a validity rule or step (the catalogue checks the rest of every
+// step order).
+consteval bool NoneHasValidity() {
     for (const auto& row : kUniversalVariables) {
         const auto& order = row.steps;
-        for (std::size_t i = 0; i < order.count; ++i) {
-            for (std::size_t j = i + 1; j < order.count; ++j) {
-                if (order.steps[i] == order.steps[j]) return false;
-            }
-        }
-        const bool hasEntries = !row.entries.steps.empty() || !row.entries.bits.empty() ||
-                                !row.entries.copiedValues.empty();
-        if (row.validity.shape != Validity::Shape::None || !Takes(order, Step::Classes) ||
-            !Takes(order, Step::Type) || Takes(order, Step::Validity) ||
-            (row.label && !Takes(order, Step::Label)) || (row.help && !Takes(order, Step::Help)) ||
-            (row.handling != Handling::None && !Takes(order, Step::Handling)) ||
-            (row.unit.shape != Unit::Shape::None && !Takes(order, Step::Unit)) ||
-            (!row.actions.postRead[0].empty() && !Takes(order, Step::Actions)) ||
-            (hasEntries && !Takes(order, Step::Entries))) {
+        if (row.validity.shape != Validity::Shape::None ||
+            std::find(order.steps.begin(), order.steps.begin() + order.count, Step::Validity) !=
+                order.steps.begin() + order.count) {
             return false;
         }
     }
     return true;
 }
-static_assert(StepOrdersAreComplete());
+static_assert(NoneHasValidity());
 
 // Enumeration values ascend; status bytes list their bits from the highest mask
 // down, the other bit enumerations from the lowest up; the largest value or mask
@@ -1023,27 +1007,19 @@ consteval bool EntriesAreOrderedAndBounded() {
 }
 static_assert(EntriesAreOrderedAndBounded());
 
-// A copied enumeration's source is a code table registered before it, and an
-// action names a registered method.
-consteval bool ReferencesAreRegistered() {
+// A copied enumeration's source is a code table registered before it.
+consteval bool CopiedSourcesComeFirst() {
     for (std::size_t i = 0; i < kUniversalVariables.size(); ++i) {
         const auto& row = kUniversalVariables[i];
         if (!row.entries.copiedFrom.empty()) {
             std::size_t source = 0;
             while (source < i && kUniversalVariables[source].name != row.entries.copiedFrom) ++source;
-            if (source == i || kUniversalVariables[source].classes[0] != 12) return false;
-        }
-        for (const auto& method : row.actions.postRead) {
-            if (method.empty()) continue;
-            if (std::find(registration::kMethodNames.begin(), registration::kMethodNames.end(), method) ==
-                registration::kMethodNames.end()) {
-                return false;
-            }
+            if (source == i || kUniversalVariables[source].classes[0] != kClassLocal) return false;
         }
     }
     return true;
 }
-static_assert(ReferencesAreRegistered());
+static_assert(CopiedSourcesComeFirst());
 
 consteval std::size_t Counted(bool (*has)(const VariableRow&)) {
     std::size_t count = 0;
