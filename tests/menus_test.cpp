@@ -556,7 +556,7 @@ TEST(MenuTablesTest, TotalsOfEntriesAndLabels) {
     for (const auto& row : menus::kMenus) {
         labels += row.label ? 1 : 0;
         for (const auto& step : row.entries) {
-            if (step.shape != menus::MenuStep::Shape::Entry) continue;
+            if (step.isGuard()) continue;
             ++perMenu[std::string(row.name)];
             const auto* item = std::get_if<menus::NamedItem>(&step.entry.target);
             const char* kind = !item                             ? "resolved"

@@ -550,12 +550,12 @@ consteval std::array<MenuStep, AllTwinsSize()> TwinEntries() {
         for (std::size_t i = 0; i < online.size(); ++i) {
             MenuStep step = online[i];
             const std::string_view name = NameOf(step.entry);
-            if (step.shape == MenuStep::Shape::Entry && twin.without.contains(name)) {
-                if (i > 0 && online[i - 1].shape == MenuStep::Shape::Guard)
+            if (!step.isGuard() && twin.without.contains(name)) {
+                if (i > 0 && online[i - 1].isGuard())
                     throw "a twin leaves out a guarded entry";
                 continue;
             }
-            if (step.shape == MenuStep::Shape::Entry) Change(twin, step.entry);
+            if (!step.isGuard()) Change(twin, step.entry);
             steps[at++] = step;
         }
         for (const auto& name : twin.appendedVariables.names()) steps[at++] = Var(name);

@@ -42,17 +42,12 @@ constexpr bool EntryRegistered(const MenuEntry& entry) {
     return Among(registration::kCollectionNames, std::get<CollectionMember>(entry.target).collection);
 }
 
-// A guard guards one entry that follows it.
+// Every entry registered, every guard over the entries of its own menu.
 constexpr bool StepsWellFormed(std::span<const MenuStep> steps) {
-    for (std::size_t at = 0; at < steps.size(); ++at) {
-        const auto& step = steps[at];
-        if (step.shape == MenuStep::Shape::Entry) {
-            if (!EntryRegistered(step.entry)) return false;
-        } else if (step.condition.always() || step.guarded == 0 || at + step.guarded >= steps.size()) {
-            return false;
-        }
+    for (const auto& step : steps) {
+        if (step.isGuard() ? step.condition.always() : !EntryRegistered(step.entry)) return false;
     }
-    return true;
+    return guarded::GuardsStayInside(steps);
 }
 
 constexpr bool AllMenusWellFormed() {
@@ -86,7 +81,8 @@ host::Ptr<host::IDevMenu> ComputeMenu(const MenuRow& row, const HostContext& con
     if (row.label) menu.Label(*row.label);
     // A new list drops whatever an earlier computation left.
     menu.Items(host::New<host::IMenuItemList>());
-    ForEachOffered(context, row.entries, [&](const MenuEntry& entry) {
+    guarded::ForEachOffered(context, row.entries, [&](const MenuStep& step) {
+        const MenuEntry& entry = step.entry;
         auto item = host::New<host::IMenuItem>();
         item->Reference(EntryReference(entry, context));
         if (entry.qualifiers.displayValue) item->Qualifier(kDisplayValue, true);

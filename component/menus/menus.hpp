@@ -1,8 +1,9 @@
 // A menu's row: its label and its entries in order. An entry names an item
 // (variable, menu or method), a member of an array element, or a member of a
 // collection, and carries the qualifiers the host shows it with; an entry that
-// is offered only under a condition follows a guard. One engine (menus.cpp)
-// builds the host's entry list from a row, afresh at every computation.
+// is offered only under a condition follows a guard (common/guarded_steps.hpp).
+// One engine (menus.cpp) builds the host's entry list from a row, afresh at
+// every computation.
 #pragma once
 
 #include <array>
@@ -15,37 +16,11 @@
 #include <variant>
 
 #include "common/conditions.hpp"
+#include "common/guarded_steps.hpp"
 #include "common/host_context.hpp"
 #include "host/types.hpp"
 
 namespace veltra::menus {
-
-// ---- guarded steps ------------------------------------------------------------------
-
-// A list of entries some of which are offered only while a condition holds: each
-// step is an entry, or a guard over the `guarded` steps that follow it.
-template <class EntryType>
-struct GuardedStep {
-    enum class Shape : std::uint8_t { Entry, Guard };
-    Shape shape = Shape::Entry;
-    EntryType entry{};
-    cond::Condition condition{};
-    std::uint8_t guarded = 0;
-};
-
-// Visits the entries whose guards hold, in order; a guard's condition is read
-// afresh each time it is met, and one that fails skips what it guards.
-template <class Entry, class Visit>
-void ForEachOffered(const HostContext& context, std::span<const GuardedStep<Entry>> steps, Visit&& visit) {
-    for (std::size_t at = 0; at < steps.size(); ++at) {
-        const auto& step = steps[at];
-        if (step.shape == GuardedStep<Entry>::Shape::Entry) {
-            visit(step.entry);
-        } else if (!cond::Test(context, step.condition)) {
-            at += step.guarded;
-        }
-    }
-}
 
 // ---- entries ------------------------------------------------------------------------
 
@@ -92,7 +67,15 @@ struct MenuEntry {
     Qualifiers qualifiers;
 };
 
-using MenuStep = GuardedStep<MenuEntry>;
+// One step of a menu's entry list: an entry, or a guard over the entry after it.
+struct MenuStep {
+    MenuEntry entry{};
+    bool guard = false;
+    cond::Condition condition{};  // guards
+    std::uint8_t guarded = 0;     // guards
+
+    constexpr bool isGuard() const { return guard; }
+};
 
 constexpr MenuStep Var(std::string_view name, Qualifiers qualifiers = {}) {
     return {.entry = {NamedItem{name, host::kKindVariable}, qualifiers}};
@@ -111,7 +94,7 @@ constexpr MenuStep Member(std::string_view collection, std::string_view member, 
 }
 // The next entry is offered only while `condition` holds.
 constexpr MenuStep OnlyIf(cond::Condition condition) {
-    return {.shape = MenuStep::Shape::Guard, .condition = condition, .guarded = 1};
+    return {.guard = true, .condition = condition, .guarded = 1};
 }
 
 // ---- rows ---------------------------------------------------------------------------
