@@ -4,6 +4,7 @@
 //   ddhost items [--kind K] [--json]
 //   ddhost compute K NAME [--set V=X]... [--json|--trace]
 //   ddhost describe [--set V=X]... [--json]
+//   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //
 // Errors in the command line (unknown kinds, malformed values, unknown
 // variables in --set) end with one line on stderr and exit code 2.
@@ -21,6 +22,7 @@
 #include "people.hpp"
 #include "refhost/json.hpp"
 #include "session.hpp"
+#include "tree.hpp"
 #include "values.hpp"
 
 namespace veltra::ddhost {
@@ -158,6 +160,13 @@ int Main(int argc, char** argv) {
     describe->add_option("--set", sets, "current value of a variable, V=X")->take_all();
     describe->add_flag("--json", asJson, "one JSON document");
 
+    TreeCommand treeCommand;
+    auto* tree = app.add_subcommand("tree", "the navigation tree a person sees, from a menu down");
+    tree->add_option("MENU", treeCommand.menu, "the menu at the top (default root_menu)");
+    tree->add_flag("--offline", treeCommand.offline, "from offline_root_menu");
+    tree->add_option("--set", sets, "current value of a variable, V=X")->take_all();
+    tree->add_flag("--json", asJson, "nested objects");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -171,6 +180,12 @@ int Main(int argc, char** argv) {
         if (*info) return Info(asJson);
         if (*items) return Items(kindWord, asJson);
         if (*compute) return Compute(kindWord, name, sets, asJson, asTrace, lang);
+        if (*tree) {
+            treeCommand.values = ParseAssignments(sets);
+            treeCommand.lang = lang;
+            treeCommand.asJson = asJson;
+            return RunTree(treeCommand, std::cout);
+        }
         return Describe(sets, asJson, lang);
     } catch (const UsageError& error) {
         std::cerr << "ddhost: " << error.what() << '\n';
