@@ -46,14 +46,16 @@ template <int Line>
 inline constexpr auto kDigitalValueNotShowable = refs::ReferenceErrorText(identity::kDeviceSourcePath, Line,
                                                                           28, refs::kMustBeMenuEntry);
 
-template <int Line>
-constexpr MenuStep DigitalValue(std::int16_t element) {
-    return Member(ElementMember{.array = "dynamic_variables",
-                                .index = element,
-                                .member = "DIGITAL_VALUE",
-                                .nothingText = kDigitalValueNothing<Line>,
-                                .kindText = kDigitalValueNotShowable<Line>},
-                  kDR);
+template <int Line, std::int16_t Element>
+inline constexpr ElementMemberSite kDigitalValueSite{.array = "dynamic_variables",
+                                                     .index = Element,
+                                                     .member = "DIGITAL_VALUE",
+                                                     .nothingText = kDigitalValueNothing<Line>,
+                                                     .kindText = kDigitalValueNotShowable<Line>};
+
+template <int Line, std::int16_t Element>
+constexpr MenuStep DigitalValue() {
+    return Member(ElementMember{&kDigitalValueSite<Line, Element>}, kDR);
 }
 
 // ---- navigation trees -------------------------------------------------------------------
@@ -64,8 +66,8 @@ inline constexpr MenuStep kRootEntries[] = {
     OnlyIf(kAllModulesFitted), Submenu("MainMenuVeltra50_Menu"),
     Submenu("DeviceData_Menu"),
     Submenu("flow_root_hart"),
-    DigitalValue<4253>(1),
-    DigitalValue<4254>(2),
+    DigitalValue<4253, 1>(),
+    DigitalValue<4254, 2>(),
     Var("CURROUTPNOMINALCURR", kDR),
     Var("FREQOUTPNOMINALVAL", kDR),
 };
@@ -73,8 +75,8 @@ inline constexpr MenuStep kOfflineRootEntries[] = {
     OnlyIf(kAllModulesFitted), Submenu("MainMenuVeltra50_Menu"),
     Submenu("DeviceData_Menu"),
     Submenu("flow_root_hart"),
-    DigitalValue<4235>(1),
-    DigitalValue<4236>(2),
+    DigitalValue<4235, 1>(),
+    DigitalValue<4236, 2>(),
     Var("CURROUTPNOMINALCURR", kDR),
     Var("FREQOUTPNOMINALVAL", kDR),
 };
@@ -551,8 +553,7 @@ consteval std::array<MenuStep, AllTwinsSize()> TwinEntries() {
             MenuStep step = online[i];
             const std::string_view name = NameOf(step.entry);
             if (!step.isGuard() && twin.without.contains(name)) {
-                if (i > 0 && online[i - 1].isGuard())
-                    throw "a twin leaves out a guarded entry";
+                if (i > 0 && online[i - 1].isGuard()) throw "a twin leaves out a guarded entry";
                 continue;
             }
             if (!step.isGuard()) Change(twin, step.entry);

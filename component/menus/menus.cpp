@@ -35,17 +35,26 @@ constexpr bool EntryRegistered(const MenuEntry& entry) {
         }
     }
     if (std::holds_alternative<ElementMember>(entry.target)) {
-        const auto& member = std::get<ElementMember>(entry.target);
-        return Among(registration::kArrayNames, member.array) && !member.nothingText.empty() &&
-               !member.kindText.empty();
+        const auto* site = std::get<ElementMember>(entry.target).site;
+        return Among(registration::kArrayNames, site->array) && !site->nothingText.empty() &&
+               !site->kindText.empty();
     }
     return Among(registration::kCollectionNames, std::get<CollectionMember>(entry.target).collection);
 }
 
-// Every entry registered, every guard over the entries of its own menu.
+// A guard tests registered variables only.
+constexpr bool ConditionRegistered(cond::Condition condition) {
+    if (condition.always()) return false;
+    for (const auto& node : condition.nodes()) {
+        if (!node.variable.empty() && !Among(registration::kVariableNames, node.variable)) return false;
+    }
+    return true;
+}
+
+// Every entry and guard registered, every guard over the entries of its own menu.
 constexpr bool StepsWellFormed(std::span<const MenuStep> steps) {
     for (const auto& step : steps) {
-        if (step.isGuard() ? step.condition.always() : !EntryRegistered(step.entry)) return false;
+        if (step.isGuard() ? !ConditionRegistered(step.condition) : !EntryRegistered(step.entry)) return false;
     }
     return guarded::GuardsStayInside(steps);
 }
@@ -66,8 +75,9 @@ host::Ptr<host::IItemReference> EntryReference(const MenuEntry& entry, const Hos
     if (const auto* item = std::get_if<NamedItem>(&entry.target))
         return refs::NewReference(item->name, item->kind);
     if (const auto* member = std::get_if<ElementMember>(&entry.target)) {
-        return refs::ResolveElementMember(context, member->array, member->index, member->member,
-                                          refs::MemberSite::MenuEntry, member->nothingText, member->kindText);
+        const ElementMemberSite& site = *member->site;
+        return refs::ResolveElementMember(context, site.array, site.index, site.member,
+                                          refs::MemberSite::MenuEntry, site.nothingText, site.kindText);
     }
     const auto& member = std::get<CollectionMember>(entry.target);
     return refs::ResolveCollectionMember(context, member.collection, member.member);

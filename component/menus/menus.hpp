@@ -48,12 +48,18 @@ struct NamedItem {
 // Member `member` of element `index` of `array`, resolved at every computation.
 // A missing element or member is reported with `nothingText`, a member of a kind
 // a menu cannot show with `kindText`; the entry then has no reference.
-struct ElementMember {
+struct ElementMemberSite {
     std::string_view array;
     std::int16_t index = 0;
     std::string_view member;
     std::string_view nothingText;
     std::string_view kindText;
+};
+
+// Entries name their site, a constant of its own: few entries have one, and
+// every entry is as large as the largest kind of target.
+struct ElementMember {
+    const ElementMemberSite* site = nullptr;
 };
 
 // Member `member` of `collection`, resolved at every computation, unchecked.
