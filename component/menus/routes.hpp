@@ -4,9 +4,10 @@
 #include <array>
 
 #include "common/routes.hpp"
+#include "menus/catalogue.hpp"
 
 namespace veltra::menus {
 
-inline constexpr std::array<Route<ItemProcedure<host::IDevMenu>>, 0> kMenuRoutes{};
+inline constexpr auto kMenuRoutes = RoutesFor<host::IDevMenu, kMenus, &ComputeMenu>();
 
 }  // namespace veltra::menus

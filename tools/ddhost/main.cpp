@@ -6,6 +6,7 @@
 //   ddhost describe [--set V=X]... [--json]
 //   ddhost frame CMD [--trans N] [--set V=X]...
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
+//   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //
 // Errors in the command line (unknown kinds, malformed values, unknown
 // variables in --set) end with one line on stderr and exit code 2.
@@ -24,6 +25,7 @@
 #include "people.hpp"
 #include "refhost/json.hpp"
 #include "session.hpp"
+#include "tree.hpp"
 #include "values.hpp"
 
 namespace veltra::ddhost {
@@ -175,6 +177,12 @@ int Main(int argc, char** argv) {
     decode->add_option("--trans", transaction, "transaction number");
     decode->add_option("--set", sets, "current value of a variable, V=X")->take_all();
     decode->add_flag("--json", asJson, "as JSON");
+    TreeCommand treeCommand;
+    auto* tree = app.add_subcommand("tree", "the navigation tree a person sees, from a menu down");
+    tree->add_option("MENU", treeCommand.menu, "the menu at the top (default root_menu)");
+    tree->add_flag("--offline", treeCommand.offline, "from offline_root_menu");
+    tree->add_option("--set", sets, "current value of a variable, V=X")->take_all();
+    tree->add_flag("--json", asJson, "nested objects");
 
     try {
         app.parse(argc, argv);
@@ -194,6 +202,11 @@ int Main(int argc, char** argv) {
             FrameCall call{command, std::nullopt, ParseAssignments(sets)};
             if (used->count("--trans") > 0) call.transaction = transaction;
             return *frame ? PrintRequest(call) : PrintReply(call, hex, asJson);
+        if (*tree) {
+            treeCommand.values = ParseAssignments(sets);
+            treeCommand.lang = lang;
+            treeCommand.asJson = asJson;
+            return RunTree(treeCommand, std::cout);
         }
         return Describe(sets, asJson, lang);
     } catch (const UsageError& error) {

@@ -49,23 +49,7 @@ void Row(std::ostream& out, std::string_view key, const std::string& value) {
 
 void PrintVariable(std::ostream& out, Session& session, const std::string& name, const json& item,
                    std::string_view lang) {
-    const host::Variant value = session.host().Value(name);
-    std::string shown = ValueText(value);
-    // A value the device counts in other steps is shown as the host scales it.
-    if (value.isNumeric() && item.contains("type") && item["type"].contains("scalingFactor")) {
-        const json& factor = item["type"]["scalingFactor"];
-        const double scale = factor.begin().value().get<double>();
-        if (scale != 1.0) shown = refhost::ShortestForm(value.toDouble() * scale);
-    }
-    if (item.contains("unit") && !Text(item["unit"], lang).empty()) shown += ' ' + Text(item["unit"], lang);
-    if (value.isNumeric() && item.contains("type") && item["type"].contains("enum")) {
-        for (const auto& entry : item["type"]["enum"]) {
-            if (entry.value("value", INT64_MIN) == static_cast<std::int64_t>(value.toDouble())) {
-                shown += " (" + Text(entry["description"], lang) + ")";
-            }
-        }
-    }
-    Row(out, "value", shown);
+    Row(out, "value", ValueForPeople(session, name, item, lang));
     if (item.contains("validity")) Row(out, "valid", item["validity"].get<bool>() ? "yes" : "no");
     if (item.contains("handling")) {
         Row(out, "writable", item["handling"].value("write", false) ? "yes" : "no");
@@ -90,6 +74,26 @@ void PrintEntries(std::ostream& out, const json& item, std::string_view lang) {
 }
 
 }  // namespace
+
+std::string ValueForPeople(Session& session, const std::string& name, const json& item, std::string_view lang) {
+    const host::Variant value = session.host().Value(name);
+    std::string shown = ValueText(value);
+    // A value the device counts in other steps is shown as the host scales it.
+    if (value.isNumeric() && item.contains("type") && item["type"].contains("scalingFactor")) {
+        const json& factor = item["type"]["scalingFactor"];
+        const double scale = factor.begin().value().get<double>();
+        if (scale != 1.0) shown = refhost::ShortestForm(value.toDouble() * scale);
+    }
+    if (item.contains("unit") && !Text(item["unit"], lang).empty()) shown += ' ' + Text(item["unit"], lang);
+    if (value.isNumeric() && item.contains("type") && item["type"].contains("enum")) {
+        for (const auto& entry : item["type"]["enum"]) {
+            if (entry.value("value", INT64_MIN) == static_cast<std::int64_t>(value.toDouble())) {
+                shown += " (" + Text(entry["description"], lang) + ")";
+            }
+        }
+    }
+    return shown;
+}
 
 json InfoJson(host::IKernelInformation& information) {
     json places = json::object();
