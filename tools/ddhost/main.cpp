@@ -202,6 +202,7 @@ int Main(int argc, char** argv) {
             FrameCall call{command, std::nullopt, ParseAssignments(sets)};
             if (used->count("--trans") > 0) call.transaction = transaction;
             return *frame ? PrintRequest(call) : PrintReply(call, hex, asJson);
+        }
         if (*tree) {
             treeCommand.values = ParseAssignments(sets);
             treeCommand.lang = lang;
