@@ -1,12 +1,14 @@
 // What one computation costs: every variable's attributes, one array with its
 // resolved elements, and the name look-up alone, against the reference host
-// with tracing off (the host's own bookkeeping is part of the figure).
+// with tracing off (the host's own bookkeeping is part of the figure). Each
+// reports the heap allocations of one pass as "allocs".
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "allocation_count.hpp"
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
 #include "registration/item_names.hpp"
@@ -14,6 +16,15 @@
 namespace {
 
 using namespace veltra;
+
+// Runs the pass once per iteration and counts what it allocates.
+template <class Pass>
+void MeasurePasses(benchmark::State& state, Pass&& pass) {
+    const std::uint64_t before = bench::Allocations();
+    for (auto _ : state) pass();
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
 
 struct Fixture {
     std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
@@ -29,9 +40,9 @@ void AllVariableAttributes(benchmark::State& state) {
     for (auto name : registration::kVariableNames) {
         variables.emplace_back(std::string(name), f.host.Find<host::IDevVariable>(name, host::kKindVariable));
     }
-    for (auto _ : state) {
+    MeasurePasses(state, [&] {
         for (auto& [name, obj] : variables) f.model->ComputeVarAttrs(f.host.Kernel(), f.host.ComponentModel(), name, obj);
-    }
+    });
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(variables.size()));
 }
 BENCHMARK(AllVariableAttributes);
@@ -42,7 +53,7 @@ void DynamicVariables(benchmark::State& state) {
     refhost::Recorder::Pause untraced(f.host.Trace());
     std::string name = "dynamic_variables";
     auto obj = f.host.Find<host::IDevArray>(name, host::kKindArray);
-    for (auto _ : state) f.model->ComputeArrayAttrs(f.host.Kernel(), f.host.ComponentModel(), name, obj);
+    MeasurePasses(state, [&] { f.model->ComputeArrayAttrs(f.host.Kernel(), f.host.ComponentModel(), name, obj); });
 }
 BENCHMARK(DynamicVariables);
 
@@ -51,7 +62,7 @@ void NameWithoutMatch(benchmark::State& state) {
     Fixture f;
     std::string name = "NOSUCHVARIABLE";
     host::Ptr<host::IDevVariable> obj = f.host.Find<host::IDevVariable>("tag", host::kKindVariable);
-    for (auto _ : state) benchmark::DoNotOptimize(f.model->ComputeVarAttrs(nullptr, nullptr, name, obj));
+    MeasurePasses(state, [&] { benchmark::DoNotOptimize(f.model->ComputeVarAttrs(nullptr, nullptr, name, obj)); });
 }
 BENCHMARK(NameWithoutMatch);
 

@@ -10,17 +10,26 @@ namespace {
 }  // namespace
 
 std::string NameOf(const host::Ptr<host::IItemReference>& reference) {
-    if (auto own = std::dynamic_pointer_cast<ItemReference>(reference)) return own->state().name.value_or("");
+    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) return own->state().name.value_or("");
     return reference ? reference->Name() : std::string();
 }
 
+std::string_view NameOf(const host::Ptr<host::IItemReference>& reference, std::string& fetched) {
+    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) {
+        if (const auto& name = own->state().name) return *name;
+        return {};
+    }
+    fetched = reference ? reference->Name() : std::string();
+    return fetched;
+}
+
 std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference) {
-    if (auto own = std::dynamic_pointer_cast<ItemReference>(reference)) return own->state().kind.value_or(0);
+    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) return own->state().kind.value_or(0);
     return reference ? reference->Kind() : 0;
 }
 
 host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item) {
-    if (auto own = std::dynamic_pointer_cast<DevItem>(item)) return own->reference();
+    if (auto* own = dynamic_cast<DevItem*>(item.get())) return own->reference();
     return item ? item->Reference() : nullptr;  // another host's object records nothing
 }
 
@@ -30,6 +39,13 @@ void ItemCollection::Add(const host::Ptr<host::IDevItem>& item) {
     auto call = HostCall::Invoke(*this, kName, "Add", item);
     if (!item) RaiseNothing("IItemCollection.Add", "The item");
     items_.push_back(item);
+    const auto reference = ReferenceOf(item);
+    std::string fetched;
+    const std::string_view name = NameOf(reference, fetched);
+    // The first item under a name and kind keeps it; a later one is listed only.
+    if (reference && !index_.contains(KeyView{KindOf(reference), name})) {
+        index_.emplace(Key{KindOf(reference), std::string(name)}, item);
+    }
 }
 
 host::Ptr<host::IDevItem> ItemCollection::Item(const host::Ptr<host::IItemReference>& reference) {
@@ -38,16 +54,19 @@ host::Ptr<host::IDevItem> ItemCollection::Item(const host::Ptr<host::IItemRefere
     return call.Returns(Find(reference));
 }
 
+std::size_t ItemCollection::KeyHash::operator()(KeyView key) const noexcept {
+    return std::hash<std::string_view>{}(key.name) ^ static_cast<std::size_t>(key.kind);
+}
+
 host::Ptr<host::IDevItem> ItemCollection::Find(std::string_view name, std::int32_t kind) const {
-    for (const auto& item : items_) {
-        auto reference = ReferenceOf(item);
-        if (reference && KindOf(reference) == kind && NameOf(reference) == name) return item;
-    }
-    return nullptr;
+    const auto found = index_.find(KeyView{kind, name});
+    return found == index_.end() ? nullptr : found->second;
 }
 
 host::Ptr<host::IDevItem> ItemCollection::Find(const host::Ptr<host::IItemReference>& reference) const {
-    return reference ? Find(NameOf(reference), KindOf(reference)) : nullptr;
+    if (!reference) return nullptr;
+    std::string fetched;
+    return Find(NameOf(reference, fetched), KindOf(reference));
 }
 
 // ---- error list and component model ----------------------------------------------
@@ -80,7 +99,7 @@ host::Ptr<host::IObject> Kernel::Typed(std::string_view member, const host::Ptr<
     if (!reference) RaiseNothing("IKernel." + std::string(member), "The item reference");
     host::Ptr<host::IObject> typed;
     if (KindOf(reference) == kind) {
-        if (auto own = std::dynamic_pointer_cast<DevItem>(items_->Find(NameOf(reference), kind))) typed = own->typed();
+        if (auto own = std::dynamic_pointer_cast<DevItem>(items_->Find(reference))) typed = own->typed();
     }
     // An array or collection handed out is computed first, as for its elements, so it can be listed.
     if (auto array = std::dynamic_pointer_cast<DevArray>(typed)) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "refhost/objects.hpp"
@@ -14,10 +15,15 @@ namespace veltra::refhost {
 
 // A reference's name and kind, read without tracing (any IItemReference).
 std::string NameOf(const host::Ptr<host::IItemReference>& reference);
+// The same without a copy where this host holds the name; another host's name
+// is fetched into |fetched|. Valid while the reference and |fetched| are.
+std::string_view NameOf(const host::Ptr<host::IItemReference>& reference, std::string& fetched);
 std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference);
 // A generic item's reference, read without tracing.
 host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item);
 
+// An item is registered under the name and kind its reference bears when it is
+// added; the component binds the reference before it adds the item.
 class ItemCollection final : public Object<host::IItemCollection> {
 public:
     void Add(const host::Ptr<host::IDevItem>& item) override;
@@ -30,7 +36,30 @@ public:
     host::Ptr<host::IDevItem> Find(const host::Ptr<host::IItemReference>& reference) const;
 
 private:
+    struct Key {
+        std::int32_t kind;
+        std::string name;
+    };
+    struct KeyView {
+        std::int32_t kind;
+        std::string_view name;
+    };
+    // Looked up by a view: finding an item allocates nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(KeyView key) const noexcept;
+        std::size_t operator()(const Key& key) const noexcept { return (*this)(KeyView{key.kind, key.name}); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept {
+            return a.kind == b.kind && std::string_view(a.name) == std::string_view(b.name);
+        }
+    };
+
     std::vector<host::Ptr<host::IDevItem>> items_;
+    std::unordered_map<Key, host::Ptr<host::IDevItem>, KeyHash, KeyEqual> index_;
 };
 
 class ErrorList final : public Object<host::IErrorList> {

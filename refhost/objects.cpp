@@ -65,7 +65,8 @@ host::Variant DevVariable::Value() {
     auto call = HostCall::Get(*this, kName, "Value");
     Host* active = Host::Active();
     const auto reference = binding_.value_or(nullptr);
-    return call.Returns(active && reference ? active->Value(NameOf(reference)) : host::Variant::Empty());
+    std::string fetched;
+    return call.Returns(active && reference ? active->Value(NameOf(reference, fetched)) : host::Variant::Empty());
 }
 
 DevCommand::DevCommand() { state_.transactions = std::make_shared<TransactionList>(); }

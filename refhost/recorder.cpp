@@ -63,7 +63,9 @@ std::string Recorder::Mark(const host::Ptr<const host::IObject>& object) {
     const void* identity = dynamic_cast<const void*>(object.get());
     auto [it, added] = numbers_.try_emplace(identity, static_cast<int>(numbers_.size()) + 1);
     if (added) numbered_.push_back(object);
-    return "#" + std::to_string(it->second);
+    std::string mark = "#";  // appended, not "#" + ...: GCC 12 warns falsely on that form (-Wrestrict)
+    mark += std::to_string(it->second);
+    return mark;
 }
 
 void Recorder::FailNext(std::string member, host::Error error) {

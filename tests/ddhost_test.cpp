@@ -1,9 +1,10 @@
 // ddhost as a person or a script calls it: what it prints, and how it refuses
 // a malformed command line.
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -22,23 +23,44 @@ struct Result {
     std::string err;
 };
 
-// Runs ddhost with the arguments (already quoted for the shell).
-Result Ddhost(const std::string& arguments) {
-    const auto errFile = std::filesystem::temp_directory_path() / ("ddhost_test_" + std::to_string(::getpid()));
-    const std::string command = std::string("'") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile.string() + "'";
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs ddhost with the arguments (already quoted for the shell). Its output
+// goes to |output| when given (">/dev/full", "| true"), else it is captured.
+Result Ddhost(const std::string& arguments, const std::string& output = "") {
+    const auto stem = std::filesystem::temp_directory_path() / ("ddhost_test_" + std::to_string(::getpid()));
+    const auto errFile = stem.string() + ".err";
+    const auto codeFile = stem.string() + ".code";
+    const std::string command = std::string("( '") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile +
+                                "'; echo $? >'" + codeFile + "' ) " + output;
     Result result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
     while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
+    ::pclose(pipe);
+    result.err = ReadFile(errFile);
+    const std::string code = ReadFile(codeFile);
+    if (!code.empty()) result.exitCode = std::stoi(code);
     std::filesystem::remove(errFile);
+    std::filesystem::remove(codeFile);
     return result;
+}
+
+// One line on stderr, short, with no control character a terminal would act on.
+void ExpectOneSafeLine(const std::string& err, const std::string& context) {
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << context << ": " << err;
+    EXPECT_TRUE(err.ends_with('\n')) << context;
+    EXPECT_LT(err.size(), 400u) << context;
+    for (std::size_t at = 0; at + 1 < err.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(err[at]);
+        EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << context << ": control character at " << at;
+    }
 }
 
 TEST(DdhostTest, InfoShowsTheIdentityAsTheHostReceivesIt) {
@@ -58,14 +80,15 @@ TEST(DdhostTest, InfoShowsTheIdentityAsTheHostReceivesIt) {
     EXPECT_EQ(json["manufacturerIcon"]["height"], 32);
 }
 
-// No variable is named "Tag" (the variable is "tag"): no host call at all.
-TEST(DdhostTest, ComputeOfANameWithoutMatchTracesNothing) {
-    const Result trace = Ddhost("compute var Tag --trace");
+// No variable is named "Tag" (the variable is "tag"): asked anyway, the
+// component makes no host call at all.
+TEST(DdhostTest, AnUnregisteredNameReachesTheComponentOnlyWhenAskedFor) {
+    const Result trace = Ddhost("compute var Tag --trace --unregistered");
     EXPECT_EQ(trace.exitCode, 0);
     EXPECT_EQ(trace.out, "");
     EXPECT_EQ(trace.err, "");
 
-    const Result json = Ddhost("compute menu Tag --json");
+    const Result json = Ddhost("compute menu Tag --json --unregistered");
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"({"errors": []})"));
 }
@@ -87,23 +110,61 @@ TEST(DdhostTest, ShowsAVariableForPeopleInTheLanguageAsked) {
     EXPECT_NE(unknown.err.find("NOSUCHVARIABLE"), std::string::npos);
 }
 
-TEST(DdhostTest, RefusesAMalformedCommandLineWithOneLineAndExitCode2) {
-    for (const char* arguments : {
-             "compute variable tag",              // unknown kind
-             "compute var tag --set 'x'",          // no '='
-             "compute var tag --set '=1'",         // no name
-             "compute var tag --set 'tag=1.2.3'",  // malformed value
-             "compute var tag --set 'tag=99999999999'",
-             "compute var tag --set 'tag=nan'",
-             "compute var tag --json --trace",
-             "frobnicate",
-             "",
-         }) {
-        const Result result = Ddhost(arguments);
-        EXPECT_EQ(result.exitCode, 2) << arguments;
-        EXPECT_EQ(result.out, "") << arguments;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << arguments << ": " << result.err;
+TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
+    const std::string longName(120000, 'A');
+    struct Case {
+        std::string arguments;
+        std::string output;  // where stdout goes; captured when empty
+        int exitCode;
+        std::string err;  // a part of the line on stderr
+    };
+    const Case cases[] = {
+        {"compute variable tag", "", 2, R"(unknown kind "variable"; one of var, var-type, )"},
+        {"compute vra tag", "", 2, R"(unknown kind "vra"; did you mean "var"?)"},
+        {"items --kind Menu", "", 2, R"(unknown kind "Menu"; did you mean "menu"?)"},
+        {"compute var Tag", "", 2, R"(no variable named "Tag"; did you mean "tag"?)"},
+        {"compute var-validity Typo", "", 2, R"(no variable named "Typo")"},
+        {"compute var CURROUTSPAN", "", 2, R"(no variable named "CURROUTSPAN"; did you mean "CURROUTPSPAN"?)"},
+        {"compute menu tag --json", "", 2, R"(no menu named "tag" (it names a variable))"},
+        {"compute array tag --trace", "", 2, R"(no array named "tag" (it names a variable))"},
+        {"compute var tag --set NOSUCHVARIABLE=1", "", 2, R"(--set: no variable named "NOSUCHVARIABLE")"},
+        {"compute var tag --set TAG=1", "", 2, R"(--set: no variable named "TAG"; did you mean "tag"?)"},
+        {"compute var tag --set 'x'", "", 2, R"(--set "x": expected NAME=X)"},
+        {"compute var tag --set '=1'", "", 2, R"(--set "=1": expected)"},
+        {"compute var tag --set 'tag=1.2.3'", "", 2, R"(--set "tag=1.2.3": expected)"},
+        {"compute var tag --set 'tag=99999999999'", "", 2, "expected"},
+        {"compute var tag --set 'tag=nan'", "", 2, "expected"},
+        {"compute var tag --json --trace", "", 2, "--trace"},
+        {"frobnicate", "", 2, "subcommand"},
+        {"", "", 2, "subcommand"},
+        // Control characters are escaped, a long argument is cut.
+        {R"sh(compute var "$(printf 'ta\ng\033[31mX')")sh", "", 2, R"(no variable named "ta\ng\x1b[31mX")"},
+        {R"sh(compute var "$(printf 'a\302\233b\377')")sh", "", 2, R"(no variable named "a\xc2\x9bb\xff")"},
+        {R"sh(compute "$(printf 'var\ttag')" tag)sh", "", 2, R"(unknown kind "var\ttag")"},
+        {R"sh(compute var tag "$(printf -- '--x\033]0;title\007')")sh", "", 2, R"(--x\x1b]0;title\x07)"},
+        {"compute var " + longName, "", 2, R"(AAAA"... (120000 bytes))"},
+        {"compute var tag --set " + longName + "=1", "", 2, R"(AAAA"... (120000 bytes))"},
+        // Output nobody can take is a failure.
+        {"info", ">/dev/full", 1, "the output could not be written"},
+        {"describe --json", "| true", 1, "the output could not be written"},
+    };
+    for (const auto& c : cases) {
+        const std::string context = c.arguments.substr(0, 80) + " " + c.output;
+        const Result result = Ddhost(c.arguments, c.output);
+        EXPECT_EQ(result.exitCode, c.exitCode) << context << ": " << result.err;
+        EXPECT_EQ(result.out, "") << context;
+        EXPECT_NE(result.err.find("ddhost: "), std::string::npos) << context;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << context << ": " << result.err;
+        ExpectOneSafeLine(result.err, context);
     }
+}
+
+// The people's view matches a value against the enumeration as a number: one
+// far beyond any integer matches nothing, and is shown as it is.
+TEST(DdhostTest, ShowsAHugeValueOfAnEnumeration) {
+    const Result huge = Ddhost("compute var SYSUNITVOLFLOW --set SYSUNITVOLFLOW=1e300");
+    EXPECT_EQ(huge.exitCode, 0) << huge.err;
+    EXPECT_NE(huge.out.find("value      1e+300"), std::string::npos) << huge.out;
 }
 
 }  // namespace

@@ -3,37 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "command_line.hpp"
 #include "host/error.hpp"
 #include "refhost/codec.hpp"
 #include "session.hpp"
 
 namespace veltra::ddhost {
 namespace {
-
-constexpr int kOperationFailed = 1;
-
-// An argument as a message quotes it: control characters escaped, cut to a sane length.
-std::string QuotedArgument(const std::string& text) {
-    constexpr std::size_t kShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            constexpr std::string_view digits = "0123456789abcdef";
-            quoted += "\\x";
-            quoted += digits[c >> 4];
-            quoted += digits[c & 0x0F];
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    if (text.size() > kShown) quoted += "...";
-    return quoted + "'";
-}
 
 // A float as short as reads back to the same single-precision value.
 std::string FloatText(float value) {
@@ -66,12 +48,23 @@ std::string PeopleText(const host::Variant& value) {
     return PlainJson(value).dump();
 }
 
-int Written() { return std::cout.flush() ? 0 : kOperationFailed; }
-
 // A host call that failed while the description was computed.
 int HostFailed(const host::Error& error) {
     std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
-    return kOperationFailed;
+    return kFailed;
+}
+
+// The description the call names: a command's name must be registered as a
+// command; a number, or a transaction the command lacks, the codec refuses.
+refhost::Exchange Described(Session& session, refhost::Codec& codec, const FrameCall& call) {
+    const bool byNumber = !call.command.empty() &&
+                          call.command.find_first_not_of("0123456789") == std::string::npos;
+    if (!byNumber) RequireRegistered(session.host(), call.command, host::kKindCommand);
+    try {
+        return codec.Describe(call.command, call.transaction);
+    } catch (const std::invalid_argument& error) {
+        throw Refusal(ShownLine(error.what()));
+    }
 }
 
 }  // namespace
@@ -80,24 +73,24 @@ int PrintRequest(const FrameCall& call) {
     Session session(call.values);
     refhost::Codec codec(session.host(), session.model());
     try {
-        const auto exchange = codec.Describe(call.command, call.transaction);
+        const auto exchange = Described(session, codec, call);
         std::cout << refhost::Hex(codec.Frame(exchange.request)) << '\n';
     } catch (const refhost::FrameError& error) {
         std::cerr << "ddhost: " << error.what() << '\n';
-        return kOperationFailed;
+        return kFailed;
     } catch (const host::Error& error) {
         return HostFailed(error);
     }
-    return Written();
+    return kSucceeded;
 }
 
 int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
     const auto bytes = refhost::ParseHex(hex);
-    if (!bytes) throw std::invalid_argument("HEX " + QuotedArgument(hex) + ": expected pairs of hexadecimal digits");
+    if (!bytes) throw Refusal("HEX " + Shown(hex) + ": expected pairs of hexadecimal digits");
     Session session(call.values);
     refhost::Codec codec(session.host(), session.model());
     try {
-        const auto exchange = codec.Describe(call.command, call.transaction);
+        const auto exchange = Described(session, codec, call);
         const auto values = codec.Decode(exchange.reply, *bytes);
         if (asJson) {
             nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
@@ -112,12 +105,48 @@ int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
         } else {
             std::cerr << "ddhost: " << error.what() << '\n';
         }
-        Written();
-        return kOperationFailed;
+        return kFailed;
     } catch (const host::Error& error) {
         return HostFailed(error);
     }
-    return Written();
+    return kSucceeded;
+}
+
+namespace {
+
+// frame and decode take the same command, transaction and values.
+struct FrameOptions {
+    std::string command;
+    std::optional<std::int32_t> transaction;
+    std::vector<std::string> sets;
+    std::string hex;
+    bool asJson = false;
+
+    FrameCall Call() const { return {command, transaction, ParseAssignments(sets)}; }
+};
+
+std::shared_ptr<FrameOptions> AddFrameOptions(CLI::App& command) {
+    auto options = std::make_shared<FrameOptions>();
+    command.add_option("CMD", options->command, "command name or number")->required();
+    command.add_option("--trans", options->transaction, "transaction number");
+    AddSetOption(command, options->sets);
+    return options;
+}
+
+}  // namespace
+
+Subcommand AddFrame(CLI::App& app) {
+    auto* command = app.add_subcommand("frame", "request data field of a command, as hex");
+    auto options = AddFrameOptions(*command);
+    return {command, [options] { return PrintRequest(options->Call()); }};
+}
+
+Subcommand AddDecode(CLI::App& app) {
+    auto* command = app.add_subcommand("decode", "the values a reply data field assigns");
+    auto options = AddFrameOptions(*command);
+    command->add_option("HEX", options->hex, "reply data field, status bytes first")->required();
+    command->add_flag("--json", options->asJson, "as JSON");
+    return {command, [options] { return PrintReply(options->Call(), options->hex, options->asJson); }};
 }
 
 }  // namespace veltra::ddhost

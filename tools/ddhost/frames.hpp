@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "values.hpp"
 
 namespace veltra::ddhost {
@@ -19,13 +20,17 @@ struct FrameCall {
 };
 
 // Prints the request data field as lower-case hex without blanks. A command or
-// transaction that does not exist: std::invalid_argument. A value its field
+// transaction that does not exist: a Refusal. A value its field
 // cannot carry: one line on stderr naming the offset, exit code 1.
 int PrintRequest(const FrameCall& call);
 
 // Prints the values a reply data field assigns, in wire order; with asJson
-// {"assigned": {...}}. Malformed hex: std::invalid_argument. A reply the
+// {"assigned": {...}}. Malformed hex: a Refusal. A reply the
 // codec refuses: exit code 1 and, with asJson, {"error": ..., "offset": n}.
 int PrintReply(const FrameCall& call, const std::string& hex, bool asJson);
+
+// The two subcommands, for main.
+Subcommand AddFrame(CLI::App& app);
+Subcommand AddDecode(CLI::App& app);
 
 }  // namespace veltra::ddhost

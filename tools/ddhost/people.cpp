@@ -61,7 +61,9 @@ void PrintEntries(std::ostream& out, const json& item, std::string_view lang) {
         Row(out, "entry", ReferenceName(entry["ref"]));
     }
     for (const auto& element : item.value("elements", json::array())) {
-        Row(out, "[" + std::to_string(element.value("index", 0)) + "]",
+        std::string index = "[";  // appended: GCC 12 warns falsely on "[" + ... (-Wrestrict)
+        index += std::to_string(element.value("index", 0)) + "]";
+        Row(out, index,
             ReferenceName(element.value("ref", json())) + "  " + Text(element.value("description", json()), lang));
     }
     for (const auto& member : item.value("members", json::array())) {
@@ -86,8 +88,10 @@ std::string ValueForPeople(Session& session, const std::string& name, const json
     }
     if (item.contains("unit") && !Text(item["unit"], lang).empty()) shown += ' ' + Text(item["unit"], lang);
     if (value.isNumeric() && item.contains("type") && item["type"].contains("enum")) {
+        // Compared as numbers: a value of any size (1e300, say) matches no entry.
         for (const auto& entry : item["type"]["enum"]) {
-            if (entry.value("value", INT64_MIN) == static_cast<std::int64_t>(value.toDouble())) {
+            const auto& entryValue = entry.value("value", json());
+            if (entryValue.is_number() && entryValue.get<double>() == value.toDouble()) {
                 shown += " (" + Text(entry["description"], lang) + ")";
             }
         }

@@ -1,9 +1,9 @@
 #include "session.hpp"
 
 #include <array>
-#include <stdexcept>
 #include <string_view>
 
+#include "command_line.hpp"
 #include "frame/entry.hpp"
 #include "refhost/objects.hpp"
 
@@ -19,9 +19,7 @@ constexpr std::array<std::string_view, 4> kCodeTables = {
 Session::Session(const std::vector<Assignment>& values) : model_(CreateDDDataModel()) {
     host_.Register(*model_);
     for (const auto& [name, value] : values) {
-        if (!host_.Find<host::IDevVariable>(name, host::kKindVariable)) {
-            throw std::invalid_argument("--set " + name + ": no variable of that name");
-        }
+        RequireRegistered(host_, name, host::kKindVariable, "--set");
         host_.SetValue(name, value);
     }
     Prepare();

@@ -16,7 +16,7 @@ namespace veltra::ddhost {
 class Session {
 public:
     // Registers every item, stores the values (each must name a registered
-    // variable: std::invalid_argument otherwise), then computes, untraced, every
+    // variable: a Refusal otherwise), then computes, untraced, every
     // array and collection and the four code tables other variables copy from.
     explicit Session(const std::vector<Assignment>& values);
 

@@ -1,6 +1,10 @@
 #include "tree.hpp"
 
+#include <iostream>
+#include <memory>
 #include <stdexcept>
+
+#include <CLI/CLI.hpp>
 
 #include "multilingual.hpp"
 #include "people.hpp"
@@ -105,9 +109,7 @@ bool Failed(const TreeNode& node) {
 int RunTree(const TreeCommand& command, std::ostream& out) {
     Session session(command.values);
     const std::string root = command.menu.value_or(command.offline ? "offline_root_menu" : "root_menu");
-    if (!session.host().Find<host::IDevMenu>(root, host::kKindMenu)) {
-        throw std::invalid_argument("tree " + root + ": no menu of that name");
-    }
+    RequireRegistered(session.host(), root, host::kKindMenu);
     SessionSource source(session, command.lang);
     const TreeNode tree = BuildTree(source, root);
     if (command.asJson) {
@@ -119,6 +121,25 @@ int RunTree(const TreeCommand& command, std::ostream& out) {
         for (const auto& text : source.errors()) out << "error: " << text << '\n';
     }
     return Failed(tree) ? 1 : 0;
+}
+
+Subcommand AddTree(CLI::App& app, const CommonOptions& common) {
+    struct Options {
+        TreeCommand tree;
+        std::vector<std::string> sets;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand("tree", "the navigation tree a person sees, from a menu down");
+    command->add_option("MENU", options->tree.menu, "the menu at the top (default root_menu)");
+    command->add_flag("--offline", options->tree.offline, "from offline_root_menu");
+    AddSetOption(*command, options->sets);
+    command->add_flag("--json", options->tree.asJson, "nested objects");
+    return {command, [options, &common] {
+                TreeCommand tree = options->tree;
+                tree.values = ParseAssignments(options->sets);
+                tree.lang = common.lang;
+                return RunTree(tree, std::cout);
+            }};
 }
 
 }  // namespace veltra::ddhost

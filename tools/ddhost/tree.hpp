@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line.hpp"
 #include "host/types.hpp"
 #include "values.hpp"
 
@@ -145,8 +146,11 @@ struct TreeCommand {
     bool asJson = false;
 };
 
-// The root menu (or the one named) must be a registered menu: std::invalid_argument
+// The root menu (or the one named) must be a registered menu: a Refusal
 // otherwise. Exit code 1 when a computation failed on the way.
 int RunTree(const TreeCommand& command, std::ostream& out);
+
+// The subcommand, for main.
+Subcommand AddTree(CLI::App& app, const CommonOptions& common);
 
 }  // namespace veltra::ddhost

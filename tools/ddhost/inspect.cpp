@@ -1,0 +1,158 @@
+#include "inspect.hpp"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/entry.hpp"
+#include "operations.hpp"
+#include "people.hpp"
+#include "refhost/json.hpp"
+#include "session.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+const Operation& OperationFor(const std::string& kindWord) {
+    if (const Operation* operation = FindOperation(kindWord)) return *operation;
+    NearestWord nearest(kindWord);
+    for (const auto& operation : Operations()) nearest.Consider(operation.kindWord);
+    std::string message = "unknown kind " + Shown(kindWord);
+    message += nearest.Best() ? "; did you mean " + Shown(*nearest.Best()) + "?" : "; one of " + KindWords();
+    throw Refusal(message);
+}
+
+int Info(bool asJson) {
+    auto information = CreateKernelInformation();
+    if (asJson) {
+        std::cout << InfoJson(*information).dump(2) << '\n';
+    } else {
+        PrintInfo(std::cout, *information);
+    }
+    return kSucceeded;
+}
+
+int Items(const std::string& kindWord, bool asJson) {
+    const Operation* filter = kindWord.empty() ? nullptr : &OperationFor(kindWord);
+    Session session({});
+    if (asJson) {
+        std::cout << refhost::RegistrationJson(session.host()).dump(2) << '\n';
+        return kSucceeded;
+    }
+    for (const auto& item : session.host().items().items()) {
+        const auto reference = refhost::ReferenceOf(item);
+        const auto kind = refhost::KindOf(reference);
+        if (filter && filter->itemKind != kind) continue;
+        std::cout << kind << '\t' << refhost::NameOf(reference) << '\n';
+    }
+    return kSucceeded;
+}
+
+struct ComputeOptions {
+    std::string kindWord;
+    std::string name;
+    std::vector<std::string> sets;
+    bool asJson = false;
+    bool asTrace = false;
+    bool unregistered = false;
+};
+
+int Compute(const ComputeOptions& options, const std::string& lang) {
+    const Operation& operation = OperationFor(options.kindWord);
+    Session session(ParseAssignments(options.sets));
+    if (!options.unregistered) RequireRegistered(session.host(), options.name, operation.itemKind);
+    const Outcome outcome = operation.run(session, options.name);
+    if (options.asTrace) {
+        std::cout << outcome.run.Text();
+    } else if (options.asJson) {
+        std::cout << outcome.Json().dump(2) << '\n';
+    } else {
+        PrintItem(std::cout, session, options.name, outcome, lang);
+    }
+    return outcome.run.error ? kFailed : kSucceeded;
+}
+
+int Describe(const std::vector<std::string>& sets, bool asJson, const std::string& lang) {
+    Session session(ParseAssignments(sets));
+    auto information = CreateKernelInformation();
+    nlohmann::json items = nlohmann::json::array();
+    if (!asJson) PrintInfo(std::cout, *information);
+    bool failed = false;
+    // A copy: computing never registers, but the list is the host's own.
+    const auto registered = session.host().items().items();
+    for (const auto& item : registered) {
+        if (!std::cout) return kFailed;  // nobody reads the rest
+        const auto reference = refhost::ReferenceOf(item);
+        const std::string name = refhost::NameOf(reference);
+        const Operation* operation = AttributesOperation(refhost::KindOf(reference));
+        if (!operation) continue;
+        const Outcome outcome = operation->run(session, name);
+        failed = failed || outcome.run.error.has_value();
+        if (asJson) {
+            nlohmann::json entry = outcome.Json();
+            entry["name"] = name;
+            entry["kind"] = operation->itemKind;
+            items.push_back(std::move(entry));
+        } else {
+            std::cout << '\n';
+            PrintItem(std::cout, session, name, outcome, lang);
+        }
+    }
+    if (asJson) {
+        std::cout << nlohmann::json{{"info", InfoJson(*information)}, {"items", items}}.dump(2) << '\n';
+    } else {
+        std::cout << '\n' << registered.size() << " items\n";
+    }
+    return failed ? kFailed : kSucceeded;
+}
+
+}  // namespace
+
+Subcommand AddInfo(CLI::App& app) {
+    auto asJson = std::make_shared<bool>(false);
+    auto* command = app.add_subcommand("info", "identity answers of KernelInformation");
+    command->add_flag("--json", *asJson, "as JSON");
+    return {command, [asJson] { return Info(*asJson); }};
+}
+
+Subcommand AddItems(CLI::App& app) {
+    struct Options {
+        std::string kindWord;
+        bool asJson = false;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand("items", "registration: kind codes and names, in order");
+    command->add_option("--kind", options->kindWord, "only items of this kind");
+    command->add_flag("--json", options->asJson, "as JSON");
+    return {command, [options] { return Items(options->kindWord, options->asJson); }};
+}
+
+Subcommand AddCompute(CLI::App& app, const CommonOptions& common) {
+    auto options = std::make_shared<ComputeOptions>();
+    auto* command = app.add_subcommand("compute", "compute one item");
+    command->add_option("K", options->kindWord, "kind: " + KindWords())->required();
+    command->add_option("NAME", options->name, "item name")->required();
+    AddSetOption(*command, options->sets);
+    auto* json = command->add_flag("--json", options->asJson, "the item as the host holds it afterwards");
+    command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
+    command->add_flag("--unregistered", options->unregistered,
+                      "ask the component even for a name not registered under the kind");
+    return {command, [options, &common] { return Compute(*options, common.lang); }};
+}
+
+Subcommand AddDescribe(CLI::App& app, const CommonOptions& common) {
+    struct Options {
+        std::vector<std::string> sets;
+        bool asJson = false;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand("describe", "every item computed once");
+    AddSetOption(*command, options->sets);
+    command->add_flag("--json", options->asJson, "one JSON document");
+    return {command, [options, &common] { return Describe(options->sets, options->asJson, common.lang); }};
+}
+
+}  // namespace veltra::ddhost
