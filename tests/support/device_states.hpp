@@ -233,6 +233,7 @@ inline std::vector<std::pair<std::string, host::Variant>> ImpossibleValues() {
         {"empty text", Variant::Str("")},
         {"text \"2\"", Variant::Str("2")},
         {"text \"8\"", Variant::Str("8")},
+        {"text \"x\"", Variant::Str("x")},
         {"text \"three\"", Variant::Str("three")},
         {"32767", Variant::I2(32767)},
         {"-32768", Variant::I2(-32768)},
