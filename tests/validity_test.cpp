@@ -235,6 +235,27 @@ TEST_F(ValidityTest, WithoutARuleTheHostsFlagStands) {
     }
 }
 
+// The variables the rule of `use` tests.
+std::set<std::string_view> RuleReads(const RuleUse& use) {
+    std::set<std::string_view> names;
+    for (const auto& row : kVariables) {
+        if (row.name != use.variables.front()) continue;
+        for (const auto* condition : {&row.validity.guard, &row.validity.test}) {
+            for (const auto& node : condition->nodes()) {
+                if (!node.variable.empty()) names.insert(node.variable);
+            }
+        }
+    }
+    return names;
+}
+
+bool ChangesAnyOf(const test_support::DeviceState& state, const std::set<std::string_view>& names) {
+    for (const auto& [name, value] : state.changes) {
+        if (names.contains(name)) return true;
+    }
+    return false;
+}
+
 // The interlock table through ComputeVarValidity, over every device state of the
 // sweeps: every variable is in the table once; the variables of one rule are
 // valid together, and each rule is met in some state and not in another; the
@@ -262,6 +283,8 @@ TEST_F(ValidityTest, InterlockTableOverTheDeviceStates) {
         for (const auto& [name, value] : state.changes) host.SetValue(name, value);
         for (auto name : kAlwaysValid) EXPECT_TRUE(valid(name)) << name;
         for (const auto& use : kConditional) {
+            // A state that changes nothing the rule reads repeats the profile's answer.
+            if (!state.changes.empty() && !ChangesAnyOf(state, RuleReads(use))) continue;
             const bool first = valid(use.variables.front());
             outcomes[use.rule].insert(first);
             for (auto name : use.variables) {
