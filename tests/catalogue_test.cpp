@@ -1,6 +1,4 @@
-// The whole variable catalogue at once: every variable computes cleanly and
-// repeatably against the built-in device profile and against device states that
-// flip every value a condition tests; the totals the device's description
+// The whole variable catalogue at once: the totals the device's description
 // states hold over the tables; the profile's values fit their variables; ddhost
 // describes the profiled device.
 #include "variables/catalogue.hpp"
@@ -10,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -36,21 +33,17 @@ using host::Variant;
 using variables::Kind;
 using variables::kVariables;
 using variables::VariableRow;
-using Settings = std::vector<std::pair<std::string, Variant>>;
-
-Variant I2(int value) { return Variant::I2(static_cast<std::int16_t>(value)); }
 
 // The code tables whose entries other variables copy: computed before anything else.
 constexpr std::array<std::string_view, 4> kCodeTables = {"company_identification_code", "write_protect_code",
                                                          "flag_assignment", "physical_signaling_codes"};
 
-// A registered device over the profile with some values changed, computed the
-// way ddhost computes it: code tables first, then any variable on request.
+// A registered device holding the profile, computed the way ddhost computes it:
+// code tables first, then any variable on request.
 class Device {
 public:
-    explicit Device(const Settings& changes = {}) : model_(CreateDDDataModel()) {
+    Device() : model_(CreateDDDataModel()) {
         host_.Register(*model_);
-        for (const auto& [name, value] : changes) host_.SetValue(name, value);
         for (std::string_view table : kCodeTables) Attributes(table);
     }
 
@@ -59,25 +52,6 @@ public:
     // ComputeVarAttrs on the registered object; the object as the host holds
     // it afterwards. A host failure is a test failure, named after the variable.
     json Attributes(std::string_view variable) {
-        return Compute(variable, [&](std::string& name, host::Ptr<host::IDevVariable>& obj) {
-            model_->ComputeVarAttrs(host_.Kernel(), host_.ComponentModel(), name, obj);
-        });
-    }
-
-    // ComputeVarValidity's result.
-    bool Validity(std::string_view variable) {
-        bool valid = false;
-        Compute(variable, [&](std::string& name, host::Ptr<host::IDevVariable>& obj) {
-            valid = model_->ComputeVarValidity(host_.Kernel(), host_.ComponentModel(), name, obj);
-        });
-        return valid;
-    }
-
-    const std::vector<std::string>& errors() const { return host_.errors().texts(); }
-
-private:
-    template <class Operation>
-    json Compute(std::string_view variable, Operation operation) {
         std::string name(variable);
         auto obj = host_.Find<host::IDevVariable>(name, host::kKindVariable);
         if (!obj) {
@@ -87,142 +61,17 @@ private:
         refhost::HostScope active(host_);
         refhost::Recorder::Pause untraced(host_.Trace());
         try {
-            operation(name, obj);
+            model_->ComputeVarAttrs(host_.Kernel(), host_.ComponentModel(), name, obj);
         } catch (const host::Error& error) {
             ADD_FAILURE() << name << ": " << refhost::ErrorLine(error);
         }
         return refhost::ItemJson(obj);
     }
 
+private:
     std::unique_ptr<host::IDDDataModel> model_;  // outlives the host, which computes with it
     refhost::Host host_;
 };
-
-// ---- every variable under every device state ---------------------------------------
-
-struct Scenario {
-    std::string_view name;
-    Settings changes;
-};
-
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
-
-// Device states that, together with the profile, take every tested value to both
-// sides of its tests (the profile: locked, all modules fitted, pulse mode,
-// current, pulse, status and totalizer outputs assigned, nothing simulated).
-const Scenario kScenarios[] = {
-    {"profile", {}},
-    {"customer access", {{"HMISTATELOCKING", I2(1)}}},
-    {"service access", {{"HMISTATELOCKING", I2(2)}, {"CURROUTPADJSEL", I2(1)}}},
-    {"administrator access", {{"HMISTATELOCKING", I2(3)}, {"CURROUTPADJSEL", I2(2)}}},
-    {"upload running", {{"upload_started", I2(1)}}},
-    {"no pulse and frequency output", {{"HWBLOCKTABLEENTRY2", I2(255)}}},
-    {"no status output", {{"HWBLOCKTABLEENTRY3", I2(255)}}},
-    {"no status input", {{"HWBLOCKTABLEENTRY4", I2(255)}}},
-    {"frequency mode",
-     {{"PULSEFREQOUTPOPERATIONMODE", I2(1)},
-      {"FREQOUTPFAILSAFEMODE", I2(1)},
-      {"is_FreqAssign", I2(1)},
-      {"is_PulseAssign", I2(0)}}},
-    {"assignments off",
-     {{"CURROUTPASSIGN", I2(0)},
-      {"FREQOUTPASSIGN", I2(0)},
-      {"PULSEOUTPASSIGN", I2(0)},
-      {"STATEINPASSIGN", I2(0)},
-      {"STATERELOUTPASSIGN", I2(0)},
-      {"TOTASSIGN1", I2(0)},
-      {"TOTASSIGN2", I2(0)},
-      {"PROCPARAASSIGNLOWFLOW", I2(0)},
-      {"PROCPARAEPD", I2(0)},
-      {"HMIASSIGNLINE", I2(0)},
-      {"HMIASSIGNLINE2", I2(0)},
-      {"is_PulseAssign", I2(0)}}},
-    {"assignments on",
-     {{"SUPERVISIONASSIGNSYSERROR", I2(1)},
-      {"SUPERVISIONASSIGNPROCERROR", I2(1)},
-      {"STATERELOUTPASSIGN", I2(8)},
-      {"STATEINPASSIGN", I2(3)},
-      {"HMIASSIGNLINE", I2(29)},
-      {"HMIASSIGNLINE2", I2(7)},
-      {"VERSIONINFOFCHIPECC", I2(1)},
-      {"PROCPARAECC", I2(1)}}},
-    {"status output on flow direction", {{"STATERELOUTPASSIGN", I2(6)}, {"is_RelSymmetry", I2(0)}}},
-    {"simulations on",
-     {{"CURROUTPSIMMODE", I2(1)},
-      {"FREQOUTPSIMMODE", I2(1)},
-      {"PULSEOUTPSIMMODE", I2(1)},
-      {"STATEINPSIM", I2(1)},
-      {"STATERELOUTPSIMMODE", I2(1)},
-      {"SUPERVISIONSIMMEASVAR", I2(1)},
-      {"SUPERVISIONSIMFAILSAFEMODE", I2(1)}}},
-    {"continuous pulse simulation, older I/O software",
-     {{"PULSEOUTPSIMMODE", I2(2)}, {"VERSIONINFOIOSWREV", I2(3)}}},
-    {"other units",
-     {{"SYSUNITVOLFLOW", I2(83)},
-      {"SYSUNITVOL", I2(20)},
-      {"TOTUNITVOL1", I2(0)},
-      {"TOTUNITVOL2", I2(20)},
-      {"SYSUNITNOMINALDIAMETER", I2(1)}}},
-    {"units outside the tables",
-     {{"SYSUNITVOLFLOW", I2(84)}, {"SYSUNITVOL", I2(21)}, {"TOTUNITVOL1", I2(21)}}},
-    {"no empty pipe electrode", {{"SENSPARAEPD", I2(0)}}},
-    {"eastern languages, display type 3",
-     {{"VERSIONINFOAMPLANGUAGEGROUP", I2(2)}, {"HMIDISPLAYTYPE", I2(4)}}},
-    {"asian languages", {{"VERSIONINFOAMPLANGUAGEGROUP", I2(3)}}},
-    {"last exchange failed", {{"__ZEMO__LASTCOMMUNICATIONSTATUS", I2(1)}}},
-    {"status summary raised", {{"header_state", I2(1)}}},
-};
-
-class EveryVariableTest : public ::testing::TestWithParam<Scenario> {};
-
-// Attributes twice and validity once, in registration order: no failure, no
-// reference error, the second computation the same as the first, and the
-// validity operation agreeing with the validity the attributes left.
-TEST_P(EveryVariableTest, ComputesCleanlyAndRepeatably) {
-    Device device(GetParam().changes);
-    for (const VariableRow& row : kVariables) {
-        const std::string_view name = row.name;
-        const json first = device.Attributes(name);
-        const bool valid = device.Validity(name);
-        EXPECT_EQ(device.Attributes(name), first) << name;
-        if (first.contains("validity")) {
-            EXPECT_EQ(valid, first["validity"].get<bool>()) << name;
-        }
-    }
-    EXPECT_EQ(device.errors(), std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(DeviceStates, EveryVariableTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& state) {
-                             std::string name;
-                             for (char c : state.param.name)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
-
-// Every variable a validity rule, an entry condition or a unit selection reads,
-// and the access level and header state the handling rules read, is changed by
-// some state above: a new condition fails here until a state flips it.
-TEST(DeviceStatesTest, FlipEveryTestedVariable) {
-    std::set<std::string_view> tested = {"HMISTATELOCKING", "__ZEMO__LASTCOMMUNICATIONSTATUS",
-                                         "header_state"};
-    auto collect = [&](const cond::Condition& condition) {
-        for (const auto& node : condition.nodes()) {
-            if (!node.variable.empty()) tested.insert(node.variable);
-        }
-    };
-    for (const VariableRow& row : kVariables) {
-        collect(row.validity.guard);
-        collect(row.validity.test);
-        for (const auto& step : row.entries.steps) collect(step.condition);
-        if (!row.unit.selector.empty()) tested.insert(row.unit.selector);
-    }
-    std::set<std::string_view> changed;
-    for (const auto& scenario : kScenarios) {
-        for (const auto& [name, value] : scenario.changes) changed.insert(name);
-    }
-    for (std::string_view name : tested) EXPECT_TRUE(changed.contains(name)) << name << " is never changed";
-}
 
 // ---- the totals the description states ----------------------------------------------
 

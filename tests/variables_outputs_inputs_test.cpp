@@ -531,103 +531,11 @@ TEST_F(OutputsInputsTest, FloatFormatsAndLimitsWithTheirVariantTypes) {
     EXPECT_EQ(endValue["max"], (json{{"0", {{"R8", 1e21}}}}));
 }
 
-// ---- every row ----------------------------------------------------------------------------
+// ---- values a condition cannot use ---------------------------------------------------------
 
-struct Profile {
-    std::string name;
-    Settings settings;
-};
-
-// The device states the rows' conditions tell apart: access levels, modules
-// fitted or not, assignments and simulations off and on.
-std::vector<Profile> Profiles() {
-    std::vector<Profile> profiles = {{"default", {}}};
-    const Settings off = {{"CURROUTPASSIGN", I2(0)},       {"PULSEFREQOUTPOPERATIONMODE", I2(0)},
-                          {"FREQOUTPASSIGN", I2(0)},       {"PULSEOUTPASSIGN", I2(0)},
-                          {"STATEINPASSIGN", I2(0)},       {"STATERELOUTPASSIGN", I2(0)},
-                          {"CURROUTPSIMMODE", I2(0)},      {"FREQOUTPSIMMODE", I2(0)},
-                          {"PULSEOUTPSIMMODE", I2(0)},     {"STATEINPSIM", I2(0)},
-                          {"STATERELOUTPSIMMODE", I2(0)},  {"CURROUTPADJSEL", I2(0)},
-                          {"FREQOUTPFAILSAFEMODE", I2(0)}, {"SENSPARAEPD", I2(0)},
-                          {"upload_started", I2(0)},       {"VERSIONINFOIOSWREV", I2(0)}};
-    const Settings on = {{"CURROUTPASSIGN", I2(1)},       {"PULSEFREQOUTPOPERATIONMODE", I2(1)},
-                         {"FREQOUTPASSIGN", I2(1)},       {"PULSEOUTPASSIGN", I2(1)},
-                         {"STATEINPASSIGN", I2(1)},       {"STATERELOUTPASSIGN", I2(8)},
-                         {"CURROUTPSIMMODE", I2(1)},      {"FREQOUTPSIMMODE", I2(1)},
-                         {"PULSEOUTPSIMMODE", I2(1)},     {"STATEINPSIM", I2(1)},
-                         {"STATERELOUTPSIMMODE", I2(1)},  {"CURROUTPADJSEL", I2(2)},
-                         {"FREQOUTPFAILSAFEMODE", I2(1)}, {"SENSPARAEPD", I2(1)},
-                         {"upload_started", I2(1)},       {"VERSIONINFOIOSWREV", I2(4)},
-                         {"SYSUNITVOLFLOW", I2(10)},      {"SYSUNITVOL", I2(4)}};
-    for (int access = 0; access <= 3; ++access) {
-        for (int module : {0, 1}) {
-            for (const Settings* switches : {&off, &on}) {
-                Settings settings = *switches;
-                settings["HMISTATELOCKING"] = I2(access);
-                settings["HWBLOCKTABLEENTRY2"] = I2(module ? 68 : 255);
-                settings["HWBLOCKTABLEENTRY3"] = I2(module ? 72 : 255);
-                settings["HWBLOCKTABLEENTRY4"] = I2(module ? 76 : 255);
-                profiles.push_back({"access " + std::to_string(access) +
-                                        (module ? ", fitted" : ", not fitted") +
-                                        (switches == &on ? ", switched on" : ", switched off"),
-                                    settings});
-            }
-        }
-    }
-    Settings pulse = on;
-    pulse["PULSEFREQOUTPOPERATIONMODE"] = I2(0);
-    profiles.push_back({"pulse mode, switched on", pulse});
-    return profiles;
-}
-
-// Every row, against every profile, computes without a host error; a second
-// computation gives the same result; a class set that held every code before
-// ends with exactly the row's codes; the validity of the attribute evaluation
-// is that of the validity evaluation.
-TEST_F(OutputsInputsTest, EveryRowComputesAgainAndAgainToTheSameUnderEveryProfile) {
-    for (const auto& profile : Profiles()) {
-        refhost::Host fresh;
-        fresh.Register(*model);
-        for (const auto& [name, value] : profile.settings) fresh.SetValue(name, value);
-        for (const auto& row : kOutputInputVariables) {
-            SCOPED_TRACE(profile.name + ": " + std::string(row.name));
-            auto concrete = fresh.Find<refhost::DevVariable>(row.name, host::kKindVariable);
-            ASSERT_TRUE(concrete);
-            for (int code = 0; code <= 12; ++code) concrete->state().classes->state()[code] = true;
-            host::Ptr<host::IDevVariable> obj = concrete;
-            const HostContext context{fresh.Kernel(), fresh.ComponentModel()};
-
-            auto first = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj},
-                                         [&] { ComputeAttributes(row, context, obj); });
-            ASSERT_FALSE(first.error) << first.Text();
-            const json once = refhost::ItemJson(obj);
-            auto second = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj},
-                                          [&] { ComputeAttributes(row, context, obj); });
-            ASSERT_FALSE(second.error) << second.Text();
-            const json twice = refhost::ItemJson(obj);
-            EXPECT_EQ(twice, once);
-            EXPECT_EQ(first.lines.size(), second.lines.size());
-
-            json classes = json::array();
-            for (auto code : row.classes) {
-                if (code >= 0) classes.push_back(code);
-            }
-            std::sort(classes.begin(), classes.end());
-            EXPECT_EQ(twice["classes"], classes);
-            EXPECT_TRUE(twice["handling"]["read"]);
-            EXPECT_TRUE(twice.contains("label"));
-
-            auto validity = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj},
-                                            [&] { ComputeValidity(row, context, obj); });
-            ASSERT_FALSE(validity.error) << validity.Text();
-            EXPECT_EQ(refhost::ItemJson(obj)["validity"], twice["validity"]);
-        }
-    }
-}
-
-// Values a condition or unit selection cannot use: nothing fails; unknown
-// values count as not holding, so nothing conditional is granted or offered.
-TEST_F(OutputsInputsTest, BadValuesInWhatTheRowsReadNeverFail) {
+// Unknown values count as not holding, so nothing conditional is granted or
+// offered; a selected unit without a usable selector is empty.
+TEST_F(OutputsInputsTest, UnknownValuesInWhatTheRowsReadGrantAndOfferNothing) {
     const std::vector<std::string> read = {
         "CURROUTPASSIGN",      "CURROUTPSIMMODE",      "CURROUTPADJSEL",
         "HMISTATELOCKING",     "upload_started",       "HWBLOCKTABLEENTRY2",

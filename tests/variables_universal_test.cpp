@@ -1,8 +1,8 @@
 // The universal and common-practice variables: the host calls of each shape
 // (a status byte with status classes, the device status with its output classes
 // and post-read action, an entry list copied from a code table, an unsigned with
-// a 32-bit limit, a write-only and an access-level handling), the catalogue as
-// the host holds it afterwards, and a sweep over device profiles.
+// a 32-bit limit, a write-only and an access-level handling), and the catalogue
+// as the host holds it afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -753,99 +753,7 @@ TEST_F(UniversalVariablesTest, TextFieldsFollowTheAccessLevel) {
     }
 }
 
-// ---- the sweep ---------------------------------------------------------------------------------
-
-struct Profile {
-    const char* label;
-    std::vector<std::pair<const char*, host::Variant>> values;
-};
-
-std::vector<Profile> Profiles() {
-    using V = host::Variant;
-    return {
-        {"default", {}},
-        {"customer", {{"HMISTATELOCKING", V::I2(1)}}},
-        {"service", {{"HMISTATELOCKING", V::I2(2)}}},
-        {"administrator", {{"HMISTATELOCKING", V::I2(3)}}},
-        {"no optional module",
-         {{"HWBLOCKTABLEENTRY2", V::I2(255)},
-          {"HWBLOCKTABLEENTRY3", V::I2(255)},
-          {"HWBLOCKTABLEENTRY4", V::I2(255)}}},
-        {"assignments off",
-         {{"CURROUTPASSIGN", V::I2(0)},
-          {"TOTASSIGN1", V::I2(0)},
-          {"TOTASSIGN2", V::I2(0)},
-          {"FREQOUTPASSIGN", V::I2(0)},
-          {"PULSEOUTPASSIGN", V::I2(0)},
-          {"STATEINPASSIGN", V::I2(0)},
-          {"STATERELOUTPASSIGN", V::I2(0)}}},
-        {"assignments on",
-         {{"CURROUTPASSIGN", V::I2(1)},
-          {"TOTASSIGN1", V::I2(1)},
-          {"TOTASSIGN2", V::I2(1)},
-          {"FREQOUTPASSIGN", V::I2(1)},
-          {"PULSEOUTPASSIGN", V::I2(1)},
-          {"STATEINPASSIGN", V::I2(1)},
-          {"STATERELOUTPASSIGN", V::I2(8)}}},
-        {"simulations on",
-         {{"CURROUTPSIMMODE", V::I2(1)},
-          {"FREQOUTPSIMMODE", V::I2(1)},
-          {"PULSEOUTPSIMMODE", V::I2(1)},
-          {"STATEINPSIM", V::I2(1)},
-          {"STATERELOUTPSIMMODE", V::I2(1)},
-          {"SUPERVISIONSIMMEASVAR", V::I2(1)}}},
-        {"simulations off",
-         {{"CURROUTPSIMMODE", V::I2(0)},
-          {"FREQOUTPSIMMODE", V::I2(0)},
-          {"PULSEOUTPSIMMODE", V::I2(0)},
-          {"STATEINPSIM", V::I2(0)},
-          {"STATERELOUTPSIMMODE", V::I2(0)},
-          {"SUPERVISIONSIMMEASVAR", V::I2(0)}}},
-    };
-}
-
-bool FollowsTheAccessLevel(std::string_view name) {
-    return name == "tag" || name == "message" || name == "descriptor" || name == "date";
-}
-
-// Every row computes without error under each profile, and a second computation
-// gives the same calls and the same item. Nothing but the handling of the text
-// fields depends on the profile.
-TEST(UniversalVariablesSweepTest, EveryRowUnderEveryProfileAndAgain) {
-    std::map<std::string, json> underDefault;
-    for (const auto& profile : Profiles()) {
-        SCOPED_TRACE(profile.label);
-        auto model = CreateDDDataModel();
-        refhost::Host host;
-        host.Register(*model);
-        for (const auto& [name, value] : profile.values) host.SetValue(name, value);
-        for (const auto& row : kUniversalVariables) {
-            SCOPED_TRACE(std::string(row.name));
-            host::Ptr<host::IDevVariable> obj =
-                host.Find<refhost::DevVariable>(row.name, host::kKindVariable);
-            ASSERT_TRUE(obj);
-            auto compute = [&] {
-                return host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-                    variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
-                });
-            };
-            const auto first = compute();
-            ASSERT_FALSE(first.error) << first.Text();
-            EXPECT_TRUE(first.errors.empty());
-            const json once = refhost::ItemJson(obj);
-            const auto second = compute();
-            EXPECT_EQ(second.lines, first.lines);
-            EXPECT_EQ(refhost::ItemJson(obj), once);
-
-            json comparable = once;
-            if (FollowsTheAccessLevel(row.name)) comparable.erase("handling");
-            const auto [known, added] = underDefault.emplace(std::string(row.name), comparable);
-            if (!added) {
-                EXPECT_EQ(comparable, known->second);
-            }
-        }
-    }
-}
+// ---- the bit entries ------------------------------------------------------------------------
 
 // The status class codes over all 211 bit entries of the device's 28 bit
 // enumerations, which all are in this group.
