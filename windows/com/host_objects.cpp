@@ -7,6 +7,7 @@
 
 #include "ZemoHartComps.h"
 #include "com/com.hpp"
+#include "com/picture.hpp"
 
 namespace veltra::com {
 namespace {
@@ -14,49 +15,6 @@ namespace {
 constexpr std::array<const CLSID*, host::kClassCount> kClassIds = {
 #define CREATED_CLASS(Class, Interface, ...) &CLSID_##Class,
 #include "host/classes.def"
-};
-
-// A COM object seen from the component, by the interface pointer it was handed.
-class HeldObject final : public Held {
-public:
-    explicit HeldObject(IUnknown* object) : object_(object) { object_->AddRef(); }
-    IUnknown* unknown() const override { return object_.get(); }
-
-private:
-    ComPtr<IUnknown> object_;
-};
-
-// The platform's picture as host::IPicture; sizes in pixels at 96 dots per inch.
-class HeldPicture final : public Held, public host::IPicture {
-public:
-    explicit HeldPicture(::IPicture* picture) : picture_(picture) {}
-    IUnknown* unknown() const override { return picture_.get(); }
-
-    std::int32_t Width() override {
-        OLE_XSIZE_HIMETRIC width = 0;
-        Check(picture_->get_Width(&width), "IPicture.Width");
-        return Pixels(width);
-    }
-    std::int32_t Height() override {
-        OLE_YSIZE_HIMETRIC height = 0;
-        Check(picture_->get_Height(&height), "IPicture.Height");
-        return Pixels(height);
-    }
-    std::int32_t BitsPerPixel() override {
-        OLE_HANDLE handle = 0;
-        Check(picture_->get_Handle(&handle), "IPicture.Handle");
-        ICONINFO info{};
-        if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) return 0;
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        if (info.hbmMask) DeleteObject(info.hbmMask);
-        return bitmap.bmBitsPixel;
-    }
-
-private:
-    static std::int32_t Pixels(long himetric) { return static_cast<std::int32_t>(MulDiv(himetric, 96, 2540)); }
-    ComPtr<::IPicture> picture_;
 };
 
 [[noreturn]] void InvalidPicture(const char* why) {
@@ -71,26 +29,6 @@ std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_
 }
 
 }  // namespace
-
-host::Ptr<host::IObject> Wrap(IUnknown* object) {
-    if (!object) return nullptr;
-    ::IPicture* picture = nullptr;
-    if (SUCCEEDED(object->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture)))) {
-        return std::make_shared<HeldPicture>(picture);
-    }
-    return std::make_shared<HeldObject>(object);
-}
-
-void* Unwrap(const host::Ptr<host::IObject>& object, REFIID iid) {
-    if (!object) return nullptr;
-    const auto* held = dynamic_cast<const Held*>(object.get());
-    if (!held) {
-        throw host::Error(host::hresult::kTypeMismatch, "COM", "the object is no COM object");
-    }
-    void* result = nullptr;
-    Check(held->unknown()->QueryInterface(iid, &result), "QueryInterface");
-    return result;
-}
 
 }  // namespace veltra::com
 

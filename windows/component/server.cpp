@@ -9,6 +9,7 @@
 
 #include "ZemoHartComps.h"
 #include "com/com.hpp"
+#include "com/dispatch.hpp"
 #include "common/identity.hpp"
 #include "component.h"
 #include "frame/entry.hpp"
@@ -37,68 +38,17 @@ std::wstring ModuleFile() {
     }
 }
 
-// The vtable half of a dual interface: ITypeInfo::Invoke on the dispatch half
-// would come back through IDispatch::Invoke.
-HRESULT VtableTypeInfo(ITypeLib* library, REFIID iid, ITypeInfo** out) {
-    ComPtr<ITypeInfo> info;
-    HRESULT result = library->GetTypeInfoOfGuid(iid, info.out());
-    if (FAILED(result)) return result;
-    HREFTYPE vtable = 0;
-    if (SUCCEEDED(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable))) {
-        return info->GetRefTypeInfo(vtable, out);
-    }
-    *out = info.detach();
-    return S_OK;
-}
-
-// The component's own library, read from this file's resources; the host's, from the registry.
+// The component's own library, read from this file's resources.
 HRESULT OwnTypeInfo(REFIID iid, ITypeInfo** out) {
     ComPtr<ITypeLib> library;
     HRESULT result = LoadTypeLibEx(ModuleFile().c_str(), REGKIND_NONE, library.out());
-    return FAILED(result) ? result : VtableTypeInfo(library.get(), iid, out);
+    return FAILED(result) ? result : com::VtableTypeInfo(library.get(), iid, out);
 }
-
-HRESULT HostTypeInfo(REFIID iid, ITypeInfo** out) {
-    ComPtr<ITypeLib> library;
-    HRESULT result = LoadRegTypeLib(LIBID_ZemoHartComps, 1, 0, 0, library.out());
-    return FAILED(result) ? result : VtableTypeInfo(library.get(), iid, out);
-}
-
-using TypeInfoSource = HRESULT (*)(REFIID, ITypeInfo**);
-
-// IDispatch of one dual interface `Dual` through its type information.
-template <class Dual, TypeInfoSource Source>
-class DispatchOf : public Dual {
-public:
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_POINTER;
-        *count = 1;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        return index == 0 ? Source(__uuidof(Dual), out) : DISP_E_BADINDEX;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
-                                            DISPID* ids) override {
-        ComPtr<ITypeInfo> info;
-        const HRESULT result = Source(__uuidof(Dual), info.out());
-        return FAILED(result) ? result : info->GetIDsOfNames(names, count, ids);
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* exception, UINT* argument) override {
-        ComPtr<ITypeInfo> info;
-        const HRESULT loaded = Source(__uuidof(Dual), info.out());
-        if (FAILED(loaded)) return loaded;
-        return info->Invoke(static_cast<Dual*>(this), id, flags, params, result, exception, argument);
-    }
-};
 
 // A class of the component: the host interface `Host` on the object itself and
 // the empty default interface `Default` beside it, one identity, one count.
 template <class Host, class Default>
-class ComponentObject : public DispatchOf<Host, HostTypeInfo> {
+class ComponentObject : public com::DispatchOf<Host, com::HostTypeInfo> {
 public:
     ComponentObject() { InterlockedIncrement(&g_users); default_.outer = this; }
     virtual ~ComponentObject() { InterlockedDecrement(&g_users); }
@@ -124,7 +74,7 @@ public:
     }
 
 private:
-    struct DefaultPart final : DispatchOf<Default, OwnTypeInfo> {
+    struct DefaultPart final : com::DispatchOf<Default, OwnTypeInfo> {
         ComponentObject* outer = nullptr;
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
             return outer->QueryInterface(iid, out);
