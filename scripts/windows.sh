@@ -35,6 +35,13 @@ cmake -S windows -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out/cmake"
 for file in ZEMOKLV_HE13A0401.dll veltra_refhost.dll com_test.exe; do cp "$out/cmake/$file" "$out/"; done
 
+# The Linux side of the trace comparison: the same operations, component linked in.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S windows/trace -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$out/linux"
+"$out/linux/linux_trace" >"$out/linux_trace.txt"
+
 # Only system DLLs may be imported.
 imports=$(i686-w64-mingw32-objdump -p "$out/ZEMOKLV_HE13A0401.dll" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
 for dll in $imports; do
@@ -76,7 +83,7 @@ host_before=$(host_keys)
 [ -n "$host_before" ] || { echo "the host library is not registered" >&2; exit 1; }
 wine regsvr32 /s "$component"
 [ "$(component_keys)" -gt 0 ] || { echo "regsvr32 registered nothing of the component" >&2; exit 1; }
-wine "$out/com_test.exe" "$component" "$folder"
+wine "$out/com_test.exe" "$component" "$folder" "$host" "$(winepath -w "$out/linux_trace.txt")"
 wine regsvr32 /u /s "$component"
 left=$(component_keys)
 [ "$left" -eq 0 ] || { echo "regsvr32 /u left $left registry lines of the component" >&2; exit 1; }

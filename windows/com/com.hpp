@@ -28,6 +28,7 @@ public:
     I* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
     I** out() { *this = ComPtr{}; return &p_; }
+    I** out_keep() { return &p_; }  // an in-out slot: the callee may replace what it holds
     I* detach() { return std::exchange(p_, nullptr); }
 
 private:

@@ -46,6 +46,18 @@ void Raise(HRESULT result, std::string_view call) {
         SysFreeString(text);
         info->Release();
     }
+    if (description.empty()) {
+        // The callee left no description: the system's text for the code.
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, static_cast<DWORD>(result), 0,
+                                            reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        description = ToUtf8(text, length);
+        LocalFree(text);
+        while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
+        if (description.empty()) description = source + " failed";
+    }
     throw host::Error(static_cast<std::int32_t>(result), std::move(source), std::move(description));
 }
 

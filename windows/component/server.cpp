@@ -163,28 +163,83 @@ private:
     std::unique_ptr<host::IKernelInformation> kernel_ = CreateKernelInformation();
 };
 
-// IDDDataModel: the host's item objects reach the component through the
-// wrappers of the host classes; until those exist every call reports so.
+template <class Cpp>
+host::Ptr<Cpp> As(IUnknown* object) {
+    return std::dynamic_pointer_cast<Cpp>(com::Wrap(object));
+}
+
+// A by-reference BSTR back to the caller, replaced only when the component changed it.
+void PassBack(BSTR* slot, const std::string& text) {
+    if (com::ToUtf8(*slot) == text) return;
+    BSTR fresh = com::ToBstr(text);
+    SysFreeString(*slot);
+    *slot = fresh;
+}
+
+// A by-reference object back to the caller, replaced only when the component changed it.
+template <class Com, class Cpp>
+void PassBack(Com** slot, const host::Ptr<Cpp>& object) {
+    auto fresh = com::UnwrapAs<Com>(object);
+    if (fresh.get() == *slot) return;
+    if (*slot) (*slot)->Release();
+    *slot = fresh.detach();
+}
+
+// IDDDataModel over the component's DDDataModel: arguments in, the by-reference
+// Name and Obj back out, the result last.
 class DDDataModelObject final : public ComponentObject<::IDDDataModel, ::_DDDataModel> {
 public:
-#define COMPUTE(Name, Type)                                                                          \
-    HRESULT STDMETHODCALLTYPE Name(::IKernel*, ::IComponentModel*, BSTR*, Type**, Type** out) override { \
-        if (out) *out = nullptr;                                                                      \
-        return Missing();                                                                             \
+#define COMPUTE(Member, Type)                                                                              \
+    HRESULT STDMETHODCALLTYPE Member(::IKernel* kernel, ::IComponentModel* model, BSTR* name, ::Type** obj,  \
+                                     ::Type** out) override {                                              \
+        if (!name || !obj || !out) return E_POINTER;                                                       \
+        *out = nullptr;                                                                                    \
+        return Guarded([&] {                                                                               \
+            std::string nameText = com::ToUtf8(*name);                                                     \
+            auto object = As<host::Type>(*obj);                                                            \
+            auto result = model_->Member(As<host::IKernel>(kernel), As<host::IComponentModel>(model),      \
+                                         nameText, object);                                                \
+            PassBack(name, nameText);                                                                      \
+            PassBack(obj, object);                                                                         \
+            *out = com::UnwrapAs<::Type>(result).detach();                                                 \
+        });                                                                                                \
     }
-#define INIT(Name) \
-    HRESULT STDMETHODCALLTYPE Name(::IComponentModel*, ::IItemRefList*, ::IItemRefList*) override { return Missing(); }
-    COMPUTE(ComputeArrayAttrs, ::IDevArray)
-    COMPUTE(ComputeCmdAttrs, ::IDevCommand)
-    COMPUTE(ComputeCollectionAttrs, ::IDevCollection)
-    COMPUTE(ComputeEditDisplayAttrs, ::IDevEditDisplay)
-    COMPUTE(ComputeMenuAttrs, ::IDevMenu)
-    COMPUTE(ComputeMethodAttrs, ::IDevMethod)
-    COMPUTE(ComputeRefreshSpecifier, ::IRefreshRelation)
-    COMPUTE(ComputeUnitSpecifier, ::IUnitRelation)
-    COMPUTE(ComputeVarAttrs, ::IDevVariable)
-    COMPUTE(ComputeVarType, ::IDevVariable)
-    COMPUTE(ComputeWriteAsOneSpecifier, ::IWriteAsOneRelation)
+#define VALIDITY(Member, Type)                                                                             \
+    HRESULT STDMETHODCALLTYPE Member(::IKernel* kernel, ::IComponentModel* model, BSTR* name, ::Type** obj,  \
+                                     VARIANT_BOOL* out) override {                                         \
+        if (!name || !obj || !out) return E_POINTER;                                                       \
+        *out = VARIANT_FALSE;                                                                              \
+        return Guarded([&] {                                                                               \
+            std::string nameText = com::ToUtf8(*name);                                                     \
+            auto object = As<host::Type>(*obj);                                                            \
+            const bool valid = model_->Member(As<host::IKernel>(kernel), As<host::IComponentModel>(model), \
+                                              nameText, object);                                           \
+            PassBack(name, nameText);                                                                      \
+            PassBack(obj, object);                                                                         \
+            *out = valid ? VARIANT_TRUE : VARIANT_FALSE;                                                   \
+        });                                                                                                \
+    }
+#define INIT(Member)                                                                                       \
+    HRESULT STDMETHODCALLTYPE Member(::IComponentModel* model, ::IItemRefList* commands,                    \
+                                     ::IItemRefList* relations) override {                                 \
+        return Guarded([&] {                                                                               \
+            model_->Member(As<host::IComponentModel>(model), As<host::IItemRefList>(commands),             \
+                           As<host::IItemRefList>(relations));                                             \
+        });                                                                                                \
+    }
+    COMPUTE(ComputeArrayAttrs, IDevArray)
+    COMPUTE(ComputeCmdAttrs, IDevCommand)
+    COMPUTE(ComputeCollectionAttrs, IDevCollection)
+    COMPUTE(ComputeEditDisplayAttrs, IDevEditDisplay)
+    COMPUTE(ComputeMenuAttrs, IDevMenu)
+    COMPUTE(ComputeMethodAttrs, IDevMethod)
+    COMPUTE(ComputeRefreshSpecifier, IRefreshRelation)
+    COMPUTE(ComputeUnitSpecifier, IUnitRelation)
+    COMPUTE(ComputeVarAttrs, IDevVariable)
+    COMPUTE(ComputeVarType, IDevVariable)
+    COMPUTE(ComputeWriteAsOneSpecifier, IWriteAsOneRelation)
+    VALIDITY(ComputeMethodValidity, IDevMethod)
+    VALIDITY(ComputeVarValidity, IDevVariable)
     INIT(InitArrays)
     INIT(InitCommands)
     INIT(InitCollections)
@@ -194,32 +249,31 @@ public:
     INIT(InitRelations)
     INIT(InitVariables)
 #undef COMPUTE
+#undef VALIDITY
 #undef INIT
-    HRESULT STDMETHODCALLTYPE ComputeMethodValidity(::IKernel*, ::IComponentModel*, BSTR*, ::IDevMethod**,
-                                                    VARIANT_BOOL* out) override {
-        if (out) *out = VARIANT_FALSE;
-        return Missing();
-    }
-    HRESULT STDMETHODCALLTYPE ComputeVarValidity(::IKernel*, ::IComponentModel*, BSTR*, ::IDevVariable**,
-                                                 VARIANT_BOOL* out) override {
-        if (out) *out = VARIANT_FALSE;
-        return Missing();
-    }
-    HRESULT STDMETHODCALLTYPE ExecuteMethodBody(::IKernel*, ::IComponentModel*, BSTR*, ::IDevItem**,
-                                                VARIANT_BOOL*) override {
-        return Missing();
+
+    HRESULT STDMETHODCALLTYPE ExecuteMethodBody(::IKernel* kernel, ::IComponentModel* model, BSTR* name,
+                                                ::IDevItem** obj, VARIANT_BOOL* inAbort) override {
+        if (!name || !obj || !inAbort) return E_POINTER;
+        return Guarded([&] {
+            std::string nameText = com::ToUtf8(*name);
+            auto object = As<host::IDevItem>(*obj);
+            bool aborting = *inAbort != VARIANT_FALSE;
+            model_->ExecuteMethodBody(As<host::IKernel>(kernel), As<host::IComponentModel>(model), nameText,
+                                      object, aborting);
+            PassBack(name, nameText);
+            PassBack(obj, object);
+            *inAbort = aborting ? VARIANT_TRUE : VARIANT_FALSE;
+        });
     }
     HRESULT STDMETHODCALLTYPE GetCompilerAttrs(::ICollection** out) override {
-        if (out) *out = nullptr;
-        return Missing();
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        return Guarded([&] { *out = com::UnwrapAs<::ICollection>(model_->GetCompilerAttrs()).detach(); });
     }
 
 private:
-    static HRESULT Missing() {
-        return com::Report(host::Error(static_cast<std::int32_t>(E_NOTIMPL),
-                                       std::string(identity::kLibraryName.view()),
-                                       "the host item adapters are not built into this server yet"));
-    }
+    std::unique_ptr<host::IDDDataModel> model_ = CreateDDDataModel();
 };
 
 // ---- the classes, their factories and their registration ------------------------

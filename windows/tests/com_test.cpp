@@ -2,7 +2,9 @@
 // outer shell: exports, resources, class factories, registration by ProgID,
 // KernelInformation through IKernelInformation and through IDispatch, the
 // unload count and errors through IErrorInfo.
-// Usage: com_test <component file> <expected ServerPath>
+// Then replays the traced operations through the reference host's COM library
+// and compares the trace with the Linux build's, byte for byte.
+// Usage: com_test <component file> <expected ServerPath> <host library> <Linux trace file>
 #include <windows.h>
 #include <olectl.h>
 
@@ -279,11 +281,60 @@ void CheckErrorInfo() {
     SysFreeString(description);
 }
 
+std::string ReadFile(const wchar_t* path) {
+    std::string text;
+    if (FILE* file = _wfopen(path, L"rb")) {
+        char buffer[65536];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, read);
+        std::fclose(file);
+    }
+    return text;
+}
+
+void CheckTraces(const wchar_t* hostLibrary, const wchar_t* linuxTrace) {
+    HMODULE host = LoadLibraryW(hostLibrary);
+    using Replay = HRESULT(STDAPICALLTYPE*)(char**);
+    auto replay = host ? reinterpret_cast<Replay>(reinterpret_cast<void*>(GetProcAddress(host, "VeltraRefHost_Replay")))
+                       : nullptr;
+    Expect(replay != nullptr, "the host library offers the trace replay");
+    if (!replay) return;
+    char* trace = nullptr;
+    const HRESULT result = replay(&trace);
+    std::string windows = trace ? trace : "";
+    CoTaskMemFree(trace);
+    if (FAILED(result)) {
+        IErrorInfo* info = nullptr;
+        BSTR description = nullptr;
+        if (GetErrorInfo(0, &info) == S_OK && info) {
+            info->GetDescription(&description);
+            info->Release();
+        }
+        std::printf("replay failed: 0x%08lx %s\n", static_cast<unsigned long>(result), Text(description).c_str());
+        SysFreeString(description);
+    }
+    const std::string linux = ReadFile(linuxTrace);
+    std::size_t line = 1, at = 0;
+    while (at < windows.size() && at < linux.size() && windows[at] == linux[at]) {
+        if (windows[at] == '\n') ++line;
+        ++at;
+    }
+    const bool same = SUCCEEDED(result) && !linux.empty() && windows == linux;
+    Expect(same, "the traces agree with Linux byte for byte (" + std::to_string(windows.size()) + " bytes)" +
+                     (same ? "" : ", first difference in line " + std::to_string(line)));
+    if (!same) {
+        std::wstring path = std::wstring(linuxTrace) + L".windows";
+        if (FILE* file = _wfopen(path.c_str(), L"wb")) {
+            std::fwrite(windows.data(), 1, windows.size(), file);
+            std::fclose(file);
+        }
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: com_test <component file> <expected ServerPath>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: com_test <component file> <expected ServerPath> <host library> <Linux trace>\n");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -292,6 +343,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckCreation();
     CheckKernelInformation(ToUtf8(argv[2], wcslen(argv[2])));
     CheckErrorInfo();
+    CheckTraces(argv[3], argv[4]);
     CoUninitialize();
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;
