@@ -74,6 +74,13 @@ HRESULT Guarded(Body&& body) noexcept {
 host::Variant FromVariant(const VARIANT& value);
 void ToVariant(const host::Variant& value, VARIANT* out);  // out is initialised here
 
+// ---- the module --------------------------------------------------------------
+std::wstring ModuleFile();  // the DLL or program this code is linked into
+std::wstring GuidText(REFGUID id);
+// Under HKEY_CLASSES_ROOT; a tree that is already gone counts as deleted.
+HRESULT SetRegistryValue(const std::wstring& key, const wchar_t* name, const std::wstring& value);
+HRESULT DeleteRegistryTree(const std::wstring& key);
+
 // ---- objects ----------------------------------------------------------------
 // A C++ host object that stands for a COM object: its interface pointer.
 class Held : public virtual host::IObject {

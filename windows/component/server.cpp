@@ -14,8 +14,6 @@
 #include "component.h"
 #include "frame/entry.hpp"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
 namespace veltra::server {
 namespace {
 
@@ -26,17 +24,7 @@ using com::Guarded;
 // COM asks for this count through DllCanUnloadNow; it is the module's only state.
 LONG g_users = 0;
 
-HMODULE Module() { return reinterpret_cast<HMODULE>(&__ImageBase); }
-
-std::wstring ModuleFile() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(Module(), path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
+using com::ModuleFile;
 
 // The component's own library, read from this file's resources.
 HRESULT OwnTypeInfo(REFIID iid, ITypeInfo** out) {
@@ -338,32 +326,7 @@ private:
     LONG references_ = 1;
 };
 
-std::wstring GuidText(REFGUID id) {
-    wchar_t text[40] = {};
-    StringFromGUID2(id, text, 40);
-    return text;
-}
-
-HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    HKEY handle = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &handle, nullptr);
-    if (status == ERROR_SUCCESS) {
-        status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(handle);
-    }
-    return HRESULT_FROM_WIN32(status);
-}
-
-HRESULT DeleteTree(const std::wstring& key) {
-    const LONG status = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
-    if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
-        return S_OK;
-    }
-    return HRESULT_FROM_WIN32(status);
-}
+using com::GuidText;
 
 std::wstring LibraryName() { return com::ToWide(identity::kLibraryName.view()); }
 
@@ -383,7 +346,7 @@ HRESULT RegisterClasses(const std::wstring& file) {
             {progId + L"\\CLSID", nullptr, GuidText(*row.id)},
         };
         for (const auto& value : values) {
-            const HRESULT result = SetValue(value.key, value.name, value.value);
+            const HRESULT result = com::SetRegistryValue(value.key, value.name, value.value);
             if (FAILED(result)) return result;
         }
     }
@@ -405,14 +368,14 @@ HRESULT RegisterLibraryForLocaleZero() {
         RegCloseKey(source);
     }
     RegCloseKey(target);
-    return status == ERROR_SUCCESS ? DeleteTree(version + L"409") : HRESULT_FROM_WIN32(status);
+    return status == ERROR_SUCCESS ? com::DeleteRegistryTree(version + L"409") : HRESULT_FROM_WIN32(status);
 }
 
 HRESULT UnregisterClasses() {
     HRESULT outcome = S_OK;
     for (const ClassRow& row : kClasses) {
         for (const std::wstring& key : {L"CLSID\\" + GuidText(*row.id), LibraryName() + L"." + row.name}) {
-            const HRESULT result = DeleteTree(key);
+            const HRESULT result = com::DeleteRegistryTree(key);
             if (FAILED(result)) outcome = result;
         }
     }

@@ -45,17 +45,17 @@ private:
 
 class ComDataModel final : public host::IDDDataModel {
 public:
-    explicit ComDataModel(::IDDDataModel* model) : model_(model) {}
+    explicit ComDataModel(::IDDDataModel* component) : component_(component) {}
 
 #define COMPUTE(Member, Type)                                                                             \
     host::Ptr<host::Type> Member(KernelPtr kernel, ModelPtr model, std::string& name,                     \
                                  host::Ptr<host::Type>& obj) override {                                  \
-        const auto kernel_ = com::UnwrapAs<::IKernel>(kernel);                                            \
-        const auto model_ = com::UnwrapAs<::IComponentModel>(model);                                      \
+        const auto comKernel = com::UnwrapAs<::IKernel>(kernel);                                            \
+        const auto comModel = com::UnwrapAs<::IComponentModel>(model);                                      \
         BstrSlot nameSlot(name);                                                                          \
         ObjectSlot<::Type> objSlot(obj);                                                                  \
         ComPtr<::Type> result;                                                                            \
-        const HRESULT outcome = this->model_->Member(kernel_.get(), model_.get(), &nameSlot, &objSlot,    \
+        const HRESULT outcome = component_->Member(comKernel.get(), comModel.get(), &nameSlot, &objSlot,    \
                                                      result.out());                                       \
         name = nameSlot.Text();                                                                           \
         obj = std::dynamic_pointer_cast<host::Type>(objSlot.Object());                                    \
@@ -64,12 +64,12 @@ public:
     }
 #define VALIDITY(Member, Type)                                                                            \
     bool Member(KernelPtr kernel, ModelPtr model, std::string& name, host::Ptr<host::Type>& obj) override { \
-        const auto kernel_ = com::UnwrapAs<::IKernel>(kernel);                                            \
-        const auto model_ = com::UnwrapAs<::IComponentModel>(model);                                      \
+        const auto comKernel = com::UnwrapAs<::IKernel>(kernel);                                            \
+        const auto comModel = com::UnwrapAs<::IComponentModel>(model);                                      \
         BstrSlot nameSlot(name);                                                                          \
         ObjectSlot<::Type> objSlot(obj);                                                                  \
         VARIANT_BOOL result = VARIANT_FALSE;                                                              \
-        const HRESULT outcome = this->model_->Member(kernel_.get(), model_.get(), &nameSlot, &objSlot, &result); \
+        const HRESULT outcome = component_->Member(comKernel.get(), comModel.get(), &nameSlot, &objSlot, &result); \
         name = nameSlot.Text();                                                                           \
         obj = std::dynamic_pointer_cast<host::Type>(objSlot.Object());                                    \
         com::Check(outcome, "IDDDataModel." #Member);                                                     \
@@ -78,10 +78,10 @@ public:
 #define INIT(Member)                                                                                      \
     void Member(ModelPtr model, host::Ptr<host::IItemRefList> commands,                                   \
                 host::Ptr<host::IItemRefList> relations) override {                                       \
-        const auto model_ = com::UnwrapAs<::IComponentModel>(model);                                      \
-        const auto commands_ = com::UnwrapAs<::IItemRefList>(commands);                                   \
-        const auto relations_ = com::UnwrapAs<::IItemRefList>(relations);                                 \
-        com::Check(this->model_->Member(model_.get(), commands_.get(), relations_.get()),                 \
+        const auto comModel = com::UnwrapAs<::IComponentModel>(model);                                      \
+        const auto comCommands = com::UnwrapAs<::IItemRefList>(commands);                                   \
+        const auto comRelations = com::UnwrapAs<::IItemRefList>(relations);                                 \
+        com::Check(component_->Member(comModel.get(), comCommands.get(), comRelations.get()),                 \
                    "IDDDataModel." #Member);                                                              \
     }
     COMPUTE(ComputeArrayAttrs, IDevArray)
@@ -111,12 +111,12 @@ public:
 
     void ExecuteMethodBody(KernelPtr kernel, ModelPtr model, std::string& name, host::Ptr<host::IDevItem>& obj,
                            bool& inAbort) override {
-        const auto kernel_ = com::UnwrapAs<::IKernel>(kernel);
-        const auto model_ = com::UnwrapAs<::IComponentModel>(model);
+        const auto comKernel = com::UnwrapAs<::IKernel>(kernel);
+        const auto comModel = com::UnwrapAs<::IComponentModel>(model);
         BstrSlot nameSlot(name);
         ObjectSlot<::IDevItem> objSlot(obj);
         VARIANT_BOOL aborting = inAbort ? VARIANT_TRUE : VARIANT_FALSE;
-        const HRESULT outcome = this->model_->ExecuteMethodBody(kernel_.get(), model_.get(), &nameSlot, &objSlot, &aborting);
+        const HRESULT outcome = component_->ExecuteMethodBody(comKernel.get(), comModel.get(), &nameSlot, &objSlot, &aborting);
         name = nameSlot.Text();
         obj = std::dynamic_pointer_cast<host::IDevItem>(objSlot.Object());
         inAbort = aborting != VARIANT_FALSE;
@@ -124,12 +124,12 @@ public:
     }
     host::Ptr<host::ICollection> GetCompilerAttrs() override {
         ComPtr<::ICollection> result;
-        com::Check(model_->GetCompilerAttrs(result.out()), "IDDDataModel.GetCompilerAttrs");
+        com::Check(component_->GetCompilerAttrs(result.out()), "IDDDataModel.GetCompilerAttrs");
         return As<host::ICollection>(result.get());
     }
 
 private:
-    ComPtr<::IDDDataModel> model_;
+    ComPtr<::IDDDataModel> component_;
 };
 
 }  // namespace

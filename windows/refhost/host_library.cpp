@@ -13,22 +13,6 @@
 #include "com/com.hpp"
 #include "trace/replay.hpp"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
-namespace {
-
-std::wstring ModuleFile() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(reinterpret_cast<HMODULE>(&__ImageBase), path.data(),
-                                                static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
-
-}  // namespace
 
 namespace {
 
@@ -71,22 +55,7 @@ private:
     LONG references_ = 1;
 };
 
-std::wstring ClassKey(const CLSID& id) {
-    wchar_t text[40] = {};
-    StringFromGUID2(id, text, 40);
-    return std::wstring(L"CLSID\\") + text;
-}
-
-HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-    HKEY handle = nullptr;
-    LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr);
-    if (status == ERROR_SUCCESS) {
-        status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(handle);
-    }
-    return HRESULT_FROM_WIN32(status);
-}
+std::wstring ClassKey(const CLSID& id) { return L"CLSID\\" + veltra::com::GuidText(id); }
 
 }  // namespace
 
@@ -110,19 +79,19 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID id, REFIID iid, void** out) {
 }
 
 HRESULT STDAPICALLTYPE DllRegisterServer() {
-    std::wstring file = ModuleFile();
+    std::wstring file = veltra::com::ModuleFile();
     veltra::com::ComPtr<ITypeLib> library;
     HRESULT result = LoadTypeLibEx(file.c_str(), REGKIND_NONE, library.out());
     if (SUCCEEDED(result)) result = RegisterTypeLib(library.get(), file.data(), nullptr);
     for (const CLSID* id : kClassIds) {
-        if (SUCCEEDED(result)) result = SetValue(ClassKey(*id) + L"\\InprocServer32", nullptr, file);
-        if (SUCCEEDED(result)) result = SetValue(ClassKey(*id) + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
+        if (SUCCEEDED(result)) result = veltra::com::SetRegistryValue(ClassKey(*id) + L"\\InprocServer32", nullptr, file);
+        if (SUCCEEDED(result)) result = veltra::com::SetRegistryValue(ClassKey(*id) + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
     }
     return result;
 }
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
-    for (const CLSID* id : kClassIds) RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey(*id).c_str());
+    for (const CLSID* id : kClassIds) veltra::com::DeleteRegistryTree(ClassKey(*id));
     const HRESULT result = UnRegisterTypeLib(LIBID_ZemoHartComps, 1, 0, 0, SYS_WIN32);
     return result == TYPE_E_REGISTRYACCESS ? S_OK : result;
 }

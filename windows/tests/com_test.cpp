@@ -213,9 +213,7 @@ void CheckKernelInformation(const std::string& expectedFolder) {
         SysFreeString(value);
     }
     for (long index : {0L, 1L, 7L}) {
-        BSTR value = SysAllocString(L"x");
-        SysFreeString(value);
-        value = nullptr;
+        BSTR value = nullptr;
         kernel->get_ExtMenuEntry(index, &value);
         Expect(value == nullptr, "ExtMenuEntry(" + std::to_string(index) + ") is null");
         SysFreeString(value);
