@@ -32,14 +32,19 @@ struct VariantArg {
 };
 
 // Asked of a COM object, this identifier answers "which C++ object are you?";
-// only our own COM objects know it.
+// only our own COM objects know it, and only their own module takes the answer.
 // {6c0f3f51-3d1a-4e65-9a4b-2f7d8f1b5a20}
 constexpr GUID kCppObjectIid = {0x6c0f3f51, 0x3d1a, 0x4e65, {0x9a, 0x4b, 0x2f, 0x7d, 0x8f, 0x1b, 0x5a, 0x20}};
 
 class CppObject : public IUnknown {
 public:
+    // The module whose code made the object: its C++ object may be used
+    // directly in that module only; every other module goes through COM.
+    virtual const void* module() const = 0;
     virtual host::Ptr<host::IObject> object() const = 0;
 };
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 // A COM object of the host library over the C++ object `object`, offered as
 // the COM interface `Com` of the same name as the C++ interface `Cpp`.
@@ -78,6 +83,7 @@ private:
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return outer->QueryInterface(iid, out); }
         ULONG STDMETHODCALLTYPE AddRef() override { return outer->AddRef(); }
         ULONG STDMETHODCALLTYPE Release() override { return outer->Release(); }
+        const void* module() const override { return &__ImageBase; }
         host::Ptr<host::IObject> object() const override { return outer->object_; }
     };
     Self self_;
@@ -126,7 +132,7 @@ host::Ptr<host::IObject> Wrap(IUnknown* object) {
     CppObject* own = nullptr;
     if (SUCCEEDED(object->QueryInterface(kCppObjectIid, reinterpret_cast<void**>(&own)))) {
         ComPtr<CppObject> owned(own);
-        return own->object();
+        if (own->module() == &__ImageBase) return own->object();
     }
     ::IPicture* picture = nullptr;
     if (SUCCEEDED(object->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture)))) {

@@ -50,6 +50,17 @@ std::string Replay() {
         }));
     }
 
+    // A host call that fails: its error reaches the component and comes back
+    // to the host unchanged, ending the operation there.
+    {
+        refhost::Host failing;
+        failing.Trace().FailNext("IDevCommand.Item", host::Error(-5, "host", "no item"));
+        Append(text, "InitCommands, IDevCommand.Item failing",
+               failing.RunTraced({failing.ComponentModel(), failing.CommandList(), failing.RelationList()}, [&] {
+                   model.InitCommands(failing.ComponentModel(), failing.CommandList(), failing.RelationList());
+               }));
+    }
+
     // Every registered item, in the order of registration.
     for (const auto& item : session.host().items().items()) {
         auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
