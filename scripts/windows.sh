@@ -73,10 +73,12 @@ host=$(winepath -w "$install_dir/veltra_refhost.dll")
 folder=$(winepath -w "$install_dir")
 
 registry=$WINEPREFIX/system.reg
-host_library=18b7cd10-dbbc-4d16-a679-fe3785c4da86
+# The identifiers to look for, read from the IDL: the host library's, and all of the component's.
+host_library=$(grep -o '^\[uuid([0-9a-f-]*)' windows/idl/zemo_hart_comps.idl | grep -o '[0-9a-f-]\{36\}')
+component_ids=$(grep -o 'uuid([0-9a-f-]*)' windows/idl/component.idl | grep -o '[0-9a-f-]\{36\}' | paste -sd'|')
 # The registry sections that name the host library, without their time stamps.
-host_keys() { wineserver -w; awk -v id="$host_library" 'BEGIN { RS = ""; IGNORECASE = 1 } index(tolower($0), id) { sub(/\] [0-9]+/, "]"); print; print "" }' "$registry"; }
-component_keys() { wineserver -w; grep -ciE 'ZEMOKLV_HE13A0401|bf4a04ef-7986-405a-9ad5-4cec946e2819|39068243-3388-420f|d7af4102-cdb9-4f83|da3036c7-1232-4699|ac2f5fd5-e0ff-4cda' "$registry" || true; }
+host_keys() { wineserver -w; awk -v id="$host_library" 'BEGIN { RS = "" } index(tolower($0), id) { sub(/\] [0-9]+/, "]"); print; print "" }' "$registry"; }
+component_keys() { wineserver -w; grep -ciE "ZEMOKLV_HE13A0401|$component_ids" "$registry" || true; }
 
 wine regsvr32 /s "$host"
 host_before=$(host_keys)
