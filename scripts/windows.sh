@@ -2,22 +2,24 @@
 # Builds the Windows form of the component (the 32-bit in-process COM server),
 # the reference host's COM library and the test program into build/windows/,
 # then tests them under Wine, headless, in a Wine prefix of their own:
-# registration round trip, resources, class factories, KernelInformation.
+# registration round trip, resources, class factories, KernelInformation, and
+# the traced operations replayed through COM against the Linux build's trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/windows
 mkdir -p "$out"
 log=$out/install.log
 
-# ---- tools: mingw-w64 (i686), widl, 32-bit Wine; the standard IDLs from libwine-dev
+# ---- tools: mingw-w64 (i686), widl, 32-bit Wine, Python (it writes the COM adapters);
+# the standard IDLs from libwine-dev
 if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v i686-w64-mingw32-widl >/dev/null ||
-   ! dpkg -s wine32:i386 >/dev/null 2>&1; then
+   ! command -v python3 >/dev/null || ! dpkg -s wine32:i386 >/dev/null 2>&1; then
   echo "installing mingw-w64 and Wine (log: $log)"
   {
     dpkg --add-architecture i386
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-      wine wine32:i386 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+      wine wine32:i386 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 python3
   } >>"$log" 2>&1
 fi
 sdk=$out/sdk
