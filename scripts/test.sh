@@ -16,3 +16,6 @@ for library in build/test/component/libveltra_dd.a build/test/component/libveltr
 done
 
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+# The Windows form of the component, built with mingw-w64 and tested under Wine.
+scripts/windows.sh

@@ -150,19 +150,24 @@ private:
     }
 
     // Every type call goes to the descriptor the variable holds at that moment.
-    host::IVariableType& Descriptor() { return Deref(variable_.Type()); }
+    // Held while it is used: a host may hand out a new view of the descriptor per call.
+    host::Ptr<host::IVariableType> Descriptor() {
+        auto type = variable_.Type();
+        Deref(type);
+        return type;
+    }
 
     void ArithmeticDefaults() {
-        Descriptor().ScalingFactor(host::Variant::I2(1));
-        Descriptor().DisplayFormat("%G");
-        Descriptor().EditFormat("%G");
-        Descriptor().NumericOption(0);
+        Descriptor()->ScalingFactor(host::Variant::I2(1));
+        Descriptor()->DisplayFormat("%G");
+        Descriptor()->EditFormat("%G");
+        Descriptor()->NumericOption(0);
     }
 
     void Limits() {
         const auto& type = row_.type;
-        if (type.min) Descriptor().MinValue(0, ToVariant(*type.min));
-        if (type.max) Descriptor().MaxValue(0, ToVariant(*type.max));
+        if (type.min) Descriptor()->MinValue(0, ToVariant(*type.min));
+        if (type.max) Descriptor()->MaxValue(0, ToVariant(*type.max));
     }
 
     void Type() {
@@ -171,46 +176,46 @@ private:
         switch (type.kind) {
             case Kind::Float:
                 variable_.Type(host::New<host::IVariableType>());
-                Descriptor().Kind(kind);
+                Descriptor()->Kind(kind);
                 ArithmeticDefaults();
-                if (type.displayFormat) Descriptor().DisplayFormat(*type.displayFormat);
-                if (type.editFormat) Descriptor().EditFormat(*type.editFormat);
+                if (type.displayFormat) Descriptor()->DisplayFormat(*type.displayFormat);
+                if (type.editFormat) Descriptor()->EditFormat(*type.editFormat);
                 Limits();
-                if (type.scaling) Descriptor().ScalingFactor(ToVariant(*type.scaling));
+                if (type.scaling) Descriptor()->ScalingFactor(ToVariant(*type.scaling));
                 break;
             case Kind::Integer:
                 variable_.Type(host::New<host::IVariableType>());
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
                 ArithmeticDefaults();
                 break;
             case Kind::Unsigned:
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
                 ArithmeticDefaults();
                 Limits();
-                if (type.editFormat) Descriptor().EditFormat(*type.editFormat);
+                if (type.editFormat) Descriptor()->EditFormat(*type.editFormat);
                 break;
             case Kind::Enumerated:
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
-                Descriptor().MaxEnumValue(type.largest);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
+                Descriptor()->MaxEnumValue(type.largest);
                 break;
             case Kind::BitEnumerated:
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
-                Descriptor().MaxBitMask(type.largest);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
+                Descriptor()->MaxBitMask(type.largest);
                 break;
             case Kind::Index:
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
                 IndexType();
                 break;
             case Kind::Ascii:
             case Kind::PackedAscii:
             case Kind::Date:
-                Descriptor().Kind(kind);
-                Descriptor().Size(type.size);
+                Descriptor()->Kind(kind);
+                Descriptor()->Size(type.size);
                 break;
         }
     }
@@ -220,13 +225,13 @@ private:
     void IndexType() {
         auto reference = refs::NewReference(row_.type.indexedArray, host::kKindArray);
         auto array = As<host::IDevArray>(context_.kernel().GetArray(reference));
-        Descriptor().IndexedArray(Deref(Deref(array).Item()).Array());
-        Descriptor().IndexValues(host::New<host::IValueList>());
-        const auto elements = Deref(Descriptor().IndexedArray()).Elements();
+        Descriptor()->IndexedArray(Deref(Deref(array).Item()).Array());
+        Descriptor()->IndexValues(host::New<host::IValueList>());
+        const auto elements = Deref(Descriptor()->IndexedArray()).Elements();
         const std::int32_t count = Deref(elements).Count();
         for (std::int32_t i = 1; i <= count; ++i) {
             const auto index = Deref(elements->Item(i)).Index();
-            Deref(Descriptor().IndexValues()).Add(host::Variant::I2(static_cast<std::int16_t>(index)));
+            Deref(Descriptor()->IndexValues()).Add(host::Variant::I2(static_cast<std::int16_t>(index)));
         }
     }
 
@@ -257,7 +262,7 @@ private:
 
     void AttachEntry(std::int32_t value, std::optional<std::string_view> description, std::string_view help) {
         auto entry = NewEntry<host::IEnumValue>(value, description, help);
-        Descriptor().EnumValue(value, entry);
+        Descriptor()->EnumValue(value, entry);
     }
 
     // A bit has no actions or classes of its own. A bit of the row gets a
@@ -273,7 +278,7 @@ private:
         } else {
             entry->StatusClasses(nullptr);
         }
-        Descriptor().BitEnumValue(mask, entry);
+        Descriptor()->BitEnumValue(mask, entry);
     }
 
     static void FillStatusClasses(host::IStatusClassSet& statusClasses, const BitEntry& bit) {

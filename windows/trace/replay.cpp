@@ -1,0 +1,80 @@
+#include "trace/replay.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "frame/entry.hpp"
+#include "operations.hpp"
+#include "refhost/host.hpp"
+#include "refhost/objects.hpp"
+#include "session.hpp"
+
+namespace veltra::trace {
+namespace {
+
+using InitMember = void (host::IDDDataModel::*)(host::IDDDataModel::ModelPtr, host::Ptr<host::IItemRefList>,
+                                                 host::Ptr<host::IItemRefList>);
+
+struct InitOperation {
+    std::string_view name;
+    InitMember member;
+};
+
+constexpr std::array<InitOperation, 8> kInitOperations = {{
+    {"InitVariables", &host::IDDDataModel::InitVariables},
+    {"InitCommands", &host::IDDDataModel::InitCommands},
+    {"InitMenus", &host::IDDDataModel::InitMenus},
+    {"InitEditDisplays", &host::IDDDataModel::InitEditDisplays},
+    {"InitMethods", &host::IDDDataModel::InitMethods},
+    {"InitRelations", &host::IDDDataModel::InitRelations},
+    {"InitArrays", &host::IDDDataModel::InitArrays},
+    {"InitCollections", &host::IDDDataModel::InitCollections},
+}};
+
+void Append(std::string& text, std::string_view heading, const refhost::TracedRun& run) {
+    text.append("## ").append(heading).append("\n").append(run.Text());
+}
+
+}  // namespace
+
+std::string Replay() {
+    std::string text;
+    ddhost::Session session({});
+    host::IDDDataModel& model = session.model();
+
+    // Each Init operation on an empty host of its own.
+    for (const auto& init : kInitOperations) {
+        refhost::Host empty;
+        Append(text, init.name, empty.RunTraced({empty.ComponentModel(), empty.CommandList(), empty.RelationList()}, [&] {
+            (model.*init.member)(empty.ComponentModel(), empty.CommandList(), empty.RelationList());
+        }));
+    }
+
+    // A host call that fails: its error reaches the component and comes back
+    // to the host unchanged, ending the operation there.
+    {
+        refhost::Host failing;
+        failing.Trace().FailNext("IDevCommand.Item", host::Error(-5, "host", "no item"));
+        Append(text, "InitCommands, IDevCommand.Item failing",
+               failing.RunTraced({failing.ComponentModel(), failing.CommandList(), failing.RelationList()}, [&] {
+                   model.InitCommands(failing.ComponentModel(), failing.CommandList(), failing.RelationList());
+               }));
+    }
+
+    // Every registered item, in the order of registration.
+    for (const auto& item : session.host().items().items()) {
+        auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+        if (!generic) continue;
+        const auto reference = generic->reference();
+        const std::string name = refhost::NameOf(reference);
+        const std::int32_t kind = reference->Kind();
+        for (const auto& operation : ddhost::Operations()) {
+            if (operation.itemKind != kind) continue;
+            if (&operation != ddhost::AttributesOperation(kind) && !operation.kindWord.ends_with("-validity")) continue;
+            Append(text, std::string(operation.kindWord) + " " + name, operation.run(session, name).run);
+        }
+    }
+    return text;
+}
+
+}  // namespace veltra::trace
