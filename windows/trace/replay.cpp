@@ -1,13 +1,16 @@
 #include "trace/replay.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/entry.hpp"
 #include "operations.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
 #include "session.hpp"
+#include "values.hpp"
 
 namespace veltra::trace {
 namespace {
@@ -33,6 +36,35 @@ constexpr std::array<InitOperation, 8> kInitOperations = {{
 
 void Append(std::string& text, std::string_view heading, const refhost::TracedRun& run) {
     text.append("## ").append(heading).append("\n").append(run.Text());
+}
+
+// Device states besides the built-in profile that the hand-derived traces pin:
+// a module not fitted, service access, a parameter index with no element, and
+// an assignment that resolves nothing (reference errors reported both ways).
+constexpr std::array<std::array<std::string_view, 2>, 4> kDeviceStates = {{
+    {"HWBLOCKTABLEENTRY3=255", ""},
+    {"HMISTATELOCKING=2", ""},
+    {"varIdx11=1646", "varIdx12=5"},
+    {"CURROUTPASSIGN=empty", ""},
+}};
+
+// Every registered item's attribute operation, and the validity operations, in
+// the order of registration.
+void ReplayItems(std::string& text, ddhost::Session& session, std::string_view state) {
+    for (const auto& item : session.host().items().items()) {
+        auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+        if (!generic) continue;
+        const auto reference = generic->reference();
+        const std::string name = refhost::NameOf(reference);
+        const std::int32_t kind = reference->Kind();
+        for (const auto& operation : ddhost::Operations()) {
+            if (operation.itemKind != kind) continue;
+            if (&operation != ddhost::AttributesOperation(kind) && !operation.kindWord.ends_with("-validity")) continue;
+            std::string heading = std::string(operation.kindWord) + " " + name;
+            if (!state.empty()) heading.append(" [").append(state).append("]");
+            Append(text, heading, operation.run(session, name).run);
+        }
+    }
 }
 
 }  // namespace
@@ -61,18 +93,17 @@ std::string Replay() {
                }));
     }
 
-    // Every registered item, in the order of registration.
-    for (const auto& item : session.host().items().items()) {
-        auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
-        if (!generic) continue;
-        const auto reference = generic->reference();
-        const std::string name = refhost::NameOf(reference);
-        const std::int32_t kind = reference->Kind();
-        for (const auto& operation : ddhost::Operations()) {
-            if (operation.itemKind != kind) continue;
-            if (&operation != ddhost::AttributesOperation(kind) && !operation.kindWord.ends_with("-validity")) continue;
-            Append(text, std::string(operation.kindWord) + " " + name, operation.run(session, name).run);
+    ReplayItems(text, session, "");
+    for (const auto& state : kDeviceStates) {
+        std::vector<ddhost::Assignment> values;
+        std::string shown;
+        for (std::string_view setting : state) {
+            if (setting.empty()) continue;
+            values.push_back(*ddhost::ParseAssignment(setting));
+            shown.append(shown.empty() ? "" : " ").append(setting);
         }
+        ddhost::Session changed(values);
+        ReplayItems(text, changed, shown);
     }
     return text;
 }
