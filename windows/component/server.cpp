@@ -215,27 +215,7 @@ public:
                            As<host::IItemRefList>(relations));                                             \
         });                                                                                                \
     }
-    COMPUTE(ComputeArrayAttrs, IDevArray)
-    COMPUTE(ComputeCmdAttrs, IDevCommand)
-    COMPUTE(ComputeCollectionAttrs, IDevCollection)
-    COMPUTE(ComputeEditDisplayAttrs, IDevEditDisplay)
-    COMPUTE(ComputeMenuAttrs, IDevMenu)
-    COMPUTE(ComputeMethodAttrs, IDevMethod)
-    COMPUTE(ComputeRefreshSpecifier, IRefreshRelation)
-    COMPUTE(ComputeUnitSpecifier, IUnitRelation)
-    COMPUTE(ComputeVarAttrs, IDevVariable)
-    COMPUTE(ComputeVarType, IDevVariable)
-    COMPUTE(ComputeWriteAsOneSpecifier, IWriteAsOneRelation)
-    VALIDITY(ComputeMethodValidity, IDevMethod)
-    VALIDITY(ComputeVarValidity, IDevVariable)
-    INIT(InitArrays)
-    INIT(InitCommands)
-    INIT(InitCollections)
-    INIT(InitEditDisplays)
-    INIT(InitMenus)
-    INIT(InitMethods)
-    INIT(InitRelations)
-    INIT(InitVariables)
+#include "com/data_model_members.inc"
 #undef COMPUTE
 #undef VALIDITY
 #undef INIT

@@ -84,27 +84,7 @@ public:
         com::Check(component_->Member(comModel.get(), comCommands.get(), comRelations.get()),                 \
                    "IDDDataModel." #Member);                                                              \
     }
-    COMPUTE(ComputeArrayAttrs, IDevArray)
-    COMPUTE(ComputeCmdAttrs, IDevCommand)
-    COMPUTE(ComputeCollectionAttrs, IDevCollection)
-    COMPUTE(ComputeEditDisplayAttrs, IDevEditDisplay)
-    COMPUTE(ComputeMenuAttrs, IDevMenu)
-    COMPUTE(ComputeMethodAttrs, IDevMethod)
-    COMPUTE(ComputeRefreshSpecifier, IRefreshRelation)
-    COMPUTE(ComputeUnitSpecifier, IUnitRelation)
-    COMPUTE(ComputeVarAttrs, IDevVariable)
-    COMPUTE(ComputeVarType, IDevVariable)
-    COMPUTE(ComputeWriteAsOneSpecifier, IWriteAsOneRelation)
-    VALIDITY(ComputeMethodValidity, IDevMethod)
-    VALIDITY(ComputeVarValidity, IDevVariable)
-    INIT(InitArrays)
-    INIT(InitCommands)
-    INIT(InitCollections)
-    INIT(InitEditDisplays)
-    INIT(InitMenus)
-    INIT(InitMethods)
-    INIT(InitRelations)
-    INIT(InitVariables)
+#include "com/data_model_members.inc"
 #undef COMPUTE
 #undef VALIDITY
 #undef INIT
