@@ -49,7 +49,7 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 // A COM object of the host library over the C++ object `object`, offered as
 // the COM interface `Com` of the same name as the C++ interface `Cpp`.
 template <class Com, class Cpp>
-class HostObject : public DispatchOf<Com, HostTypeInfo> {
+class HostObject : public Counted<DispatchOf<Com, HostTypeInfo>> {
 public:
     explicit HostObject(host::Ptr<Cpp> object) : object_(std::move(object)) { self_.outer = this; }
     virtual ~HostObject() = default;
@@ -64,14 +64,8 @@ public:
             *out = nullptr;
             return E_NOINTERFACE;
         }
-        AddRef();
+        this->AddRef();
         return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
 
 protected:
@@ -87,7 +81,6 @@ private:
         host::Ptr<host::IObject> object() const override { return outer->object_; }
     };
     Self self_;
-    LONG references_ = 1;
 };
 
 // Adapters<host::I>: the COM interface, and the two adapters of each interface

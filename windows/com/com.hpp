@@ -82,6 +82,22 @@ HRESULT SetRegistryValue(const std::wstring& key, const wchar_t* name, const std
 HRESULT DeleteRegistryTree(const std::wstring& key);
 
 // ---- objects ----------------------------------------------------------------
+// AddRef and Release of a COM object that deletes itself with its last reference.
+template <class Interface>
+class Counted : public Interface {
+public:
+    virtual ~Counted() = default;
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const LONG left = InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+private:
+    LONG references_ = 1;
+};
+
 // A C++ host object that stands for a COM object: its interface pointer.
 class Held : public virtual host::IObject {
 public:

@@ -36,7 +36,7 @@ HRESULT OwnTypeInfo(REFIID iid, ITypeInfo** out) {
 // A class of the component: the host interface `Host` on the object itself and
 // the empty default interface `Default` beside it, one identity, one count.
 template <class Host, class Default>
-class ComponentObject : public com::DispatchOf<Host, com::HostTypeInfo> {
+class ComponentObject : public com::Counted<com::DispatchOf<Host, com::HostTypeInfo>> {
 public:
     ComponentObject() { InterlockedIncrement(&g_users); default_.outer = this; }
     virtual ~ComponentObject() { InterlockedDecrement(&g_users); }
@@ -51,14 +51,8 @@ public:
             *out = nullptr;
             return E_NOINTERFACE;
         }
-        AddRef();
+        this->AddRef();
         return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
 
 private:
@@ -71,7 +65,6 @@ private:
         ULONG STDMETHODCALLTYPE Release() override { return outer->Release(); }
     };
     DefaultPart default_;
-    LONG references_ = 1;
 };
 
 template <class T>
@@ -259,7 +252,7 @@ constexpr std::array kClasses = {
              [] { return static_cast<IUnknown*>(static_cast<::IDDDataModel*>(new DDDataModelObject)); }},
 };
 
-class Factory final : public IClassFactory {
+class Factory final : public com::Counted<IClassFactory> {
 public:
     explicit Factory(const ClassRow& row) : row_(row) { InterlockedIncrement(&g_users); }
     ~Factory() { InterlockedDecrement(&g_users); }
@@ -273,12 +266,6 @@ public:
         *out = static_cast<IClassFactory*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
     // A new instance per request.
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
@@ -303,7 +290,6 @@ public:
 
 private:
     const ClassRow& row_;
-    LONG references_ = 1;
 };
 
 using com::GuidText;

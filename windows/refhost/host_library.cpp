@@ -23,7 +23,7 @@ constexpr std::array<const CLSID*, veltra::host::kClassCount> kClassIds = {
 };
 
 // Creates the reference host's object of one class, behind its COM interface.
-class Factory final : public IClassFactory {
+class Factory final : public veltra::com::Counted<IClassFactory> {
 public:
     explicit Factory(veltra::host::ClassId id) : id_(id) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -36,12 +36,6 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
@@ -52,7 +46,6 @@ public:
 
 private:
     veltra::host::ClassId id_;
-    LONG references_ = 1;
 };
 
 std::wstring ClassKey(const CLSID& id) { return L"CLSID\\" + veltra::com::GuidText(id); }
