@@ -22,11 +22,12 @@ using veltra::com::ToUtf8;
 
 namespace {
 
+int passes = 0;
 int failures = 0;
 
 void Expect(bool ok, const std::string& what) {
     std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    if (!ok) ++failures;
+    ++(ok ? passes : failures);
 }
 
 std::string Text(BSTR text) {
@@ -343,6 +344,6 @@ int wmain(int argc, wchar_t** argv) {
     CheckErrorInfo();
     CheckTraces(argv[3], argv[4]);
     CoUninitialize();
-    std::printf("%d failed\n", failures);
+    std::printf("com_test: %d passed, %d failed\n", passes, failures);
     return failures == 0 ? 0 : 1;
 }
