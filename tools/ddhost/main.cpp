@@ -20,7 +20,7 @@
 
 #include "command_line.hpp"
 #include "frames.hpp"
-#include "inspect.hpp"
+#include "queries.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {

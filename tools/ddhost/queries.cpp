@@ -1,4 +1,4 @@
-#include "inspect.hpp"
+#include "queries.hpp"
 
 #include <iostream>
 #include <memory>
