@@ -98,6 +98,32 @@ private:
     LONG references_ = 1;
 };
 
+// A class factory: the IUnknown part and the checks every request passes;
+// the factory itself makes the instance.
+class ClassFactory : public Counted<IClassFactory> {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        return NewInstance(iid, out);
+    }
+
+protected:
+    // A new instance, its interface `iid` in *out.
+    virtual HRESULT NewInstance(REFIID iid, void** out) = 0;
+};
+
 // A C++ host object that stands for a COM object: its interface pointer.
 class Held : public virtual host::IObject {
 public:

@@ -252,26 +252,20 @@ constexpr std::array kClasses = {
              [] { return static_cast<IUnknown*>(static_cast<::IDDDataModel*>(new DDDataModelObject)); }},
 };
 
-class Factory final : public com::Counted<IClassFactory> {
+class Factory final : public com::ClassFactory {
 public:
     explicit Factory(const ClassRow& row) : row_(row) { InterlockedIncrement(&g_users); }
     ~Factory() { InterlockedDecrement(&g_users); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
+        if (lock) InterlockedIncrement(&g_users);
+        else InterlockedDecrement(&g_users);
         return S_OK;
     }
+
+private:
     // A new instance per request.
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+    HRESULT NewInstance(REFIID iid, void** out) override {
         IUnknown* object = nullptr;
         try {
             object = row_.create();
@@ -282,13 +276,7 @@ public:
         object->Release();
         return result;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-        if (lock) InterlockedIncrement(&g_users);
-        else InterlockedDecrement(&g_users);
-        return S_OK;
-    }
 
-private:
     const ClassRow& row_;
 };
 

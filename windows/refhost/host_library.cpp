@@ -23,28 +23,16 @@ constexpr std::array<const CLSID*, veltra::host::kClassCount> kClassIds = {
 };
 
 // Creates the reference host's object of one class, behind its COM interface.
-class Factory final : public veltra::com::Counted<IClassFactory> {
+class Factory final : public veltra::com::ClassFactory {
 public:
     explicit Factory(veltra::host::ClassId id) : id_(id) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        return veltra::com::Guarded([&] { *out = veltra::com::Unwrap(veltra::host::CreateObject(id_), iid); });
-    }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
+    HRESULT NewInstance(REFIID iid, void** out) override {
+        return veltra::com::Guarded([&] { *out = veltra::com::Unwrap(veltra::host::CreateObject(id_), iid); });
+    }
+
     veltra::host::ClassId id_;
 };
 
