@@ -1,0 +1,145 @@
+// One run of a method in the reference host: the run's own value set over the
+// host's stored values, the device the run talks to, the user's scripted
+// answers, and what happened, in order.
+//
+//   refhost::MethodRun run(host, *model, {.answers = {R4(4.02)}, .device = device.Link()});
+//   run.Execute("TrimmCurrOutp1");            // traced like any operation when traced
+//   run.events();     // commands, prompts, assignments, commits, in order
+//   run.committed();  // what SaveValues put into the host's store
+//
+// Every IComponentModel.GetMethodContext during the run gives a new context
+// on the same run: an abort method's context shares the value set, the
+// answers and the count of abort checks with the method it ends.
+//
+// Values: a read sees the run's value set first, then the host's store; an
+// assignment (or a reply) goes into the value set, and only SaveValues
+// commits the value set to the store. The component computes a command's
+// description while the run's values are in effect, so a parameter index
+// assigned and not committed still selects the element sent.
+//
+// Commands: described for the run's values, framed with the codec, answered
+// through the device link, the reply decoded into the value set (nothing is
+// assigned from a reply with a non-zero response code, an unreadable one, or
+// none). SendCommand and its kin return the response code; -1 when no answer
+// came or the reply could not be read.
+//
+// Aborts: Aborted is True on the context whose abort check was the script's
+// abortAt-th of the run (counted from 1 over every context), and from then on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/comps.hpp"
+#include "refhost/device_link.hpp"
+
+namespace veltra::refhost {
+
+class Host;
+
+struct RunScript {
+    std::vector<host::Variant> answers;    // for the value prompts, in order
+    std::optional<std::int32_t> abortAt;   // the abort check that finds the run aborted, from 1
+    DeviceLink device;                     // none: no send gets an answer
+    // DictionaryString: the section of a multilingual text the user reads;
+    // none: the text as it is.
+    std::function<std::string(std::string_view)> translate;
+};
+
+// ---- what a run did ------------------------------------------------------------------
+
+struct SentCommand {
+    std::int32_t number = 0;
+    std::int32_t transaction = 0;
+    std::vector<std::uint8_t> request;
+    std::optional<DeviceReply> reply;  // none: no answer came, or the request could not be framed
+    std::string error;                 // why the request or reply could not be carried; "" when it could
+};
+
+struct Prompt {
+    enum class Kind { Acknowledge, Value };
+    Kind kind = Kind::Acknowledge;
+    std::string text;
+    std::string variable;                // value prompts
+    std::optional<host::Variant> answer;  // value prompts
+};
+
+struct Assigned {
+    std::string variable;
+    host::Variant value;
+};
+
+struct Committed {
+    std::vector<Assigned> values;  // the value set committed, by name
+};
+
+struct ShownStatus {  // DisplayResponseStatus
+    std::int32_t command = 0;
+    std::int32_t code = 0;
+    std::string text;  // the code's description from the command's list; "" when it has none
+};
+
+struct AbortFound {  // the abort check that found the run aborted
+    std::int32_t check = 0;
+};
+
+struct AbortMethodStarted {  // a method run as an abort method
+    std::string method;
+};
+
+using RunEvent = std::variant<SentCommand, Prompt, Assigned, Committed, ShownStatus, AbortFound, AbortMethodStarted>;
+
+// A value prompt with no scripted answer left; ends the run.
+class OutOfAnswers : public std::runtime_error {
+public:
+    explicit OutOfAnswers(const std::string& message) : std::runtime_error(message) {}
+};
+
+class MethodRun {
+public:
+    // For the run's length the host answers GetMethodContext with this run's
+    // contexts and reads values through its value set.
+    MethodRun(Host& host, host::IDDDataModel& model, RunScript script);
+    ~MethodRun();
+    MethodRun(const MethodRun&) = delete;
+    MethodRun& operator=(const MethodRun&) = delete;
+
+    // Starts the registered method as the host does (InAbort False). A host
+    // failure propagates as host::Error; OutOfAnswers when a prompt finds no
+    // answer left.
+    void Execute(const std::string& method);
+
+    const std::vector<RunEvent>& events() const { return events_; }
+    // The run's value set: the last value of each variable assigned, by name.
+    const std::map<std::string, host::Variant, std::less<>>& assigned() const { return values_; }
+    // Everything SaveValues committed, the last value of each, by name.
+    const std::map<std::string, host::Variant, std::less<>>& committed() const { return committed_; }
+    // The methods that ran as abort methods, in order.
+    std::vector<std::string> abortMethodsRun() const;
+    bool aborted() const { return abortedCheck_.has_value(); }
+
+    // A value as the run sees it.
+    host::Variant Value(std::string_view variable) const;
+
+private:
+    friend class MethodContext;
+
+    Host& host_;
+    host::IDDDataModel& model_;
+    RunScript script_;
+    std::size_t answersUsed_ = 0;
+    std::int32_t checks_ = 0;
+    std::optional<std::int32_t> abortedCheck_;
+    std::map<std::string, host::Variant, std::less<>> values_;
+    std::map<std::string, host::Variant, std::less<>> committed_;
+    std::vector<RunEvent> events_;
+};
+
+}  // namespace veltra::refhost

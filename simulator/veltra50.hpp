@@ -1,0 +1,47 @@
+// A simulated Veltra 50 as the bus sees it: its own parameter store (starting
+// as the built-in device profile) and its answer to each request, worked out
+// from the command descriptions the component gives and the reference host's
+// codec, so host and device read and write the same bytes.
+//
+//   auto model = veltra::CreateDDDataModel();
+//   simulator::Veltra50 device(*model);
+//   auto reply = device.Answer(174, request);   // response code, device status, data
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/comps.hpp"
+#include "refhost/device_link.hpp"
+
+namespace veltra::simulator {
+
+class Veltra50 {
+public:
+    // The data model describes the commands; it must outlive the device.
+    explicit Veltra50(host::IDDDataModel& model);
+    ~Veltra50();
+    Veltra50(const Veltra50&) = delete;
+    Veltra50& operator=(const Veltra50&) = delete;
+
+    // The answer to one request data field; nothing when the device stays
+    // silent (a request addressed to another device).
+    std::optional<refhost::DeviceReply> Answer(std::uint8_t command, std::span<const std::uint8_t> request);
+
+    // The parameter store.
+    host::Variant Value(std::string_view variable) const;
+    void SetValue(std::string variable, host::Variant value);
+
+    // This device as a run's link; the device must outlive the link.
+    refhost::DeviceLink Link();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace veltra::simulator
