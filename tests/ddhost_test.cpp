@@ -135,6 +135,12 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"compute var tag --set 'tag=99999999999'", "", 2, "expected"},
         {"compute var tag --set 'tag=nan'", "", 2, "expected"},
         {"compute var tag --json --trace", "", 2, "--trace"},
+        {"run header_status_updat", "", 2, R"(no method named "header_status_updat"; did you mean "header_status_update"?)"},
+        {"run tag", "", 2, R"(no method named "tag" (it names a variable))"},
+        {"run TrimmCurrOutp1 --answer 4,2", "", 2, R"(--answer "4,2": expected)"},
+        {"run TrimmCurrOutp1 --abort-at 0", "", 2, "--abort-at"},
+        {"run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2", "", 2,
+         "asks for CURROUTPADJVAL and no answer is left"},
         {"frobnicate", "", 2, "subcommand"},
         {"", "", 2, "subcommand"},
         // Control characters are escaped, a long argument is cut.
@@ -157,6 +163,37 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         EXPECT_NE(result.err.find(c.err), std::string::npos) << context << ": " << result.err;
         ExpectOneSafeLine(result.err, context);
     }
+}
+
+// A run for scripts: what was sent and answered, asked, assigned and committed.
+TEST(DdhostTest, RunsAMethodAgainstTheSimulatedDevice) {
+    const Result trim = Ddhost("run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --set HMISTATELOCKING=2 --answer 19.5 --json");
+    ASSERT_EQ(trim.exitCode, 0) << trim.err;
+    const auto run = nlohmann::json::parse(trim.out);
+    ASSERT_EQ(run["commands"].size(), 2u);
+    // 174 reads 2927 (0b 6f) at sub-index 1; 175 writes 19.5 (41 9c 00 00) with unit 251.
+    EXPECT_EQ(run["commands"][0]["number"], 174);
+    EXPECT_EQ(run["commands"][0]["transaction"], 1);
+    EXPECT_EQ(run["commands"][0]["request"], "0b6f01");
+    EXPECT_EQ(run["commands"][0]["responseCode"], 0);
+    EXPECT_EQ(run["commands"][1]["request"], "0b6f01fa419c0000");
+    EXPECT_EQ(run["commands"][1]["reply"], "0b6f01fa419c0000");
+    ASSERT_EQ(run["prompts"].size(), 3u);
+    EXPECT_EQ(run["prompts"][2], (nlohmann::json{{"kind", "value"}, {"text", "Enter meter value"},
+                                                 {"variable", "CURROUTPADJVAL"}, {"answer", 19.5}}));
+    EXPECT_EQ(run["assigned"]["CURROUTPADJVAL"], 19.5);
+    EXPECT_EQ(run["committed"], nlohmann::json::object());
+    EXPECT_EQ(run["abortMethods"], nlohmann::json::array());
+    EXPECT_EQ(run["aborted"], false);
+
+    // In German, aborted at the connect prompt: the abort method shows its note.
+    const Result aborted = Ddhost("--lang de run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --abort-at 3");
+    ASSERT_EQ(aborted.exitCode, 0) << aborted.err;
+    EXPECT_NE(aborted.out.find("prompt: Referenzanzeige anschl."), std::string::npos) << aborted.out;
+    EXPECT_NE(aborted.out.find("abort method return_to_normal\n  prompt: HINWEIS- Autom. Steuerg ev. wieder einschalten"),
+              std::string::npos)
+        << aborted.out;
+    EXPECT_TRUE(aborted.out.ends_with("aborted\n")) << aborted.out;
 }
 
 // The people's view matches a value against the enumeration as a number: one
