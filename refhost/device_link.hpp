@@ -16,6 +16,14 @@ struct DeviceReply {
     std::vector<std::uint8_t> data;  // the data after the status bytes
 };
 
+// The reply's data field as a command description lays it out: the two
+// status bytes, then the data.
+inline std::vector<std::uint8_t> DataField(const DeviceReply& reply) {
+    std::vector<std::uint8_t> field{reply.responseCode, reply.deviceStatus};
+    field.insert(field.end(), reply.data.begin(), reply.data.end());
+    return field;
+}
+
 // One exchange; nothing when no answer came.
 using DeviceLink =
     std::function<std::optional<DeviceReply>(std::uint8_t command, std::span<const std::uint8_t> request)>;

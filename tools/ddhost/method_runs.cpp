@@ -22,8 +22,9 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
+// The reply's data field from the first status byte on, as decode reads it.
 std::string HexOf(const std::optional<refhost::DeviceReply>& reply) {
-    return reply ? refhost::Hex(reply->data) : std::string();
+    return reply ? refhost::Hex(refhost::DataField(*reply)) : std::string();
 }
 
 // Each variable once, where it was first assigned, with its last value.
@@ -91,7 +92,7 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                                << ": request " << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
                            if (sent.reply) {
                                out << ", response code " << +sent.reply->responseCode << ", reply "
-                                   << (sent.reply->data.empty() ? "(no data)" : HexOf(sent.reply));
+                                   << HexOf(sent.reply);
                            }
                            if (!sent.error.empty()) out << " - failed: " << sent.error;
                            out << '\n';
