@@ -37,6 +37,13 @@ Host::~Host() {
 Host* Host::Active() { return activeHost; }
 
 host::Variant Host::Value(std::string_view name) const {
+    if (runValues_) {
+        if (auto it = runValues_->find(name); it != runValues_->end()) return it->second;
+    }
+    return StoredValue(name);
+}
+
+host::Variant Host::StoredValue(std::string_view name) const {
     auto it = values_.find(name);
     return it == values_.end() ? host::Variant::Empty() : it->second;
 }

@@ -55,6 +55,7 @@ public:
 
     // The same, as the host sees them.
     refhost::Kernel& kernel() { return *kernel_; }
+    refhost::ComponentModel& componentModel() { return *model_; }
     ItemCollection& items() { return *items_; }
     const ItemCollection& items() const { return *items_; }
     ErrorList& errors() { return *errors_; }
@@ -71,7 +72,13 @@ public:
     }
 
     // Current values, by variable name; EMPTY for a variable without one.
+    // While a method runs, its value set comes first.
     host::Variant Value(std::string_view name) const;
+    // The stored value, whatever a run holds.
+    host::Variant StoredValue(std::string_view name) const;
+    using ValueSet = std::map<std::string, host::Variant, std::less<>>;
+    // A run's value set over the store, or none.
+    void SetRunValues(const ValueSet* values) { runValues_ = values; }
     void SetValue(std::string name, host::Variant value);
     // Back to the device profile.
     void ResetValues();
@@ -113,7 +120,8 @@ private:
     host::Ptr<host::IKernel> kernelInterface_;
     host::Ptr<host::IItemRefList> commandListInterface_;
     host::Ptr<host::IItemRefList> relationListInterface_;
-    std::map<std::string, host::Variant, std::less<>> values_;
+    ValueSet values_;
+    const ValueSet* runValues_ = nullptr;
     Recorder recorder_;
 };
 

@@ -39,6 +39,7 @@
 
 #include "host/comps.hpp"
 #include "refhost/device_link.hpp"
+#include "refhost/objects.hpp"
 
 namespace veltra::refhost {
 
@@ -102,6 +103,52 @@ public:
     explicit OutOfAnswers(const std::string& message) : std::runtime_error(message) {}
 };
 
+class MethodRun;
+
+// One context of a run, as GetMethodContext hands it to a method body.
+class MethodContext final : public Object<host::IMethodContext>, public host::IMethodContext2 {
+public:
+    explicit MethodContext(MethodRun& run) : run_(run) {}
+
+    bool Aborted() override;
+    host::Ptr<host::IItemRefList> AbortMethods() override;
+    bool AddAbortMethod(std::string_view methodName) override;
+
+    std::int16_t IntValue(std::string_view variable) override;
+    std::int16_t IntegerValue(std::string_view variable) override;
+    std::int32_t LongValue(std::string_view variable) override;
+    double FloatValue(std::string_view variable) override;
+    bool AssignInt(std::string_view variable, std::int16_t value) override;
+    bool AssignLong(std::string_view variable, std::int32_t value) override;
+    bool AssignFloat(std::string_view variable, double value) override;
+    bool PutIntValue(std::string_view variable, std::int16_t value) override;
+    bool AssignVariable(std::string_view target, std::string_view source) override;
+    void SaveValues() override;
+
+    std::int32_t SendCommand(std::int32_t command) override;
+    std::int32_t SendCommandTrans(std::int32_t command, std::int32_t transaction) override;
+    std::int32_t Send(std::int32_t command, const host::Ptr<host::IMethodString>& status) override;
+    void DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) override;
+    std::int32_t Acknowledge(std::string_view prompt, std::int16_t flags) override;
+    std::int32_t GetDeviceVariableValue(std::string_view prompt, std::int16_t flags,
+                                        std::string_view variable) override;
+    std::string DictionaryString(std::string_view text) override;
+    void SetLocals(const host::Ptr<host::ICollection>& locals) override;
+
+    void SetReplyAction(std::int32_t action) override;
+    void SetReplyAction2(std::int32_t action) override;
+    void SetMaskedReplyAction(std::int32_t mask, std::int32_t action) override;
+    void SetMaskedReplyAction2(std::int32_t mask, std::int32_t action) override;
+
+private:
+    friend class MethodRun;
+
+    MethodRun& run_;
+    bool aborted_ = false;
+    host::Ptr<ItemRefList> abortMethods_ = std::make_shared<ItemRefList>();
+    host::Ptr<host::ICollection> locals_;
+};
+
 class MethodRun {
 public:
     // For the run's length the host answers GetMethodContext with this run's
@@ -131,6 +178,12 @@ public:
 private:
     friend class MethodContext;
 
+    host::Ptr<host::IObject> NewContext(std::string_view method);
+    void Assign(std::string_view variable, host::Variant value);
+    host::Variant TypedLike(std::string_view variable, double value, host::VarType fallback) const;
+    std::int32_t Exchange(MethodContext& context, std::int32_t command, std::optional<std::int32_t> transaction);
+    bool Check(bool& aborted);
+
     Host& host_;
     host::IDDDataModel& model_;
     RunScript script_;
@@ -138,6 +191,7 @@ private:
     std::int32_t checks_ = 0;
     std::optional<std::int32_t> abortedCheck_;
     std::map<std::string, host::Variant, std::less<>> values_;
+    std::map<std::string, host::Variant, std::less<>> uncommitted_;
     std::map<std::string, host::Variant, std::less<>> committed_;
     std::vector<RunEvent> events_;
 };

@@ -87,8 +87,11 @@ host::Ptr<host::IErrorList> ComponentModel::Errors() {
 host::Ptr<host::IObject> ComponentModel::GetMethodContext(const host::Ptr<host::IDevItem>& method,
                                                           std::string_view name) {
     auto call = HostCall::Query(*this, kName, "GetMethodContext", method, name);
-    throw host::Error(hresult::kNotImplemented, "IComponentModel.GetMethodContext",
-                      "The reference host has no method context yet; method \"" + std::string(name) + "\" cannot run");
+    if (!contextSource_) {
+        throw host::Error(hresult::kInvalidCall, "IComponentModel.GetMethodContext",
+                          "No method is running; method \"" + std::string(name) + "\" gets no context");
+    }
+    return call.Returns(contextSource_(name));
 }
 
 // ---- kernel ----------------------------------------------------------------------

@@ -78,12 +78,17 @@ public:
 
     host::Ptr<host::IItemCollection> Items() override;
     host::Ptr<host::IErrorList> Errors() override;
-    // Methods do not run in this host yet: fails with a clear error.
+    // A new context of the method run in progress; outside a run a clear error.
     host::Ptr<host::IObject> GetMethodContext(const host::Ptr<host::IDevItem>& method, std::string_view name) override;
+
+    // Where contexts come from while a method runs; none outside a run.
+    using ContextSource = std::function<host::Ptr<host::IObject>(std::string_view methodName)>;
+    void SetContextSource(ContextSource source) { contextSource_ = std::move(source); }
 
 private:
     host::Ptr<ItemCollection> items_;
     host::Ptr<ErrorList> errors_;
+    ContextSource contextSource_;
 };
 
 class Kernel final : public Object<host::IKernel> {

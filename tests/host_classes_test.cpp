@@ -11,6 +11,7 @@
 
 #include "host/comps.hpp"
 #include "refhost/host.hpp"
+#include "refhost/method_run.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
 

@@ -119,12 +119,12 @@ TEST_F(TraceTest, FailuresEndTheCallWithoutAResultAndFireOnce) {
     EXPECT_EQ(secondGet.lines, Lines{"#1 IDevVariable.Classes -> #2"});
     EXPECT_FALSE(secondGet.error);
 
-    // The host's own refusal is traced the same way.
+    // The host's own refusal (no method is running) is traced the same way.
     auto context = host.RunTraced({host.Kernel(), host.ComponentModel(), method},
                                   [&] { host.ComponentModel()->GetMethodContext(method, "TrimmCurrOutp1"); });
     ASSERT_EQ(context.lines.size(), 2u);
     EXPECT_EQ(context.lines[0], R"(#2 IComponentModel.GetMethodContext(#3, "TrimmCurrOutp1"))");
-    EXPECT_EQ(context.lines[1].rfind(R"(! Error(-2147467263, "IComponentModel.GetMethodContext", )", 0), 0u)
+    EXPECT_EQ(context.lines[1].rfind(R"(! Error(-2146828283, "IComponentModel.GetMethodContext", )", 0), 0u)
         << context.lines[1];
 }
 

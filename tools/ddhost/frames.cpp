@@ -1,7 +1,5 @@
 #include "frames.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -16,37 +14,6 @@
 
 namespace veltra::ddhost {
 namespace {
-
-// A float as short as reads back to the same single-precision value.
-std::string FloatText(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-
-// JSON has no NaN or infinities: those are given as text.
-nlohmann::ordered_json PlainJson(const host::Variant& value) {
-    if (value.is(host::VarType::Str)) return value.as<std::string>();
-    if (value.is(host::VarType::R4) || value.is(host::VarType::R8)) {
-        const double number = value.toDouble();
-        if (std::isnan(number)) return "NaN";
-        if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
-        // Through the shortest text of a single-precision value: 9.8, not 9.800000190734863.
-        if (!value.is(host::VarType::R4)) return number;
-        const std::string text = FloatText(value.as<float>());
-        double shortest = number;
-        std::from_chars(text.data(), text.data() + text.size(), shortest);
-        return shortest;
-    }
-    if (value.isNumeric()) return static_cast<std::int64_t>(value.toDouble());
-    return nullptr;
-}
-
-std::string PeopleText(const host::Variant& value) {
-    if (value.is(host::VarType::Str)) return "\"" + value.as<std::string>() + "\"";
-    if (value.is(host::VarType::R4)) return FloatText(value.as<float>());
-    return PlainJson(value).dump();
-}
 
 // A host call that failed while the description was computed.
 int HostFailed(const host::Error& error) {
@@ -94,10 +61,10 @@ int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
         const auto values = codec.Decode(exchange.reply, *bytes);
         if (asJson) {
             nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
-            for (const auto& [variable, value] : values) assigned[variable] = PlainJson(value);
+            for (const auto& [variable, value] : values) assigned[variable] = ValueJson(value);
             std::cout << nlohmann::ordered_json{{"assigned", assigned}}.dump(2) << '\n';
         } else {
-            for (const auto& [variable, value] : values) std::cout << variable << " = " << PeopleText(value) << '\n';
+            for (const auto& [variable, value] : values) std::cout << variable << " = " << ValueText(value) << '\n';
         }
     } catch (const refhost::FrameError& error) {
         if (asJson) {

@@ -6,6 +6,7 @@
 //   ddhost describe [--set V=X]... [--json]
 //   ddhost frame CMD [--trans N] [--set V=X]...
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
+//   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //
 // A malformed command line or an unknown kind or name ends with one line on
@@ -20,6 +21,7 @@
 
 #include "command_line.hpp"
 #include "frames.hpp"
+#include "method_runs.hpp"
 #include "queries.hpp"
 #include "tree.hpp"
 
@@ -41,6 +43,7 @@ int Main(int argc, char** argv) {
         AddDescribe(app, common),
         AddFrame(app),
         AddDecode(app),
+        AddRun(app, common),
         AddTree(app, common),
     };
 

@@ -26,19 +26,6 @@ std::string Text(const json& value, std::string_view lang) {
     return value.is_string() ? std::string(PickLanguage(value.get_ref<const std::string&>(), lang)) : std::string();
 }
 
-std::string ValueText(const host::Variant& value) {
-    switch (value.type()) {
-        case host::VarType::Empty: return "(no value)";
-        case host::VarType::Null: return "null";
-        case host::VarType::Str: return refhost::Quote(value.as<std::string>());
-        case host::VarType::R4: return refhost::ShortestForm(value.as<float>());
-        case host::VarType::R8: return refhost::ShortestForm(value.as<double>());
-        case host::VarType::Bool: return value.as<bool>() ? "True" : "False";
-        case host::VarType::Object: return "(object)";
-        default: return std::to_string(static_cast<std::int64_t>(value.toDouble()));
-    }
-}
-
 std::string ReferenceName(const json& reference) {
     return reference.is_object() ? reference.value("name", std::string()) : std::string("(none)");
 }

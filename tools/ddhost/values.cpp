@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+
+#include "refhost/recorder.hpp"
 
 namespace veltra::ddhost {
-
 std::optional<host::Variant> ParseValue(std::string_view text) {
     if (text == "null") return host::Variant::Null();
     if (text == "empty") return host::Variant::Empty();
@@ -43,6 +45,37 @@ std::optional<Assignment> ParseAssignment(std::string_view text) {
     auto value = ParseValue(text.substr(equals + 1));
     if (!value) return std::nullopt;
     return Assignment{std::string(text.substr(0, equals)), std::move(*value)};
+}
+
+// JSON has no NaN or infinities: those are given as text.
+nlohmann::ordered_json ValueJson(const host::Variant& value) {
+    if (value.is(host::VarType::Str)) return value.as<std::string>();
+    if (value.is(host::VarType::R4) || value.is(host::VarType::R8)) {
+        const double number = value.toDouble();
+        if (std::isnan(number)) return "NaN";
+        if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
+        // Through the shortest text of a single-precision value: 9.8, not 9.800000190734863.
+        if (!value.is(host::VarType::R4)) return number;
+        const std::string text = refhost::ShortestForm(value.as<float>());
+        double shortest = number;
+        std::from_chars(text.data(), text.data() + text.size(), shortest);
+        return shortest;
+    }
+    if (value.isNumeric()) return static_cast<std::int64_t>(value.toDouble());
+    return nullptr;
+}
+
+std::string ValueText(const host::Variant& value) {
+    switch (value.type()) {
+        case host::VarType::Empty: return "(no value)";
+        case host::VarType::Null: return "null";
+        case host::VarType::Str: return refhost::Quote(value.as<std::string>());
+        case host::VarType::R4: return refhost::ShortestForm(value.as<float>());
+        case host::VarType::R8: return refhost::ShortestForm(value.as<double>());
+        case host::VarType::Bool: return value.as<bool>() ? "True" : "False";
+        case host::VarType::Object: return "(object)";
+        default: return std::to_string(static_cast<std::int64_t>(value.toDouble()));
+    }
 }
 
 }  // namespace veltra::ddhost

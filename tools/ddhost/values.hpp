@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "host/variant.hpp"
 
 namespace veltra::ddhost {
@@ -20,5 +22,12 @@ struct Assignment {
 
 // NAME=X; Nothing when there is no '=', no name, or the value is malformed.
 std::optional<Assignment> ParseAssignment(std::string_view text);
+
+// A value as JSON: numbers plain (a single-precision float in its shortest
+// text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
+// EMPTY and NULL.
+nlohmann::ordered_json ValueJson(const host::Variant& value);
+// A value for people: text quoted, numbers in their shortest form, "(no value)" for EMPTY.
+std::string ValueText(const host::Variant& value);
 
 }  // namespace veltra::ddhost

@@ -1,0 +1,217 @@
+#include "method_runs.hpp"
+
+#include <iostream>
+#include <memory>
+#include <variant>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "host/error.hpp"
+#include "multilingual.hpp"
+#include "refhost/codec.hpp"
+#include "refhost/method_run.hpp"
+#include "session.hpp"
+#include "simulator/veltra50.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+std::string HexOf(const std::optional<refhost::DeviceReply>& reply) {
+    return reply ? refhost::Hex(reply->data) : std::string();
+}
+
+// Each variable once, where it was first assigned, with its last value.
+nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events) {
+    nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
+    for (const auto& event : events) {
+        if (const auto* value = std::get_if<refhost::Assigned>(&event)) {
+            assigned[value->variable] = ValueJson(value->value);
+        }
+    }
+    return assigned;
+}
+
+nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& events) {
+    nlohmann::ordered_json committed = nlohmann::ordered_json::object();
+    for (const auto& event : events) {
+        if (const auto* commit = std::get_if<refhost::Committed>(&event)) {
+            for (const auto& [variable, value] : commit->values) committed[variable] = ValueJson(value);
+        }
+    }
+    return committed;
+}
+
+nlohmann::ordered_json RunJson(const refhost::MethodRun& run) {
+    nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+    nlohmann::ordered_json prompts = nlohmann::ordered_json::array();
+    for (const auto& event : run.events()) {
+        if (const auto* sent = std::get_if<refhost::SentCommand>(&event)) {
+            nlohmann::ordered_json command{{"number", sent->number},
+                                           {"transaction", sent->transaction},
+                                           {"request", refhost::Hex(sent->request)},
+                                           {"responseCode", nullptr},
+                                           {"reply", nullptr}};
+            if (sent->reply) {
+                command["responseCode"] = sent->reply->responseCode;
+                command["reply"] = HexOf(sent->reply);
+            }
+            if (!sent->error.empty()) command["error"] = sent->error;
+            commands.push_back(std::move(command));
+        } else if (const auto* prompt = std::get_if<refhost::Prompt>(&event)) {
+            const bool isValue = prompt->kind == refhost::Prompt::Kind::Value;
+            nlohmann::ordered_json entry{{"kind", isValue ? "value" : "acknowledge"}, {"text", prompt->text}};
+            if (isValue) {
+                entry["variable"] = prompt->variable;
+                entry["answer"] = ValueJson(prompt->answer.value_or(host::Variant::Empty()));
+            }
+            prompts.push_back(std::move(entry));
+        }
+    }
+    return {{"commands", commands},
+            {"prompts", prompts},
+            {"assigned", AssignedJson(run.events())},
+            {"committed", CommittedJson(run.events())},
+            {"abortMethods", run.abortMethodsRun()},
+            {"aborted", run.aborted()}};
+}
+
+// The run as it happened, one line an event.
+void PrintTranscript(std::ostream& out, const std::string& method, const refhost::MethodRun& run) {
+    out << "run " << method << '\n';
+    for (const auto& event : run.events()) {
+        std::visit(Overloaded{
+                       [&](const refhost::SentCommand& sent) {
+                           out << "  command " << sent.number << ", transaction " << sent.transaction
+                               << ": request " << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
+                           if (sent.reply) {
+                               out << ", response code " << +sent.reply->responseCode << ", reply "
+                                   << (sent.reply->data.empty() ? "(no data)" : HexOf(sent.reply));
+                           }
+                           if (!sent.error.empty()) out << " - failed: " << sent.error;
+                           out << '\n';
+                       },
+                       [&](const refhost::Prompt& prompt) {
+                           out << "  prompt: " << prompt.text << '\n';
+                           if (prompt.kind == refhost::Prompt::Kind::Value) {
+                               out << "    answer for " << prompt.variable << ": "
+                                   << ValueText(prompt.answer.value_or(host::Variant::Empty())) << '\n';
+                           } else {
+                               out << "    acknowledged\n";
+                           }
+                       },
+                       [&](const refhost::Assigned& assigned) {
+                           out << "    " << assigned.variable << " := " << ValueText(assigned.value) << '\n';
+                       },
+                       [&](const refhost::Committed& committed) {
+                           out << "  committed:";
+                           if (committed.values.empty()) out << " nothing";
+                           for (const auto& [variable, value] : committed.values) {
+                               out << ' ' << variable << " = " << ValueText(value) << ';';
+                           }
+                           out << '\n';
+                       },
+                       [&](const refhost::ShownStatus& shown) {
+                           out << "  shown: command " << shown.command << ", response code " << shown.code << ": "
+                               << (shown.text.empty() ? "(no text)" : shown.text) << '\n';
+                       },
+                       [&](const refhost::AbortFound& found) {
+                           out << "  aborted (abort check " << found.check << ")\n";
+                       },
+                       [&](const refhost::AbortMethodStarted& started) {
+                           out << "  abort method " << started.method << '\n';
+                       },
+                   },
+                   event);
+    }
+    out << (run.aborted() ? "aborted\n" : "completed\n");
+}
+
+}  // namespace
+
+int RunMethod(const RunCall& call, RunOutput output, const std::string& lang) {
+    Session session(call.values);
+    auto& host = session.host();
+    RequireRegistered(host, call.method, host::kKindMethod);
+
+    // Host and device start from the same values: the device as last read.
+    simulator::Veltra50 device(session.model());
+    for (const auto& [name, value] : call.values) device.SetValue(name, value);
+
+    refhost::MethodRun run(host, session.model(),
+                           {.answers = call.answers,
+                            .abortAt = call.abortAt,
+                            .device = device.Link(),
+                            .translate = [&lang](std::string_view text) { return std::string(PickLanguage(text, lang)); }});
+    refhost::TracedRun traced;
+    try {
+        if (output == RunOutput::Trace) {
+            auto item = host.items().Find(call.method, host::kKindMethod);
+            traced = host.RunTraced({host.Kernel(), host.ComponentModel(), item}, [&] { run.Execute(call.method); });
+        } else {
+            refhost::Recorder::Pause untraced(host.Trace());
+            run.Execute(call.method);
+        }
+    } catch (const refhost::OutOfAnswers& error) {
+        throw Refusal(std::string("run ") + Shown(call.method) + ": " + error.what() + "; give one more --answer");
+    } catch (const host::Error& error) {
+        std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
+        return kFailed;
+    }
+
+    switch (output) {
+        case RunOutput::Trace:
+            std::cout << traced.Text();
+            break;
+        case RunOutput::Json:
+            std::cout << RunJson(run).dump(2) << '\n';
+            break;
+        case RunOutput::People:
+            PrintTranscript(std::cout, call.method, run);
+            break;
+    }
+    return traced.error ? kFailed : kSucceeded;
+}
+
+Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
+    struct Options {
+        std::string method;
+        std::vector<std::string> sets;
+        std::vector<std::string> answers;
+        std::optional<std::int32_t> abortAt;
+        bool asJson = false;
+        bool asTrace = false;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand("run", "run a method against the simulated device");
+    command->add_option("METHOD", options->method, "method name")->required();
+    AddSetOption(*command, options->sets);
+    command->add_option("--answer", options->answers, "answer to the next value prompt, X")->take_all();
+    command->add_option("--abort-at", options->abortAt, "the N-th abort check (from 1) finds the run aborted")
+        ->check(CLI::PositiveNumber);
+    auto* json = command->add_flag("--json", options->asJson, "what the run did, as JSON");
+    command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
+    return {command, [options, &common] {
+                RunCall call{.method = options->method, .values = ParseAssignments(options->sets),
+                             .abortAt = options->abortAt};
+                for (const auto& text : options->answers) {
+                    auto value = ParseValue(text);
+                    if (!value) {
+                        throw Refusal("--answer " + Shown(text) +
+                                      ": expected an integer, a decimal number, null, empty or \"text\"");
+                    }
+                    call.answers.push_back(std::move(*value));
+                }
+                const auto output = options->asTrace ? RunOutput::Trace
+                                    : options->asJson ? RunOutput::Json
+                                                      : RunOutput::People;
+                return RunMethod(call, output, common.lang);
+            }};
+}
+
+}  // namespace veltra::ddhost
