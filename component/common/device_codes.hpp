@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#ifndef VELTRA_SERVICE_ACCESS_CODE
+#error "VELTRA_SERVICE_ACCESS_CODE is a setting of the build (component/build_settings.cmake)"
+#endif
+
 namespace veltra::codes {
 
 // HMISTATELOCKING: who may change what.
@@ -14,6 +18,11 @@ enum AccessLevel : std::int16_t {
     kService = 2,
     kAdministrator = 3,
 };
+
+// The access code that opens service access. It is set when the component is
+// built; no source spells it.
+inline constexpr std::int32_t kServiceAccessCode = VELTRA_SERVICE_ACCESS_CODE;
+static_assert(kServiceAccessCode >= 0 && kServiceAccessCode <= 9999, "an access code has four decimal digits");
 
 // HWBLOCKTABLEENTRY2..4 hold the code of the module fitted in that slot, or
 // kModuleNotFitted.
