@@ -176,9 +176,9 @@ TEST(DdhostTest, RunsAMethodAgainstTheSimulatedDevice) {
     EXPECT_EQ(run["commands"][0]["transaction"], 1);
     EXPECT_EQ(run["commands"][0]["request"], "0b6f01");
     EXPECT_EQ(run["commands"][0]["responseCode"], 0);
-    EXPECT_EQ(run["commands"][1]["request"], "0b6f01fa419c0000");
+    EXPECT_EQ(run["commands"][1]["request"], "0b6f01fb419c0000");
     // The reply from its status bytes on: the write sets configuration changed (0x40).
-    EXPECT_EQ(run["commands"][1]["reply"], "00400b6f01fa419c0000");
+    EXPECT_EQ(run["commands"][1]["reply"], "00400b6f01fb419c0000");
     ASSERT_EQ(run["prompts"].size(), 3u);
     EXPECT_EQ(run["prompts"][2], (nlohmann::json{{"kind", "value"}, {"text", "Enter meter value"},
                                                  {"variable", "CURROUTPADJVAL"}, {"answer", 19.5}}));

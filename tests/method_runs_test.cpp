@@ -356,7 +356,7 @@ TEST(MethodRunsTest, TheOfflineStateOfAccessPrecedesTheWrite) {
     // 1646 = 06 6e, sub-index 1, unit 251, then the code as a big-endian float.
     const auto sent = EventsOf<refhost::SentCommand>(run);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(refhost::Hex(sent[0].request).substr(0, 8), "066e01fa");
+    EXPECT_EQ(refhost::Hex(sent[0].request).substr(0, 8), "066e01fb");
     EXPECT_EQ(refhost::Hex(sent[1].request), "067001");
     EXPECT_EQ(bench.device.Value("HMISTATELOCKING").toDouble(), 2);
 }
@@ -372,7 +372,7 @@ TEST(MethodRunsTest, AssignmentsStayInTheRunUntilCommitted) {
 
     const auto sent = EventsOf<refhost::SentCommand>(run);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(refhost::Hex(sent[0].request), "0b6e01fa02");  // 2926, sub-index 1, unit, selection 2
+    EXPECT_EQ(refhost::Hex(sent[0].request), "0b6e01fb02");  // 2926, sub-index 1, unit, selection 2
     EXPECT_EQ(run.Value("varIdx11").toDouble(), 2926);
     EXPECT_EQ(bench.prepared.host.StoredValue("varIdx11").toDouble(), 618);  // the profile's
     EXPECT_TRUE(run.committed().empty());

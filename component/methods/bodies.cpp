@@ -51,7 +51,7 @@ void TrimEndPoint(MethodFrame& m, double expectedMilliamps) {
     m->AssignFloat("CURROUTPADJVAL", expectedMilliamps);
     m.Ask(kEnter, "CURROUTPADJVAL");
     m->AssignInt(kParameterIndex, kParameterTrimValue);
-    m.SendCommandTrans(kWriteMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kWriteMemberOfArray, kByIndex);
 }
 
 // Writes HMIACCESSCODE as it now stands and commits.
@@ -82,9 +82,9 @@ void SetLockingStateOffline(MethodFrame& m) {
     }
     m->AssignLong("HMIACCESSCODE", m->LongValue("HMIACCESSCODE_LOCAL"));
     m->AssignLong(kParameterIndex, kParameterAccessCode);
-    m.SendCommandTrans(kWriteMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kWriteMemberOfArray, kByIndex);
     m->AssignLong(kParameterIndex, kParameterStateOfAccess);
-    m.SendCommandTrans(kReadMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kReadMemberOfArray, kByIndex);
     m->AssignLong("HMIACCESSCODE_LOCAL", 0);
     m->SaveValues();
 }
@@ -126,7 +126,7 @@ void TrimCurrentOutput(MethodFrame& m) {
     m->SetMaskedReplyAction2(255, 0);
     m->SetReplyAction2(0);
     m->AssignInt(kParameterIndex, kParameterTrimValue);
-    m.SendCommandTrans(kReadMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kReadMemberOfArray, kByIndex);
     if (m->IntValue("CURROUTPADJSEL") == kTrimOff) m.Show(kNote);
     if (m->IntValue("CURROUTPADJSEL") == kTrim4mA) TrimEndPoint(m, 4);
     if (m->IntValue("CURROUTPADJSEL") == kTrim20mA) TrimEndPoint(m, 20);
@@ -173,9 +173,9 @@ void PostDownload(MethodFrame& m) {
         SendAccessCode(m);
     }
     m->AssignLong(kParameterIndex, kParameterStateOfAccess);
-    m.SendCommandTrans(kReadMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kReadMemberOfArray, kByIndex);
     m->AssignLong(kParameterIndex, kParameterAccessCode);
-    m.SendCommandTrans(kReadMemberOfArray, kReadIndexed);
+    m.SendCommandTrans(kReadMemberOfArray, kByIndex);
 }
 
 void PreUpload(MethodFrame& m) {

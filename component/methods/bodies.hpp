@@ -30,9 +30,10 @@ enum Command : std::int32_t {
     kWriteMemberOfArray = 175,  // transaction 1: the parameter at varIdx11
 };
 
-// Transactions of command 174 beside the indexed read.
-enum ReadTransaction : std::int32_t {
-    kReadIndexed = 1,
+// Transactions of commands 174 and 175: 1 (both) addresses the parameter at
+// varIdx11; 5 and 6 (174 only) read fixed parameters into backups.
+enum Transaction : std::int32_t {
+    kByIndex = 1,
     kReadStateOfAccessBackup = 5,  // into HMISTATELOCKING_Backup
     kReadPrivateCodeBackup = 6,    // into HMIPRIVATECODE_Backup
 };
@@ -50,7 +51,7 @@ inline constexpr Local kReturnToNormalLocals[] = {Characters("disp_string1", 60)
 template <Command C, Parameter P>
 void ExchangeParameter(MethodFrame& m) {
     m->AssignInt(kParameterIndex, P);
-    m.SendCommandTrans(C, kReadIndexed);
+    m.SendCommandTrans(C, kByIndex);
 }
 
 void ReturnToNormal(MethodFrame& m);
