@@ -40,8 +40,8 @@ void DeviceExchange(benchmark::State& state) {
     state.SetLabel(request.label);
     const std::uint64_t before = bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(device.Answer(request.command, request.data));
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DeviceExchange)->DenseRange(0, 3);
 

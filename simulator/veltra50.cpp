@@ -49,7 +49,15 @@ constexpr std::int16_t kServiceAccess = 2;
 constexpr double kServiceAccessCode = VELTRA_SERVICE_ACCESS_CODE;
 
 // What is wrong with a request; the response code comes from the command's list.
-enum class Fault : std::uint8_t { TooFewBytes, InvalidSelection, TooHigh, TooLow, InvalidValue, WriteProtected, DeviceFailure };
+enum class Fault : std::uint8_t {
+    TooFewBytes,
+    InvalidSelection,
+    TooHigh,
+    TooLow,
+    InvalidValue,
+    WriteProtected,
+    DeviceFailure
+};
 
 struct Choice {
     std::uint8_t code = 0;       // 0: no further choice
@@ -97,7 +105,8 @@ struct Command {
 };
 
 host::Variant WholeNumber(std::int32_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
+    if (value >= std::numeric_limits<std::int16_t>::min() &&
+        value <= std::numeric_limits<std::int16_t>::max()) {
         return host::Variant::I2(static_cast<std::int16_t>(value));
     }
     return host::Variant::I4(value);
@@ -164,21 +173,25 @@ struct Veltra50::State {
         command.number = static_cast<std::uint8_t>(state.number.value_or(0));
         command.name = name;
         command.write = state.operation == kWriteOperation;
-        if (auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(state.responseCodes.value_or(nullptr))) {
+        if (auto list =
+                std::dynamic_pointer_cast<refhost::ResponseCodeList>(state.responseCodes.value_or(nullptr))) {
             for (const auto& entry : list->entries()) {
                 const auto& code = std::dynamic_pointer_cast<refhost::ResponseCode>(entry)->state();
                 command.responseCodes.push_back({code.code.value_or(0), code.type.value_or(0)});
             }
         }
-        if (auto list = std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr))) {
+        if (auto list =
+                std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr))) {
             for (const auto& entry : list->entries()) {
                 const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
-                auto request = refhost::LayoutOf(transaction.request.value_or(nullptr),
-                                                 [this](const std::string& variable) { return codec.TypeOf(variable); });
+                auto request =
+                    refhost::LayoutOf(transaction.request.value_or(nullptr),
+                                      [this](const std::string& variable) { return codec.TypeOf(variable); });
                 const auto& fields = request.fields;
-                if (fields.size() >= 2 && fields[0].index && fields[1].encoding == refhost::Encoding::Constant) {
-                    command.addresses.push_back({fields[1].constant, transaction.number.value_or(0), fields[0].variable,
-                                                 IndicesOf(fields[0].variable)});
+                if (fields.size() >= 2 && fields[0].index &&
+                    fields[1].encoding == refhost::Encoding::Constant) {
+                    command.addresses.push_back({fields[1].constant, transaction.number.value_or(0),
+                                                 fields[0].variable, IndicesOf(fields[0].variable)});
                 }
             }
         }
@@ -209,16 +222,20 @@ struct Veltra50::State {
         std::vector<std::int32_t> indices;
         const auto variable = Described(indexVariable);
         const auto* type = variable ? TypeOf(*variable) : nullptr;
-        auto values = type ? std::dynamic_pointer_cast<refhost::ValueList>(type->indexValues.value_or(nullptr)) : nullptr;
+        auto values = type
+                          ? std::dynamic_pointer_cast<refhost::ValueList>(type->indexValues.value_or(nullptr))
+                          : nullptr;
         if (values) {
-            for (const auto& value : values->entries()) indices.push_back(static_cast<std::int32_t>(value.toDouble()));
+            for (const auto& value : values->entries())
+                indices.push_back(static_cast<std::int32_t>(value.toDouble()));
         }
         std::sort(indices.begin(), indices.end());
         return indices;
     }
 
     const Command* Find(std::uint8_t number) const {
-        auto it = std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.number == number; });
+        auto it = std::find_if(commands.begin(), commands.end(),
+                               [&](const Command& c) { return c.number == number; });
         return it == commands.end() ? nullptr : &*it;
     }
 
@@ -229,7 +246,8 @@ struct Veltra50::State {
         return value.isNumeric() ? static_cast<int>(value.toDouble()) & 0xFF : 0;
     }
     void SetStatus(int status) {
-        store.SetValue(std::string(kDeviceStatus), host::Variant::I2(static_cast<std::int16_t>(status & 0xFF)));
+        store.SetValue(std::string(kDeviceStatus),
+                       host::Variant::I2(static_cast<std::int16_t>(status & 0xFF)));
     }
     bool Locked() const {
         const auto value = store.Value(kStateOfAccess);
@@ -240,14 +258,16 @@ struct Veltra50::State {
 
     refhost::DeviceReply Refused(const Command& command, Fault fault) const {
         const auto& choices =
-            std::find_if(std::begin(kFaultCodes), std::end(kFaultCodes), [&](const FaultCodes& row) { return row.fault == fault; })
-                ->choices;
+            std::find_if(std::begin(kFaultCodes), std::end(kFaultCodes), [&](const FaultCodes& row) {
+                return row.fault == fault;
+            })->choices;
         std::uint8_t code = choices[0].code;
         for (const auto& choice : choices) {
             if (choice.code == 0) break;
-            const bool listed = std::any_of(command.responseCodes.begin(), command.responseCodes.end(), [&](const ListedCode& c) {
-                return c.code == choice.code && (!choice.dataEntryOnly || c.type == kDataEntryErrorType);
-            });
+            const bool listed = std::any_of(
+                command.responseCodes.begin(), command.responseCodes.end(), [&](const ListedCode& c) {
+                    return c.code == choice.code && (!choice.dataEntryOnly || c.type == kDataEntryErrorType);
+                });
             if (listed) {
                 code = choice.code;
                 break;
@@ -260,7 +280,8 @@ struct Veltra50::State {
     refhost::DeviceReply Replied(const refhost::Layout& reply) const {
         constexpr std::size_t kStatusBytes = 2;
         auto data = codec.Frame(reply);
-        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(kStatusBytes, data.size())));
+        data.erase(data.begin(),
+                   data.begin() + static_cast<std::ptrdiff_t>(std::min(kStatusBytes, data.size())));
         return {0, static_cast<std::uint8_t>(Status()), std::move(data)};
     }
 
@@ -273,7 +294,8 @@ struct Veltra50::State {
         if (!variable) return Fault::DeviceFailure;
         const auto& handling = variable->state().handling;
         const auto write = handling.find(kHandlingWrite);
-        if (!accessCode && !handling.empty() && (write == handling.end() || !write->second)) return Fault::WriteProtected;
+        if (!accessCode && !handling.empty() && (write == handling.end() || !write->second))
+            return Fault::WriteProtected;
         const auto* type = TypeOf(*variable);
         if (!type || !written.value.isNumeric()) return std::nullopt;
         const double value = written.value.toDouble();
@@ -285,7 +307,8 @@ struct Veltra50::State {
         if (type->kind == kBitEnumeratedKind && !type->bitEnumValues.empty()) {
             std::int64_t known = 0;
             for (const auto& [mask, unused] : type->bitEnumValues) known |= mask;
-            return (static_cast<std::int64_t>(value) & ~known) == 0 ? std::nullopt : std::optional(Fault::InvalidValue);
+            return (static_cast<std::int64_t>(value) & ~known) == 0 ? std::nullopt
+                                                                    : std::optional(Fault::InvalidValue);
         }
         return AgainstRanges(value, *type);
     }
@@ -301,8 +324,9 @@ struct Veltra50::State {
         }
         // Index, sub-index and unit byte only address the value.
         std::erase_if(values, [&](const refhost::Assignment& value) {
-            return std::any_of(request.fields.begin(), request.fields.end(),
-                               [&](const refhost::Field& f) { return f.info && f.variable == value.variable; });
+            return std::any_of(request.fields.begin(), request.fields.end(), [&](const refhost::Field& f) {
+                return f.info && f.variable == value.variable;
+            });
         });
         const bool accessCode = values.size() == 1 && values[0].variable == kAccessCode;
         if (!accessCode && Locked()) return Fault::WriteProtected;
@@ -332,7 +356,8 @@ struct Veltra50::State {
 
     // ---- answers ---------------------------------------------------------------------
 
-    std::optional<refhost::DeviceReply> AnswerFixed(const Command& command, std::span<const std::uint8_t> request) {
+    std::optional<refhost::DeviceReply> AnswerFixed(const Command& command,
+                                                    std::span<const std::uint8_t> request) {
         const auto exchange = codec.Describe(command.name, std::nullopt);
         if (request.size() < exchange.request.size) return Refused(command, Fault::TooFewBytes);
         if (command.number == kReadUniqueIdentifierWithTag) {
@@ -346,14 +371,16 @@ struct Veltra50::State {
     }
 
     // Index (2 bytes), sub-index, and for a write the rest of the request.
-    std::optional<refhost::DeviceReply> AnswerAddressed(const Command& command, std::span<const std::uint8_t> request) {
+    std::optional<refhost::DeviceReply> AnswerAddressed(const Command& command,
+                                                        std::span<const std::uint8_t> request) {
         constexpr std::size_t kAddressBytes = 3;
         if (request.size() < kAddressBytes) return Refused(command, Fault::TooFewBytes);
         const std::int32_t index = request[0] << 8 | request[1];
         const std::uint8_t subIndex = request[2];
         const auto address = std::find_if(command.addresses.begin(), command.addresses.end(),
                                           [&](const Address& a) { return a.subIndex == subIndex; });
-        if (address == command.addresses.end() || !std::binary_search(address->indices.begin(), address->indices.end(), index)) {
+        if (address == command.addresses.end() ||
+            !std::binary_search(address->indices.begin(), address->indices.end(), index)) {
             return Refused(command, Fault::InvalidSelection);
         }
         store.SetValue(address->indexVariable, WholeNumber(index));
@@ -367,9 +394,11 @@ struct Veltra50::State {
 
     std::optional<refhost::DeviceReply> Answer(std::uint8_t number, std::span<const std::uint8_t> request) {
         const auto* command = Find(number);
-        if (!command) return refhost::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
+        if (!command)
+            return refhost::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
         try {
-            return command->addresses.empty() ? AnswerFixed(*command, request) : AnswerAddressed(*command, request);
+            return command->addresses.empty() ? AnswerFixed(*command, request)
+                                              : AnswerAddressed(*command, request);
         } catch (const refhost::FrameError&) {
             // A stored value its field cannot carry.
             return Refused(*command, Fault::DeviceFailure);
@@ -380,15 +409,20 @@ struct Veltra50::State {
 Veltra50::Veltra50(host::IDDDataModel& model) : state_(std::make_unique<State>(model)) {}
 Veltra50::~Veltra50() = default;
 
-std::optional<refhost::DeviceReply> Veltra50::Answer(std::uint8_t command, std::span<const std::uint8_t> request) {
+std::optional<refhost::DeviceReply> Veltra50::Answer(std::uint8_t command,
+                                                     std::span<const std::uint8_t> request) {
     return state_->Answer(command, request);
 }
 
 host::Variant Veltra50::Value(std::string_view variable) const { return state_->store.Value(variable); }
-void Veltra50::SetValue(std::string variable, host::Variant value) { state_->store.SetValue(std::move(variable), std::move(value)); }
+void Veltra50::SetValue(std::string variable, host::Variant value) {
+    state_->store.SetValue(std::move(variable), std::move(value));
+}
 
 refhost::DeviceLink Veltra50::Link() {
-    return [this](std::uint8_t command, std::span<const std::uint8_t> request) { return Answer(command, request); };
+    return [this](std::uint8_t command, std::span<const std::uint8_t> request) {
+        return Answer(command, request);
+    };
 }
 
 }  // namespace veltra::simulator

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Bytes(const std::string& hex) {
 // A float's four bytes as the wire carries them.
 std::string FloatHex(float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bits >> 24),
+                                       static_cast<std::uint8_t>(bits >> 16),
                                        static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
     return refhost::Hex(bytes);
 }
@@ -63,14 +64,16 @@ TEST_F(SimulatorTest, AnswersAtTheProfile) {
         std::string reply;
     };
     const std::string identity = "fee13a05050406100001a2b3";
+    const std::string tag = "194b71c34ca0";                     // FT-1042
+    const std::string descriptor = "4815e05c15054a024e305520";  // RAW WATER INLET
     const std::vector<Case> cases = {
         {0, "", "00 00 " + identity},
         // Current output 9.8 mA, 36.25 % of range.
         {2, "", "00 00 411ccccd42110000"},
-        {11, "194b71c34ca0", "00 00 " + identity},
+        {11, tag, "00 00 " + identity},
         {11, "194b71c34ce0", "silent"},  // FT-1043: another device's tag
         {12, "", "00 00 0cf34d2534c93ce144831d2ec33bb2c32d20820820820820"},
-        {13, "", "00 00 194b71c34ca0" "4815e05c15054a024e305520" "0e037c"},
+        {13, "", "00 00 " + tag + descriptor + "0e037c"},
         {15, "", "00 00 0000fb42c80000000000004040000000fb"},
         {16, "", "00 00 100f01"},
         {38, "", "00 00 "},
@@ -87,7 +90,8 @@ TEST_F(SimulatorTest, AnswersAtTheProfile) {
         // Extra bytes after a request are not read.
         {174, "026a01ff", "00 00 026a01fb42110000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Ask(c.command, c.request), c.reply) << c.command << " " << c.request;
+    for (const auto& c : cases)
+        EXPECT_EQ(Ask(c.command, c.request), c.reply) << c.command << " " << c.request;
 }
 
 // Each refusal once, with the state it needs; an error reply carries no data.
@@ -99,11 +103,14 @@ TEST_F(SimulatorTest, RefusesWithTheCommandsOwnCodes) {
         std::string request;
         std::string reply;
     };
+    const std::string tagAndDescriptor =
+        "194b71c34ca0"
+        "4815e05c15054a024e305520";
     const std::vector<Case> cases = {
         {"no such command", kLocked, 1, "", "40 00 "},
         {"too few bytes for an address", kLocked, 174, "026a", "05 00 "},
         {"too few bytes for the value", kService, 175, "036601fb", "05 00 "},
-        {"too few bytes for a tag", kLocked, 11, "194b71", "05 00 "},
+        {"too few bytes for a tag", kLocked, 11, tagAndDescriptor.substr(0, 6), "05 00 "},
         {"an index with no parameter", kLocked, 174, "000101", "02 00 "},
         {"sub-index 0", kLocked, 174, "026a00", "02 00 "},
         {"sub-index 5", kLocked, 174, "026a05", "02 00 "},
@@ -118,7 +125,7 @@ TEST_F(SimulatorTest, RefusesWithTheCommandsOwnCodes) {
         // Command 6 has no "too high": the polling address goes up to 15.
         {"polling address 16", kService, 6, "10", "02 00 "},
         // No date 31.02.2024: command 18 lists no data entry error.
-        {"no date", kService, 18, "194b71c34ca0" "4815e05c15054a024e305520" "1f027c", "06 00 "},
+        {"no date", kService, 18, tagAndDescriptor + "1f027c", "06 00 "},
     };
     for (const auto& c : cases) {
         device.SetValue("HMISTATELOCKING", I2(c.stateOfAccess));
@@ -152,6 +159,10 @@ TEST_F(SimulatorTest, TheAccessCodeSetsTheStateOfAccess) {
 
 TEST_F(SimulatorTest, WritesChangeTheStoreAndSetTheConfigurationChangedBit) {
     device.SetValue("HMISTATELOCKING", I2(kService));
+    const std::string tagDescriptorDate =
+        "194b77820820"
+        "41535083380f554305520820"
+        "0d0c7e";
     struct Case {
         int command;
         std::string request;
@@ -160,7 +171,8 @@ TEST_F(SimulatorTest, WritesChangeTheStoreAndSetTheConfigurationChangedBit) {
     };
     const std::vector<Case> cases = {
         {6, "03", "polling_address", I2(3)},
-        {18, "194b77820820" "41535083380f554305520820" "0d0c7e", "descriptor", host::Variant::Str("PUMP 3 OUTLET")},
+        // FT-7, PUMP 3 OUTLET, 13.12.2026
+        {18, tagDescriptorDate, "descriptor", host::Variant::Str("PUMP 3 OUTLET")},
         {19, "000102", "final_assembly_number", I2(258)},
         {175, "036601fb09", "SYSUNITVOLFLOW", I2(9)},
     };
@@ -190,12 +202,14 @@ TEST(SimulatorSweep, TheHostsCodecReadsEveryReply) {
     // -1 when the device stayed silent.
     auto exchange = [&](std::string_view command, std::optional<std::int32_t> transaction) {
         const auto described = codec.Describe(command, transaction);
-        const auto reply = device.Answer(static_cast<std::uint8_t>(described.number), codec.Frame(described.request));
+        const auto reply =
+            device.Answer(static_cast<std::uint8_t>(described.number), codec.Frame(described.request));
         if (!reply) return -1;
         if (reply->responseCode != 0) return static_cast<int>(reply->responseCode);
         std::vector<std::uint8_t> bytes = {reply->responseCode, reply->deviceStatus};
         bytes.insert(bytes.end(), reply->data.begin(), reply->data.end());
-        EXPECT_NO_THROW(codec.Assign(codec.Decode(described.reply, bytes))) << command << " " << transaction.value_or(0);
+        EXPECT_NO_THROW(codec.Assign(codec.Decode(described.reply, bytes)))
+            << command << " " << transaction.value_or(0);
         return 0;
     };
 
@@ -205,15 +219,18 @@ TEST(SimulatorSweep, TheHostsCodecReadsEveryReply) {
             codec.DescribeCommand(name)->state().transactions.value_or(nullptr));
         ASSERT_TRUE(transactions) << name;
         for (const auto& entry : transactions->entries()) {
-            const auto number = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state().number.value_or(0);
-            const auto transaction = transactions->entries().size() > 1 ? std::optional(number) : std::nullopt;
+            const auto number =
+                std::dynamic_pointer_cast<refhost::Transaction>(entry)->state().number.value_or(0);
+            const auto transaction =
+                transactions->entries().size() > 1 ? std::optional(number) : std::nullopt;
             EXPECT_EQ(exchange(name, transaction), 0) << name << " " << number;
         }
     }
 
     auto array = side.host.Find<refhost::DevArray>("arrVarParams1SubIdx1", host::kKindArray);
     ASSERT_TRUE(array);
-    auto list = std::dynamic_pointer_cast<refhost::ArrayElementList>(array->state().elements.value_or(nullptr));
+    auto list =
+        std::dynamic_pointer_cast<refhost::ArrayElementList>(array->state().elements.value_or(nullptr));
     ASSERT_TRUE(list);
     int written = 0;
     for (const auto& entry : list->entries()) {
