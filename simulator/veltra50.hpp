@@ -6,6 +6,12 @@
 //   auto model = veltra::CreateDDDataModel();
 //   simulator::Veltra50 device(*model);
 //   auto reply = device.Answer(174, request);   // response code, device status, data
+//
+// Like the profile, the device starts locked: it refuses every write (7) but
+// that of the access code (parameter 1646), which sets HMISTATELOCKING. A write
+// must also be one the description grants at the present state of access, and
+// within the variable's limits and entries; it sets bit 0x40 of device_status,
+// which command 38 clears. Refusals carry no data; an unknown command gets 64.
 #pragma once
 
 #include <cstdint>
