@@ -171,7 +171,7 @@ const std::vector<ScriptedRun>& Runs() {
          .method = "__ZEMO__ResetCCFMethod",
          .forced = Forced{38, 16},
          .commands = {{38, 0}},
-         .shown = {"Access restricted|fr|Accès limité|de|Zugriff eingeschr|kt|siyouseigennsareteimasu"}},
+         .shown = {"Access restricted"}},  // in the user's language
 
         // ---- output trim ----------------------------------------------------------------------
         {.title = "trim off: one read and the note",
