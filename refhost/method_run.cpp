@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "host/error.hpp"
 #include "refhost/codec.hpp"
@@ -187,59 +188,54 @@ void RequireVariable(Host& host, std::string_view member, std::string_view varia
 
 }  // namespace
 
-std::int16_t MethodContext::IntValue(std::string_view variable) {
-    auto call = HostCall::Query(*this, kName, "IntValue", variable);
-    RequireVariable(run_.host_, "IntValue", variable);
-    const double value = NumberOf(run_.Value(variable), "IntValue", variable);
-    return call.Returns(WholeNumber<std::int16_t>(value, "IntValue", variable));
+// The reads: a registered variable's value in the run's set or the store,
+// converted as automation converts it.
+template <class T>
+T MethodContext::Read(std::string_view member, std::string_view variable) {
+    auto call = HostCall::Query(*this, kName, member, variable);
+    RequireVariable(run_.host_, member, variable);
+    const double value = NumberOf(run_.Value(variable), member, variable);
+    if constexpr (std::is_integral_v<T>) {
+        return call.Returns(WholeNumber<T>(value, member, variable));
+    } else {
+        return call.Returns(value);
+    }
 }
+
+std::int16_t MethodContext::IntValue(std::string_view variable) { return Read<std::int16_t>("IntValue", variable); }
 
 std::int16_t MethodContext::IntegerValue(std::string_view variable) {
-    auto call = HostCall::Query(*this, kName, "IntegerValue", variable);
-    RequireVariable(run_.host_, "IntegerValue", variable);
-    const double value = NumberOf(run_.Value(variable), "IntegerValue", variable);
-    return call.Returns(WholeNumber<std::int16_t>(value, "IntegerValue", variable));
+    return Read<std::int16_t>("IntegerValue", variable);
 }
 
-std::int32_t MethodContext::LongValue(std::string_view variable) {
-    auto call = HostCall::Query(*this, kName, "LongValue", variable);
-    RequireVariable(run_.host_, "LongValue", variable);
-    const double value = NumberOf(run_.Value(variable), "LongValue", variable);
-    return call.Returns(WholeNumber<std::int32_t>(value, "LongValue", variable));
-}
+std::int32_t MethodContext::LongValue(std::string_view variable) { return Read<std::int32_t>("LongValue", variable); }
 
-double MethodContext::FloatValue(std::string_view variable) {
-    auto call = HostCall::Query(*this, kName, "FloatValue", variable);
-    RequireVariable(run_.host_, "FloatValue", variable);
-    return call.Returns(NumberOf(run_.Value(variable), "FloatValue", variable));
+double MethodContext::FloatValue(std::string_view variable) { return Read<double>("FloatValue", variable); }
+
+// The assignments: into the run's value set, with the subtype the variable's
+// value has (a value of none gets |fallback|).
+template <class T>
+bool MethodContext::Write(std::string_view member, std::string_view variable, T value, host::VarType fallback) {
+    auto call = HostCall::Query(*this, kName, member, variable, value);
+    RequireVariable(run_.host_, member, variable);
+    run_.Assign(variable, run_.TypedLike(variable, static_cast<double>(value), fallback));
+    return call.Returns(true);
 }
 
 bool MethodContext::AssignInt(std::string_view variable, std::int16_t value) {
-    auto call = HostCall::Query(*this, kName, "AssignInt", variable, value);
-    RequireVariable(run_.host_, "AssignInt", variable);
-    run_.Assign(variable, run_.TypedLike(variable, value, host::VarType::I2));
-    return call.Returns(true);
+    return Write("AssignInt", variable, value, host::VarType::I2);
 }
 
 bool MethodContext::AssignLong(std::string_view variable, std::int32_t value) {
-    auto call = HostCall::Query(*this, kName, "AssignLong", variable, value);
-    RequireVariable(run_.host_, "AssignLong", variable);
-    run_.Assign(variable, run_.TypedLike(variable, value, host::VarType::I4));
-    return call.Returns(true);
+    return Write("AssignLong", variable, value, host::VarType::I4);
 }
 
 bool MethodContext::AssignFloat(std::string_view variable, double value) {
-    auto call = HostCall::Query(*this, kName, "AssignFloat", variable, value);
-    RequireVariable(run_.host_, "AssignFloat", variable);
-    run_.Assign(variable, run_.TypedLike(variable, value, host::VarType::R8));
-    return call.Returns(true);
+    return Write("AssignFloat", variable, value, host::VarType::R8);
 }
 
 bool MethodContext::PutIntValue(std::string_view variable, std::int16_t value) {
-    auto call = HostCall::Query(*this, kName, "PutIntValue", variable, value);
-    RequireVariable(run_.host_, "PutIntValue", variable);
-    run_.Assign(variable, run_.TypedLike(variable, value, host::VarType::I2));
-    return call.Returns(true);
+    return Write("PutIntValue", variable, value, host::VarType::I2);
 }
 
 bool MethodContext::AssignVariable(std::string_view target, std::string_view source) {

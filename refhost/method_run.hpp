@@ -143,6 +143,11 @@ public:
 private:
     friend class MethodRun;
 
+    template <class T>
+    T Read(std::string_view member, std::string_view variable);
+    template <class T>
+    bool Write(std::string_view member, std::string_view variable, T value, host::VarType fallback);
+
     MethodRun& run_;
     bool aborted_ = false;
     host::Ptr<ItemRefList> abortMethods_ = std::make_shared<ItemRefList>();
