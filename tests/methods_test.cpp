@@ -187,7 +187,7 @@ refhost::DeviceLink AnswerEverything(std::uint8_t code) {
 // The user reads the untagged first section of a prompt.
 std::string FirstSection(std::string_view text) { return std::string(text.substr(0, text.find('|'))); }
 
-class MethodRunsTest : public ::testing::Test {
+class MethodBodiesTest : public ::testing::Test {
 protected:
     host::Ptr<host::IDevItem> Item(const std::string& name) {
         return prepared.host.items().Find(name, host::kKindMethod);
@@ -246,7 +246,7 @@ const std::string kEnter = "Enter meter value";
 
 // device_status 0x41: a bit besides "configuration changed" is set, so the
 // last communication status is not read.
-TEST_F(MethodRunsTest, HeaderStatusUpdateGoldenTrace) {
+TEST_F(MethodBodiesTest, HeaderStatusUpdateGoldenTrace) {
     prepared.host.SetValue("device_status", host::Variant::I2(0x41));
     refhost::MethodRun run(prepared.host, *prepared.model, Script());
     const auto traced = Run(run, "header_status_update");
@@ -261,7 +261,7 @@ TEST_F(MethodRunsTest, HeaderStatusUpdateGoldenTrace) {
     EXPECT_EQ(run.committed().at("header_status").toDouble(), 1);
 }
 
-TEST_F(MethodRunsTest, HeaderStatusFollowsTheStatusAndTheLastCommunication) {
+TEST_F(MethodBodiesTest, HeaderStatusFollowsTheStatusAndTheLastCommunication) {
     struct Case {
         int deviceStatus;
         int lastCommunication;
@@ -281,7 +281,7 @@ TEST_F(MethodRunsTest, HeaderStatusFollowsTheStatusAndTheLastCommunication) {
 // A 4 mA trim aborted at the check after the connect prompt (the third check):
 // return_to_normal, registered after the warning, runs on the trim's Obj under
 // its own context and shows the note; then the kernel is asked for it.
-TEST_F(MethodRunsTest, TrimAbortedAtTheConnectPromptGoldenTrace) {
+TEST_F(MethodBodiesTest, TrimAbortedAtTheConnectPromptGoldenTrace) {
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
     refhost::MethodRun run(prepared.host, *prepared.model, Script(3));
     const auto traced = Run(run, "TrimmCurrOutp1");
@@ -370,7 +370,7 @@ TEST_F(MethodRunsTest, TrimAbortedAtTheConnectPromptGoldenTrace) {
 
 // An abort found at the first check: nothing is registered yet, so the pass
 // runs nothing, and the trim ends before any prompt.
-TEST_F(MethodRunsTest, TrimAbortedAfterItsFirstSendRunsNoAbortMethod) {
+TEST_F(MethodBodiesTest, TrimAbortedAfterItsFirstSendRunsNoAbortMethod) {
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
     refhost::MethodRun run(prepared.host, *prepared.model, Script(1));
     const auto traced = Run(run, "TrimmCurrOutp1");
@@ -384,7 +384,7 @@ TEST_F(MethodRunsTest, TrimAbortedAfterItsFirstSendRunsNoAbortMethod) {
 
 // Started with InAbort True, a body never starts an abort pass: the trim runs
 // every statement though its context reports the abort from the third check on.
-TEST_F(MethodRunsTest, ABodyRunInAbortRunsToItsEnd) {
+TEST_F(MethodBodiesTest, ABodyRunInAbortRunsToItsEnd) {
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(2));
     refhost::MethodRun run(prepared.host, *prepared.model, Script(3, {host::Variant::R4(20.1f)}));
     const auto traced = RunInAbort("TrimmCurrOutp1");
@@ -398,7 +398,7 @@ TEST_F(MethodRunsTest, ABodyRunInAbortRunsToItsEnd) {
 
 // return_to_normal, aborted at its only check while run as an abort method,
 // ends as it would anyway: no pass.
-TEST_F(MethodRunsTest, AnAbortMethodInAbortStartsNoPass) {
+TEST_F(MethodBodiesTest, AnAbortMethodInAbortStartsNoPass) {
     refhost::MethodRun run(prepared.host, *prepared.model, Script(1));
     const auto traced = RunInAbort("return_to_normal");
     EXPECT_EQ(traced.lines.back(), "#5 IMethodContext.Aborted -> True");
@@ -407,7 +407,7 @@ TEST_F(MethodRunsTest, AnAbortMethodInAbortStartsNoPass) {
 
 // The 20 mA trim puts 20 into the value before the user is asked, and writes
 // the reading through parameter 2927.
-TEST_F(MethodRunsTest, TrimPutsTheEndPointBeforeAsking) {
+TEST_F(MethodBodiesTest, TrimPutsTheEndPointBeforeAsking) {
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(2));
     refhost::MethodRun run(prepared.host, *prepared.model, Script(std::nullopt, {host::Variant::R4(19.93f)}));
     const auto traced = Run(run, "TrimmCurrOutp1");
@@ -423,7 +423,7 @@ TEST_F(MethodRunsTest, TrimPutsTheEndPointBeforeAsking) {
 }
 
 // The service access code comes from the build; entering it predicts service access.
-TEST_F(MethodRunsTest, TheServiceAccessCodeOfTheBuildGivesServiceAccess) {
+TEST_F(MethodBodiesTest, TheServiceAccessCodeOfTheBuildGivesServiceAccess) {
     prepared.host.SetValue("HMIACCESSCODE_LOCAL", host::Variant::R4(VELTRA_SERVICE_ACCESS_CODE));
     refhost::MethodRun run(prepared.host, *prepared.model, Script());
     const auto traced = Run(run, "set_locking_state_offline");
