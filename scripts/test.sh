@@ -3,7 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_TESTS=ON -DVELTRA_SANITIZE=ON >/dev/null
+# A compiler cache, where the machine has one, serves every clone: paths are
+# taken relative to the clone.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_TESTS=ON -DVELTRA_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build build/test
 
 # The component does no start-up work: no static constructors in its library.
