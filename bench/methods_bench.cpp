@@ -21,9 +21,10 @@ void MethodRunAgainstTheDevice(benchmark::State& state) {
     test_support::PreparedHost prepared;
     simulator::Veltra50 device(*prepared.model);
     // Writes are allowed and the trim takes its 4 mA branch: every method runs to its end.
+    // (set_locking_state_offline commits its entry field back to 0: it is
+    // entered again before every run, a map insertion against a run's microseconds.)
     prepared.host.SetValue("HMISTATELOCKING", host::Variant::I2(2));
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
-    prepared.host.SetValue("HMIACCESSCODE_LOCAL", host::Variant::R4(50));
     device.SetValue("HMISTATELOCKING", host::Variant::I2(2));
     refhost::Recorder::Pause untraced(prepared.host.Trace());
     const std::string name(registration::kMethodNames[static_cast<std::size_t>(state.range(0))]);
@@ -31,6 +32,7 @@ void MethodRunAgainstTheDevice(benchmark::State& state) {
 
     const std::uint64_t before = bench::Allocations();
     for (auto _ : state) {
+        prepared.host.SetValue("HMIACCESSCODE_LOCAL", host::Variant::R4(50));
         refhost::MethodRun run(prepared.host, *prepared.model,
                                {.answers = {host::Variant::R8(4.0)}, .device = device.Link()});
         run.Execute(name);
