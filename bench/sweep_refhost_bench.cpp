@@ -22,7 +22,7 @@ using namespace veltra;
 class RefSweepHost {
 public:
     explicit RefSweepHost(host::IDDDataModel& model) : device_(model) {
-        untraced_.emplace(host_.Trace());
+        host_.Trace().Enable(false);
         // Writes are allowed and the trim takes its 4 mA branch (as in the method benchmark).
         host_.SetValue("HMISTATELOCKING", host::Variant::I2(2));
         host_.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
@@ -44,7 +44,6 @@ public:
 private:
     refhost::Host host_;
     simulator::Veltra50 device_;
-    std::optional<refhost::Recorder::Pause> untraced_;
 };
 
 void SweepAgainstReferenceHost(benchmark::State& state) {
