@@ -668,6 +668,13 @@ Ptr<IObject> CreateObject(ClassId id) {
     return kMakers[static_cast<std::size_t>(id)]();
 }
 
+#define CREATED_CLASS(Class, Interface, ...) \
+    template <>                              \
+    Ptr<Interface> New<Interface>() {        \
+        return bench::Make<Interface>();     \
+    }
+#include "host/classes.def"
+
 Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t>) { return std::make_shared<bench::Picture>(); }
 
 }  // namespace veltra::host
