@@ -57,6 +57,16 @@ Ptr<IObject> CreateObject(ClassId id) {
     return refhost::Created(row.name, row.make());
 }
 
+// Each class made as itself: its first interface is a plain base.
+#define CREATED_CLASS(Class, Interface, ...)                                \
+    template <>                                                             \
+    Ptr<Interface> New<Interface>() {                                       \
+        auto object = std::make_shared<refhost::Class>();                   \
+        refhost::Created(refhost::kInterfaceName<Interface>, object);       \
+        return object;                                                      \
+    }
+#include "host/classes.def"
+
 Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t> iconFile) {
     auto picture = std::make_shared<refhost::Picture>(refhost::ReadIconSize(iconFile));
     refhost::Created(refhost::kInterfaceName<IPicture>, picture);

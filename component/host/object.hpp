@@ -61,13 +61,17 @@ class IPicture;
 // (the component's own icon resources). Throws Error on a malformed icon.
 Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t> iconFile);
 
-// A new object of the host class behind interface T.
+// A new object of the host class behind interface T, already viewed through T:
+// the host library knows which of its classes it made, so no cast is needed.
+// Provided by the host library for each created class's first interface (the
+// declarations below); throws Error when the class cannot be created.
 template <class T>
-Ptr<T> New() {
-    auto typed = std::dynamic_pointer_cast<T>(CreateObject(kClassIdOf<T>));
-    if (!typed) throw Error(hresult::kNoInterface, "CreateObject", "No such interface supported");
-    return typed;
-}
+Ptr<T> New();
+
+#define CREATED_CLASS(Class, Interface, ...) \
+    template <>                              \
+    Ptr<Interface> New<Interface>();
+#include "host/classes.def"
 
 }  // namespace veltra::host
 

@@ -43,6 +43,17 @@ Ptr<IObject> CreateObject(ClassId id) {
     return com::Wrap(object);
 }
 
+// A COM object arrives wrapped, as whichever adapter its interfaces call for:
+// only a cast tells that it offers the interface asked for.
+#define CREATED_CLASS(Class, Interface, ...)                                                          \
+    template <>                                                                                       \
+    Ptr<Interface> New<Interface>() {                                                                 \
+        auto typed = std::dynamic_pointer_cast<Interface>(CreateObject(ClassId::Class));              \
+        if (!typed) throw Error(hresult::kNoInterface, "CreateObject", "No such interface supported"); \
+        return typed;                                                                                 \
+    }
+#include "host/classes.def"
+
 // The image of a one-image icon file, checked against the bytes given, made
 // into an icon of its own size and handed to the platform's picture object.
 Ptr<IPicture> LoadIconPicture(std::span<const std::uint8_t> iconFile) {

@@ -1,0 +1,132 @@
+// The null host: every host interface the component calls, doing the least a
+// host can and still answer what the component reads back. Names resolve to a
+// precomputed index once, when a reference is initialised; items, values and
+// array elements are then found by that index. Nothing is traced or checked.
+//
+// The host counts its calls by shape (one increment each), so a benchmark can
+// price the host's own share of a pass: the count of each shape times what one
+// call of that shape costs the null host alone.
+//
+//   bench::NullHost host;
+//   bench::NullHostScope active(host);   // the creation service finds it here
+//   model->InitVariables(host.ComponentModel(), host.CommandList(), host.RelationList());
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "host/comps.hpp"
+
+namespace veltra::bench {
+
+// The shapes of host call whose costs differ.
+enum class CallShape : std::uint8_t {
+    Creation,        // an object made by the creation service
+    Plain,           // a setter or a scalar getter
+    ObjectHandedOut, // a getter or look-up that returns an object
+    ValueRead,       // a variable's current value
+    Count
+};
+
+struct CallTally {
+    std::array<std::uint64_t, static_cast<std::size_t>(CallShape::Count)> calls{};
+    std::uint64_t& operator[](CallShape shape) { return calls[static_cast<std::size_t>(shape)]; }
+    std::uint64_t operator[](CallShape shape) const { return calls[static_cast<std::size_t>(shape)]; }
+};
+
+class NullItem;
+
+// The names and values every null host answers from, built once.
+struct NullCatalogue {
+    NullCatalogue();
+    // Every registered name, of every kind, in one numbering.
+    std::vector<std::string_view> names;
+    std::vector<std::int32_t> kinds;
+    std::vector<host::Variant> values;  // by name index; EMPTY for all but variables of the profile
+    // The index of a registered name, or -1.
+    std::int32_t IndexOf(std::string_view name) const;
+
+private:
+    std::vector<std::int32_t> slots_;  // open addressing over names, by hash
+};
+
+class NullHost {
+public:
+    explicit NullHost(const NullCatalogue& catalogue);
+    ~NullHost();
+    NullHost(const NullHost&) = delete;
+    NullHost& operator=(const NullHost&) = delete;
+
+    static NullHost* Active();
+
+    const host::Ptr<host::IKernel>& Kernel() const { return kernel_; }
+    const host::Ptr<host::IComponentModel>& ComponentModel() const { return model_; }
+    const host::Ptr<host::IItemRefList>& CommandList() const { return commandList_; }
+    const host::Ptr<host::IItemRefList>& RelationList() const { return relationList_; }
+
+    // The registered item of that name as its typed object, or Nothing.
+    template <class T>
+    host::Ptr<T> Find(std::string_view name, std::int32_t kind) const;
+
+    // A method body run the way this host starts one: no abort, every answer at once.
+    void RunMethod(host::IDDDataModel& model, std::string name);
+
+    const NullCatalogue& catalogue() const { return catalogue_; }
+    CallTally& tally() { return tally_; }
+
+    // The host's side of the items the component registers.
+    void AddItem(const host::Ptr<NullItem>& item);
+    const host::Ptr<NullItem>& ItemAt(std::int32_t index) const;
+
+private:
+    host::Ptr<NullItem> Untyped(std::string_view name, std::int32_t kind) const;
+
+    const NullCatalogue& catalogue_;
+    CallTally tally_;
+    std::vector<host::Ptr<NullItem>> items_;  // by name index
+    host::Ptr<host::IKernel> kernel_;
+    host::Ptr<host::IComponentModel> model_;
+    host::Ptr<host::IItemRefList> commandList_;
+    host::Ptr<host::IItemRefList> relationList_;
+};
+
+// The host the creation service serves on this thread, for a scope.
+class NullHostScope {
+public:
+    explicit NullHostScope(NullHost& host);
+    ~NullHostScope();
+    NullHostScope(const NullHostScope&) = delete;
+    NullHostScope& operator=(const NullHostScope&) = delete;
+
+private:
+    NullHost* previous_;
+};
+
+// An item as the typed object of its kind (the caller knows the kind).
+host::Ptr<host::IDevVariable> NullTypedVariable(const host::Ptr<NullItem>& item);
+host::Ptr<host::IDevCommand> NullTypedCommand(const host::Ptr<NullItem>& item);
+host::Ptr<host::IDevMenu> NullTypedMenu(const host::Ptr<NullItem>& item);
+host::Ptr<host::IDevMethod> NullTypedMethod(const host::Ptr<NullItem>& item);
+host::Ptr<host::IDevArray> NullTypedArray(const host::Ptr<NullItem>& item);
+host::Ptr<host::IDevCollection> NullTypedCollection(const host::Ptr<NullItem>& item);
+host::Ptr<host::IRefreshRelation> NullTypedRelation(const host::Ptr<NullItem>& item);
+
+template <class T>
+host::Ptr<T> NullHost::Find(std::string_view name, std::int32_t kind) const {
+    const auto item = Untyped(name, kind);
+    if (!item) return nullptr;
+    if constexpr (std::is_same_v<T, host::IDevVariable>) return NullTypedVariable(item);
+    if constexpr (std::is_same_v<T, host::IDevCommand>) return NullTypedCommand(item);
+    if constexpr (std::is_same_v<T, host::IDevMenu>) return NullTypedMenu(item);
+    if constexpr (std::is_same_v<T, host::IDevMethod>) return NullTypedMethod(item);
+    if constexpr (std::is_same_v<T, host::IDevArray>) return NullTypedArray(item);
+    if constexpr (std::is_same_v<T, host::IDevCollection>) return NullTypedCollection(item);
+    if constexpr (std::is_same_v<T, host::IRefreshRelation>) return NullTypedRelation(item);
+}
+
+}  // namespace veltra::bench
