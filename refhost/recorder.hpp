@@ -68,8 +68,8 @@ public:
     // its trace counts lines, fails. Raise: the call is recorded (a creation is
     // not: it made nothing) and throws `error` instead of running. Missing: the
     // call runs and then returns the missing value instead of its own; a call
-    // without a result, or a creation, is left as it is, since a host that
-    // succeeds always has an object to give.
+    // without a result is left as it is, and so is a creation: a creation
+    // service that succeeds has made an object.
     void FailCall(std::size_t call, Failure failure, host::Error error = host::Error(0, "", ""));
     // The calls the last traced operation made (creations included), and whether
     // the call armed for it was there and changed by FailCall.

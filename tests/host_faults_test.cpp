@@ -6,7 +6,9 @@
 // makes exactly the calls of the first. LeakSanitizer checks at exit that no
 // faulted run left anything behind.
 //
-// VELTRA_FAULT_STRIDE=k (default 1) faults every k-th call only.
+// VELTRA_FAULT_STRIDE=k faults every k-th call only; without it, every call.
+// ctest runs it with a stride (tests/CMakeLists.txt) to keep the sanitized run
+// short; run the program alone for the whole sweep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,15 +85,18 @@ struct Tally {
     std::size_t raised = 0;   // runs ended by an injected error
     std::size_t missing = 0;  // calls that returned their missing value
     std::size_t endedByComponent = 0;  // ... whose run the component ended with its own error
-    std::size_t endedByHost = 0;       // ... whose run ended in the host refusing what it was passed
+    std::map<std::string, std::size_t> refusedByHost;  // ... whose run the host ended, refusing what it was passed
     std::size_t unchanged = 0;  // calls without a result: nothing can be missing
 
     void Report(std::string_view what) const {
         std::cout << "[ faults   ] " << what << ": " << operations << " operations, " << calls
                   << " calls; raised at " << raised << ", missing at " << missing << " ("
-                  << endedByComponent << " ended by the component's error, " << endedByHost
-                  << " by the host refusing a call), " << unchanged
+                  << endedByComponent << " ended by the component's error), " << unchanged
                   << " calls without a value to miss\n";
+        for (const auto& [refusal, count] : refusedByHost) {
+            std::cout << "[ faults   ]   a missing value passed on and refused by the host (" << count
+                      << " runs): " << refusal << "\n";
+        }
     }
 };
 
@@ -124,13 +129,12 @@ void ExpectRaisedEndsAtOnce(const Outcome& clean, const Outcome& faulted, std::s
     }
 }
 
+// A call with a result ends its line with " -> result"; a set, a call without
+// one and a creation do not.
+bool ReturnedAValue(std::string_view line) { return CallOf(line).size() != line.size(); }
+
 void ExpectMissingHandled(const Outcome& clean, const Outcome& faulted, std::size_t n, Tally& tally) {
-    if (!faulted.failedCall) {
-        // A set, a call without a result or a creation: the run is the clean one.
-        ++tally.unchanged;
-        EXPECT_EQ(faulted.run.lines, clean.run.lines);
-        return;
-    }
+    ASSERT_TRUE(faulted.failedCall) << "call " << n << " was never made, or returned nothing";
     ++tally.missing;
     EXPECT_TRUE(SamePrefix(faulted.run.lines, clean.run.lines, n - 1)) << faulted.run.Text();
     ASSERT_GE(faulted.run.lines.size(), n);
@@ -149,7 +153,7 @@ void ExpectMissingHandled(const Outcome& clean, const Outcome& faulted, std::siz
     EXPECT_TRUE(refusedLastCall) << "a run that met a missing value ends normally, with the component's own "
                                     "error, or with the host refusing the call it ended on\n"
                                  << faulted.run.Text();
-    ++tally.endedByHost;
+    ++tally.refusedByHost[error.source() + ": " + error.description()];
 }
 
 // The operation clean, then with every (stride-th) call failing each way, each
@@ -172,11 +176,17 @@ void SweepFaults(std::string_view title, const Operation& operation, Tally& tall
     if (!clean) return;
     EXPECT_FALSE(clean->run.error) << clean->run.Text();
     ASSERT_EQ(clean->run.lines.size(), clean->calls) << clean->run.Text();
-    ++tally.operations;
     tally.calls += clean->calls;
 
-    for (std::size_t n = 1; n <= clean->calls; n += stride) {
+    // With a stride, each operation starts one call further on, so that calls a
+    // pattern repeats at a multiple of the stride are still met somewhere.
+    for (std::size_t n = 1 + tally.operations % stride; n <= clean->calls; n += stride) {
         for (Failure failure : {Failure::Raise, Failure::Missing}) {
+            // A call that returned nothing has nothing to miss: the run would be the clean one.
+            if (failure == Failure::Missing && !ReturnedAValue(clean->run.lines[n - 1])) {
+                ++tally.unchanged;
+                continue;
+            }
             SCOPED_TRACE((failure == Failure::Raise ? "raised at call " : "missing at call ") + std::to_string(n) +
                          ": " + clean->run.lines[n - 1]);
             const auto faulted = runOrReport(Fault{n, failure});
@@ -193,6 +203,7 @@ void SweepFaults(std::string_view title, const Operation& operation, Tally& tall
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
+    ++tally.operations;
 }
 
 // ---- Init ---------------------------------------------------------------------------
