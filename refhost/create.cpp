@@ -36,9 +36,7 @@ constexpr std::array<HostClass, host::kClassCount> kHostClasses = {
 
 // Records "new I #n" for a creation the component made.
 host::Ptr<host::IObject> Created(std::string_view name, host::Ptr<host::IObject> object) {
-    if (Recorder* recorder = Recorder::Listening()) {
-        recorder->Append("new " + std::string(name) + " " + recorder->Mark(object));
-    }
+    if (Recorder* recorder = Recorder::Listening()) recorder->Created(name, object);
     return object;
 }
 

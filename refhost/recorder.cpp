@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "refhost/host.hpp"
@@ -48,6 +49,9 @@ void Recorder::Begin(std::span<const host::Ptr<host::IObject>> arguments) {
     lines_.clear();
     numbers_.clear();
     numbered_.clear();
+    failing_ = std::exchange(armed_, std::nullopt);
+    calls_ = 0;
+    failedCall_ = false;
     for (const auto& argument : arguments) Mark(argument);
 }
 
@@ -72,6 +76,23 @@ void Recorder::FailNext(std::string member, host::Error error) {
     failures_.insert_or_assign(std::move(member), std::move(error));
 }
 
+void Recorder::FailCall(std::size_t call, Failure failure, host::Error error) {
+    armed_ = ArmedFailure{call, failure, std::move(error)};
+}
+
+bool Recorder::Counted() {
+    ++calls_;
+    return failing_ && failing_->call == calls_;
+}
+
+void Recorder::Created(std::string_view iface, const host::Ptr<const host::IObject>& object) {
+    if (Counted() && failing_->failure == Failure::Raise) {
+        failedCall_ = true;
+        throw failing_->error;
+    }
+    Append("new " + std::string(iface) + " " + Mark(object));
+}
+
 Recorder* Recorder::Listening() {
     Host* host = Host::Active();
     if (!host) return nullptr;
@@ -79,7 +100,16 @@ Recorder* Recorder::Listening() {
     return recorder.enabled_ && recorder.depth_ == 0 ? &recorder : nullptr;
 }
 
-void Recorder::Enter(std::string_view iface, std::string_view member, const std::string& line, bool complete) {
+bool Recorder::Enter(std::string_view iface, std::string_view member, const std::string& line, bool complete) {
+    bool missing = false;
+    if (Counted()) {
+        if (failing_->failure == Failure::Raise) {
+            failedCall_ = true;
+            lines_.push_back(line);
+            throw failing_->error;
+        }
+        missing = !complete;
+    }
     if (!failures_.empty()) {
         const std::string key = std::string(iface) + "." + std::string(member);
         if (auto it = failures_.find(key); it != failures_.end()) {
@@ -91,6 +121,7 @@ void Recorder::Enter(std::string_view iface, std::string_view member, const std:
     }
     if (complete) lines_.push_back(line);
     ++depth_;
+    return missing;
 }
 
 // ---- value text ------------------------------------------------------------------
@@ -128,7 +159,7 @@ std::string Of(Recorder& r, const host::Variant& value) {
 HostCall::HostCall(Recorder& recorder, std::string_view iface, std::string_view member, std::string line,
                    bool complete)
     : line_(std::move(line)) {
-    recorder.Enter(iface, member, line_, complete);
+    missing_ = recorder.Enter(iface, member, line_, complete);
     recorder_ = &recorder;
     open_ = !complete;
 }

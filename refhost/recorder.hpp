@@ -12,6 +12,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -60,6 +61,25 @@ public:
     // property alike) is recorded and then throws this error instead of running.
     void FailNext(std::string member, host::Error error);
 
+    // How a host call fails: it raises an error, or it has nothing to give
+    // (Nothing for an object, EMPTY for a variant, zero, False or "" otherwise).
+    enum class Failure { Raise, Missing };
+    // Test hook: the call-th call of the next traced operation, counted from 1 as
+    // its trace counts lines, fails. Raise: the call is recorded (a creation is
+    // not: it made nothing) and throws `error` instead of running. Missing: the
+    // call runs and then returns the missing value instead of its own; a call
+    // without a result is left as it is, and so is a creation: a creation
+    // service that succeeds has made an object.
+    void FailCall(std::size_t call, Failure failure, host::Error error = host::Error(0, "", ""));
+    // The calls the last traced operation made (creations included), and whether
+    // the call armed for it was there and changed by FailCall.
+    std::size_t Calls() const { return calls_; }
+    bool FailedCall() const { return failedCall_; }
+
+    // Records "new I #n" for an object the component had the host create; an
+    // armed raise fails the creation instead.
+    void Created(std::string_view iface, const host::Ptr<const host::IObject>& object);
+
     // Untraced work: while off, nothing is recorded, numbered or failed.
     bool Enabled() const { return enabled_; }
     void Enable(bool on) { enabled_ = on; }
@@ -87,7 +107,10 @@ private:
 
     // A call is entered: an armed failure records the line and throws; a complete
     // line is recorded now. Host calls made inside it go unrecorded.
-    void Enter(std::string_view iface, std::string_view member, const std::string& line, bool complete);
+    // Returns whether the call returns the missing value.
+    bool Enter(std::string_view iface, std::string_view member, const std::string& line, bool complete);
+    // Counts a call; true when the armed failure is this call's.
+    bool Counted();
     void Leave() { --depth_; }
 
     bool enabled_ = true;
@@ -98,6 +121,16 @@ private:
     // another object while its number stands.
     std::vector<std::shared_ptr<const void>> numbered_;
     std::map<std::string, host::Error, std::less<>> failures_;
+
+    struct ArmedFailure {
+        std::size_t call;
+        Failure failure;
+        host::Error error;
+    };
+    std::optional<ArmedFailure> armed_;    // for the next operation
+    std::optional<ArmedFailure> failing_;  // in the current one
+    std::size_t calls_ = 0;
+    bool failedCall_ = false;
 };
 
 // ---- value text --------------------------------------------------------------
@@ -194,10 +227,15 @@ public:
         return HostCall(*r, iface, member, CallLine(*r, self, iface, member, args...), false);
     }
 
-    // Records the result and hands it back.
+    // Records the result and hands it back (the missing value instead, when
+    // the call was made to fail that way).
     template <class R>
     R Returns(R result) {
         if (recorder_ && open_) {
+            if (missing_) {
+                result = R{};
+                recorder_->failedCall_ = true;
+            }
             recorder_->Append(line_ + " -> " + trace_text::Of(*recorder_, result));
             open_ = false;
         }
@@ -226,6 +264,7 @@ private:
     Recorder* recorder_ = nullptr;
     std::string line_;
     bool open_ = false;
+    bool missing_ = false;
 };
 
 }  // namespace veltra::refhost
