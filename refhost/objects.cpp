@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
@@ -133,7 +134,7 @@ host::Variant StandardCollection::Item(const host::Variant& indexOrKey) {
     }
     if (indexOrKey.isNumeric()) {
         const double position = indexOrKey.toDouble();
-        if (position >= 1 && position <= static_cast<double>(entries.size()) && position == static_cast<std::int64_t>(position)) {
+        if (position >= 1 && position <= static_cast<double>(entries.size()) && position == std::trunc(position)) {
             return call.Returns(entries[static_cast<std::size_t>(position) - 1].second);
         }
         throw host::Error(hresult::kSubscriptOutOfRange, "ICollection.Item", "Subscript out of range");

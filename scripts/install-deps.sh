@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages the build needs and the machine lacks.
+#   scripts/install-deps.sh [--fuzz]    --fuzz: also clang and its libFuzzer runtime
 set -euo pipefail
 
 needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev binutils)
+if [ "${1:-}" = --fuzz ]; then
+  needed+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

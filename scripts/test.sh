@@ -24,5 +24,8 @@ done
 
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
+# A short run of every fuzzer (clang, its own build); a finding fails the test command.
+scripts/fuzz.sh 5
+
 # The Windows form of the component, built with mingw-w64 and tested under Wine.
 scripts/windows.sh

@@ -165,6 +165,17 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
     }
 }
 
+// JSON carries UTF-8 only: a text answer with other bytes shows each as U+FFFD
+// rather than ending ddhost.
+TEST(DdhostTest, ShowsATextAnswerThatIsNotUtf8) {
+    const Result trim = Ddhost(
+        "run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --set HMISTATELOCKING=2 --answer '\"a\xff\"' --json");
+    ASSERT_EQ(trim.exitCode, 0) << trim.err;
+    const auto run = nlohmann::json::parse(trim.out);
+    ASSERT_GE(run["prompts"].size(), 3u);
+    EXPECT_EQ(run["prompts"][2]["answer"], "a\xef\xbf\xbd");
+}
+
 // A run for scripts: what was sent and answered, asked, assigned and committed.
 TEST(DdhostTest, RunsAMethodAgainstTheSimulatedDevice) {
     const Result trim = Ddhost("run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --set HMISTATELOCKING=2 --answer 19.5 --json");

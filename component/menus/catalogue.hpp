@@ -38,13 +38,20 @@ inline constexpr auto kCurrentOutputAssigned = var("CURROUTPASSIGN") != 0;
 // ---- the dynamic variables' values in the root menus ------------------------------------
 
 // The digital value of dynamic variable `element`, its reference errors told at
-// source line `Line`, column 28.
+// source line `Line`, column 28. (Composed in a function: clang does not
+// evaluate the texts as a variable template's own initializer.)
 template <int Line>
-inline constexpr auto kDigitalValueNothing = refs::ReferenceErrorText(identity::kDeviceSourcePath, Line, 28,
-                                                                      refs::kEvaluatesToNothing);
+consteval auto DigitalValueNothing() {
+    return refs::ReferenceErrorText(identity::kDeviceSourcePath, Line, 28, refs::kEvaluatesToNothing);
+}
 template <int Line>
-inline constexpr auto kDigitalValueNotShowable = refs::ReferenceErrorText(identity::kDeviceSourcePath, Line,
-                                                                          28, refs::kMustBeMenuEntry);
+consteval auto DigitalValueNotShowable() {
+    return refs::ReferenceErrorText(identity::kDeviceSourcePath, Line, 28, refs::kMustBeMenuEntry);
+}
+template <int Line>
+inline constexpr auto kDigitalValueNothing = DigitalValueNothing<Line>();
+template <int Line>
+inline constexpr auto kDigitalValueNotShowable = DigitalValueNotShowable<Line>();
 
 template <int Line, std::int16_t Element>
 inline constexpr ElementMemberSite kDigitalValueSite{.array = "dynamic_variables",

@@ -25,11 +25,11 @@ constexpr bool EntryRegistered(const MenuEntry& entry) {
         const auto& item = std::get<NamedItem>(entry.target);
         switch (item.kind) {
             case host::kKindVariable:
-                return Among(registration::kVariableNames, item.name);
+                return registration::Lists(registration::kVariablesByName, item.name);
             case host::kKindMenu:
-                return Among(registration::kMenuNames, item.name);
+                return registration::Lists(registration::kMenusByName, item.name);
             case host::kKindMethod:
-                return Among(registration::kMethodNames, item.name);
+                return registration::Lists(registration::kMethodsByName, item.name);
             default:
                 return false;
         }
@@ -46,7 +46,7 @@ constexpr bool EntryRegistered(const MenuEntry& entry) {
 constexpr bool ConditionRegistered(cond::Condition condition) {
     if (condition.always()) return false;
     for (const auto& node : condition.nodes()) {
-        if (!node.variable.empty() && !Among(registration::kVariableNames, node.variable)) return false;
+        if (!node.variable.empty() && !registration::Lists(registration::kVariablesByName, node.variable)) return false;
     }
     return true;
 }

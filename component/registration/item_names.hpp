@@ -3,7 +3,9 @@
 // rows carry their names take them from the rows.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "containers/arrays.hpp"
@@ -117,5 +119,40 @@ inline constexpr std::array<std::string_view, 18> kMethodNames = {
 inline constexpr auto kRelationNames = relations::kRelationNames;
 inline constexpr auto kArrayNames = containers::kArrayNames;
 inline constexpr auto kCollectionNames = containers::kCollectionNames;
+
+// ---- compile-time look-ups ------------------------------------------------------------
+
+// A name list in byte order with each name's place in registration order, so
+// the compile-time checks find a name by binary search: a scan per look-up
+// costs more evaluation steps than some compilers allow one check.
+struct PlacedName {
+    std::string_view name;
+    std::size_t place = 0;
+};
+
+template <std::size_t N>
+consteval std::array<PlacedName, N> ByName(const std::array<std::string_view, N>& names) {
+    std::array<PlacedName, N> sorted{};
+    for (std::size_t i = 0; i < N; ++i) sorted[i] = {names[i], i};
+    std::sort(sorted.begin(), sorted.end(), [](const PlacedName& a, const PlacedName& b) { return a.name < b.name; });
+    return sorted;
+}
+
+inline constexpr auto kVariablesByName = ByName(kVariableNames);
+inline constexpr auto kMenusByName = ByName(kMenuNames);
+inline constexpr auto kMethodsByName = ByName(kMethodNames);
+
+// The name's place in registration order, or N when the list lacks it.
+template <std::size_t N>
+constexpr std::size_t PlaceOf(const std::array<PlacedName, N>& byName, std::string_view name) {
+    const auto found = std::lower_bound(byName.begin(), byName.end(), name,
+                                        [](const PlacedName& entry, std::string_view key) { return entry.name < key; });
+    return found != byName.end() && found->name == name ? found->place : N;
+}
+
+template <std::size_t N>
+constexpr bool Lists(const std::array<PlacedName, N>& byName, std::string_view name) {
+    return PlaceOf(byName, name) != N;
+}
 
 }  // namespace veltra::registration

@@ -1,5 +1,6 @@
 #include "registration/registration.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,19 +15,19 @@ namespace veltra::registration {
 namespace {
 
 // Item names are unique over all kinds, even when case is ignored: a host may
-// look an item up by name alone.
+// look an item up by name alone. Sorted ignoring case, equal names are neighbours.
 consteval bool NamesUniqueIgnoringCase() {
     const std::span<const std::string_view> lists[] = {kVariableNames, kCommandNames,  kMenuNames,
                                                        kMethodNames,   kRelationNames, kArrayNames,
                                                        kCollectionNames};
     std::vector<std::string_view> all;
     for (auto list : lists) all.insert(all.end(), list.begin(), list.end());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        for (std::size_t j = i + 1; j < all.size(); ++j) {
-            if (text::SameIgnoringCase(all[i], all[j])) return false;
-        }
-    }
-    return true;
+    constexpr auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::sort(all.begin(), all.end(), [lower](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [lower](char x, char y) { return lower(x) < lower(y); });
+    });
+    return std::adjacent_find(all.begin(), all.end(), text::SameIgnoringCase) == all.end();
 }
 static_assert(NamesUniqueIgnoringCase());
 

@@ -38,22 +38,18 @@ consteval std::size_t RowCount() {
 // Every row, ordered as the variables are registered. Each row must name a
 // registered variable, and no variable may have two rows.
 consteval std::array<VariableRow, RowCount()> InRegistrationOrder() {
+    if (RowCount() != registration::kVariableNames.size()) throw "a variable has no row, or a row names none";
     std::array<VariableRow, RowCount()> ordered{};
-    std::size_t placed = 0;
-    for (std::string_view name : registration::kVariableNames) {
-        std::size_t found = 0;
-        for (auto group : kGroups) {
-            for (const auto& row : group) {
-                if (row.name == name) {
-                    if (placed < ordered.size()) ordered[placed] = row;
-                    ++placed;
-                    ++found;
-                }
-            }
+    std::array<bool, RowCount()> placed{};
+    for (auto group : kGroups) {
+        for (const auto& row : group) {
+            const std::size_t place = registration::PlaceOf(registration::kVariablesByName, row.name);
+            if (place == registration::kVariableNames.size()) throw "a row names no registered variable";
+            if (placed[place]) throw "a variable has two rows";
+            placed[place] = true;
+            ordered[place] = row;
         }
-        if (found > 1) throw "a variable has two rows";
     }
-    if (placed != ordered.size()) throw "a row names no registered variable";
     return ordered;
 }
 

@@ -2,7 +2,6 @@
 // evaluator refer to.
 #pragma once
 
-#include <algorithm>
 #include <string_view>
 
 #include "common/conditions.hpp"
@@ -11,13 +10,11 @@
 namespace veltra::variables {
 
 consteval bool IsRegisteredVariable(std::string_view name) {
-    return std::find(registration::kVariableNames.begin(), registration::kVariableNames.end(), name) !=
-           registration::kVariableNames.end();
+    return registration::Lists(registration::kVariablesByName, name);
 }
 
 consteval bool IsRegisteredMethod(std::string_view name) {
-    return std::find(registration::kMethodNames.begin(), registration::kMethodNames.end(), name) !=
-           registration::kMethodNames.end();
+    return registration::Lists(registration::kMethodsByName, name);
 }
 
 // Every variable the condition tests is registered.

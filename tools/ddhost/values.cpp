@@ -47,9 +47,15 @@ std::optional<Assignment> ParseAssignment(std::string_view text) {
     return Assignment{std::string(text.substr(0, equals)), std::move(*value)};
 }
 
-// JSON has no NaN or infinities: those are given as text.
+// JSON has no NaN or infinities: those are given as text. It carries UTF-8
+// only: a text from the command line may hold other bytes, and each such byte
+// is given as U+FFFD (dumping it as it is would throw).
 nlohmann::ordered_json ValueJson(const host::Variant& value) {
-    if (value.is(host::VarType::Str)) return value.as<std::string>();
+    if (value.is(host::VarType::Str)) {
+        const std::string replaced = nlohmann::ordered_json(value.as<std::string>())
+                                         .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return nlohmann::ordered_json::parse(replaced);
+    }
     if (value.is(host::VarType::R4) || value.is(host::VarType::R8)) {
         const double number = value.toDouble();
         if (std::isnan(number)) return "NaN";

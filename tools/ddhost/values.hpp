@@ -25,7 +25,7 @@ std::optional<Assignment> ParseAssignment(std::string_view text);
 
 // A value as JSON: numbers plain (a single-precision float in its shortest
 // text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
-// EMPTY and NULL.
+// EMPTY and NULL, bytes of a text that are not UTF-8 as U+FFFD.
 nlohmann::ordered_json ValueJson(const host::Variant& value);
 // A value for people: text quoted, numbers in their shortest form, "(no value)" for EMPTY.
 std::string ValueText(const host::Variant& value);

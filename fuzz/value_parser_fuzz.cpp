@@ -1,0 +1,43 @@
+// The --set value parser over any bytes: every text is a value, an assignment
+// or a refusal; a value shows as JSON and as text, and a number's text reads
+// back as the same number.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tools/ddhost/command_line.hpp"
+#include "tools/ddhost/values.hpp"
+
+namespace {
+
+using veltra::host::Variant;
+
+// The shown text may read back as another type (1.0 is shown as 1, an I2).
+bool SameNumber(const Variant& a, const Variant& b) { return a.toDouble() == b.toDouble(); }
+
+void Check(const Variant& value) {
+    (void)veltra::ddhost::ValueJson(value).dump();
+    const std::string shown = veltra::ddhost::ValueText(value);
+    if (!value.isNumeric()) return;
+    // People copy a shown number back into --set; it reads as the same number.
+    // (Integers past 32 bits are refused: 1e16, not 10000000000000000.)
+    const auto again = veltra::ddhost::ParseValue(shown);
+    if (again && !SameNumber(*again, value)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto value = veltra::ddhost::ParseValue(text)) Check(*value);
+    if (const auto assignment = veltra::ddhost::ParseAssignment(text)) Check(assignment->value);
+    // A refusal quotes the argument as one line of valid UTF-8.
+    const std::string shown = veltra::ddhost::Shown(text);
+    for (const char c : shown) {
+        if (c == '\n' || c == '\r') std::abort();
+    }
+    (void)nlohmann::json(shown).dump();
+    return 0;
+}
