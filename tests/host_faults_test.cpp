@@ -208,29 +208,10 @@ void SweepFaults(std::string_view title, const Operation& operation, Tally& tall
 
 // ---- Init ---------------------------------------------------------------------------
 
-using InitMember = void (host::IDDDataModel::*)(host::IDDDataModel::ModelPtr, host::Ptr<host::IItemRefList>,
-                                                 host::Ptr<host::IItemRefList>);
-
-struct InitOperation {
-    std::string_view name;
-    InitMember member;
-};
-
-constexpr InitOperation kInitOperations[] = {
-    {"InitVariables", &host::IDDDataModel::InitVariables},
-    {"InitCommands", &host::IDDDataModel::InitCommands},
-    {"InitMenus", &host::IDDDataModel::InitMenus},
-    {"InitEditDisplays", &host::IDDDataModel::InitEditDisplays},
-    {"InitMethods", &host::IDDDataModel::InitMethods},
-    {"InitRelations", &host::IDDDataModel::InitRelations},
-    {"InitArrays", &host::IDDDataModel::InitArrays},
-    {"InitCollections", &host::IDDDataModel::InitCollections},
-};
-
 TEST(HostFaultsTest, EveryInitOperation) {
     const auto model = CreateDDDataModel();
     Tally tally;
-    for (const auto& init : kInitOperations) {
+    for (const auto& init : ddhost::kInitOperations) {
         // Each run on an empty host of its own: registration enters every item once.
         SweepFaults(init.name, [&](const std::optional<Fault>& fault) {
             refhost::Host empty;

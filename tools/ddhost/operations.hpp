@@ -1,6 +1,7 @@
 // The Compute operations ddhost can run, one row per kind word of the command line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,5 +38,25 @@ const Operation* FindOperation(std::string_view kindWord);
 const Operation* AttributesOperation(std::int32_t itemKind);
 // "var, var-type, ..." for messages.
 std::string KindWords();
+
+// The eight Init operations, in the order a host runs them.
+using InitMember = void (host::IDDDataModel::*)(host::IDDDataModel::ModelPtr, host::Ptr<host::IItemRefList>,
+                                                host::Ptr<host::IItemRefList>);
+
+struct InitOperation {
+    std::string_view name;
+    InitMember member;
+};
+
+inline constexpr std::array<InitOperation, 8> kInitOperations = {{
+    {"InitVariables", &host::IDDDataModel::InitVariables},
+    {"InitCommands", &host::IDDDataModel::InitCommands},
+    {"InitMenus", &host::IDDDataModel::InitMenus},
+    {"InitEditDisplays", &host::IDDDataModel::InitEditDisplays},
+    {"InitMethods", &host::IDDDataModel::InitMethods},
+    {"InitRelations", &host::IDDDataModel::InitRelations},
+    {"InitArrays", &host::IDDDataModel::InitArrays},
+    {"InitCollections", &host::IDDDataModel::InitCollections},
+}};
 
 }  // namespace veltra::ddhost

@@ -15,25 +15,6 @@
 namespace veltra::trace {
 namespace {
 
-using InitMember = void (host::IDDDataModel::*)(host::IDDDataModel::ModelPtr, host::Ptr<host::IItemRefList>,
-                                                 host::Ptr<host::IItemRefList>);
-
-struct InitOperation {
-    std::string_view name;
-    InitMember member;
-};
-
-constexpr std::array<InitOperation, 8> kInitOperations = {{
-    {"InitVariables", &host::IDDDataModel::InitVariables},
-    {"InitCommands", &host::IDDDataModel::InitCommands},
-    {"InitMenus", &host::IDDDataModel::InitMenus},
-    {"InitEditDisplays", &host::IDDDataModel::InitEditDisplays},
-    {"InitMethods", &host::IDDDataModel::InitMethods},
-    {"InitRelations", &host::IDDDataModel::InitRelations},
-    {"InitArrays", &host::IDDDataModel::InitArrays},
-    {"InitCollections", &host::IDDDataModel::InitCollections},
-}};
-
 void Append(std::string& text, std::string_view heading, const refhost::TracedRun& run) {
     text.append("## ").append(heading).append("\n").append(run.Text());
 }
@@ -75,7 +56,7 @@ std::string Replay() {
     host::IDDDataModel& model = session.model();
 
     // Each Init operation on an empty host of its own.
-    for (const auto& init : kInitOperations) {
+    for (const auto& init : ddhost::kInitOperations) {
         refhost::Host empty;
         Append(text, init.name, empty.RunTraced({empty.ComponentModel(), empty.CommandList(), empty.RelationList()}, [&] {
             (model.*init.member)(empty.ComponentModel(), empty.CommandList(), empty.RelationList());
