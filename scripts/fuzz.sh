@@ -17,7 +17,10 @@ log=$out/fuzz.log
 
 scripts/install-deps.sh --fuzz >>"$log" 2>&1
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"  # paths relative to the clone: every clone shares the cache
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 if ! { CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DVELTRA_FUZZ=ON -DVELTRA_SANITIZE=ON "${launcher[@]}" &&
        cmake --build "$out" --target fuzz_targets; } >>"$log" 2>&1; then
