@@ -18,21 +18,23 @@ host::Ptr<Interface> ItemFor(Session& session, const std::string& name, std::int
     return std::make_shared<Fresh>();
 }
 
-// One Compute operation of the data model, traced, on the item named.
+// One Compute operation of the data model on the item named, traced or not.
 template <class Interface, class Fresh, std::int32_t Kind, auto Member>
-Outcome Compute(Session& session, const std::string& name) {
+Outcome Compute(Session& session, const std::string& name, Tracing tracing) {
     auto& host = session.host();
     host::Ptr<Interface> obj = ItemFor<Interface, Fresh>(session, name, Kind);
     std::string nameArgument = name;
     Outcome outcome;
-    outcome.run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+    auto operation = [&] {
         using Result = decltype((session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
         if constexpr (std::is_same_v<Result, bool>) {
             outcome.result = (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         } else {
             (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         }
-    });
+    };
+    outcome.run = tracing == Tracing::On ? host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, operation)
+                                         : host.RunUntraced(operation);
     outcome.item = obj;
     return outcome;
 }

@@ -26,10 +26,18 @@ struct Outcome {
     nlohmann::json Json() const;
 };
 
+// Whether an operation records its host calls; a caller that shows no trace
+// spares their cost.
+enum class Tracing { On, Off };
+
 struct Operation {
     std::string_view kindWord;  // var, var-type, cmd, ...
     std::int32_t itemKind;      // the kind the name is registered under
-    Outcome (*run)(Session&, const std::string& name);
+    Outcome (*compute)(Session&, const std::string& name, Tracing tracing);
+
+    Outcome run(Session& session, const std::string& name, Tracing tracing = Tracing::On) const {
+        return compute(session, name, tracing);
+    }
 };
 
 std::span<const Operation> Operations();
