@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "refhost/host.hpp"
+#include "refhost/json.hpp"
 #include "session.hpp"
 
 namespace veltra::ddhost {
@@ -22,7 +23,9 @@ struct Outcome {
     std::optional<bool> result;
     refhost::TracedRun run;
 
-    // The item's JSON with "errors" (and "result" for validity operations).
+    // The item's JSON with "errors" (and "result" for validity operations, and
+    // "error" for a failure), and the members given.
+    void WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more = {}) const;
     nlohmann::json Json() const;
 };
 

@@ -1,5 +1,6 @@
 #include "queries.hpp"
 
+#include <array>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -75,21 +76,8 @@ int Compute(const ComputeOptions& options, const std::string& lang) {
     return outcome.run.error ? kFailed : kSucceeded;
 }
 
-// |value| as dump(2) writes it, each line after the first indented |depth| more:
-// what it would be as a member |depth| levels deep in a larger document.
-void AppendIndented(std::string& out, const nlohmann::json& value, std::size_t depth) {
-    const std::string text = value.dump(2);
-    std::size_t from = 0;
-    for (std::size_t newline; (newline = text.find('\n', from)) != std::string::npos; from = newline + 1) {
-        out.append(text, from, newline + 1 - from);
-        out.append(depth, ' ');
-    }
-    out.append(text, from);
-}
-
 // Every registered item computed once, untraced: nothing here shows a trace.
-// The JSON document is the one dump(2) writes of {"info": ..., "items": [...]},
-// put together item by item in one buffer instead of one tree of them all.
+// The JSON document is written as the items are computed, into one buffer.
 int Describe(const std::vector<std::string>& sets, bool asJson, const std::string& lang) {
     Session session(ParseAssignments(sets));
     auto information = CreateKernelInformation();
@@ -97,16 +85,18 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
     const auto registered = session.host().items().items();
     constexpr std::size_t kBytesPerItem = 2048;  // about 1.4 KB each on the built-in profile
     std::string json;
+    refhost::JsonWriter writer(json);
     if (asJson) {
         json.reserve(registered.size() * kBytesPerItem);
-        json += "{\n  \"info\": ";
-        AppendIndented(json, InfoJson(*information), 2);
-        json += ",\n  \"items\": [";
+        writer.BeginObject();
+        writer.Key("info");
+        writer.Value(InfoJson(*information));
+        writer.Key("items");
+        writer.BeginArray();
     } else {
         PrintInfo(std::cout, *information);
     }
     bool failed = false;
-    bool first = true;
     for (const auto& item : registered) {
         if (!std::cout) return kFailed;  // nobody reads the rest
         const auto reference = refhost::ReferenceOf(item);
@@ -116,19 +106,21 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
         const Outcome outcome = operation->run(session, name, Tracing::Off);
         failed = failed || outcome.run.error.has_value();
         if (asJson) {
-            nlohmann::json entry = outcome.Json();
-            entry["name"] = name;
-            entry["kind"] = operation->itemKind;
-            json += first ? "\n    " : ",\n    ";
-            AppendIndented(json, entry, 4);
-            first = false;
+            using refhost::JsonMember, refhost::JsonWriter;
+            const std::array<JsonMember, 2> identity = {{
+                {"kind", operation, [](JsonWriter& w, const void* op) { w.Integer(static_cast<const Operation*>(op)->itemKind); }},
+                {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
+            }};
+            outcome.WriteJson(writer, identity);
         } else {
             std::cout << '\n';
             PrintItem(std::cout, session, name, outcome, lang);
         }
     }
     if (asJson) {
-        json += first ? "]\n}\n" : "\n  ]\n}\n";
+        writer.EndArray();
+        writer.EndObject();
+        json += '\n';
         std::cout.write(json.data(), static_cast<std::streamsize>(json.size()));
     } else {
         std::cout << '\n' << registered.size() << " items\n";
