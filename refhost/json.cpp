@@ -29,8 +29,13 @@ void AppendQuoted(std::string& out, std::string_view text) {
         return;
     }
     out += '"';
-    for (char c : text) {
-        switch (c) {
+    // Runs that need no escape go in whole: most texts are one run.
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto end = std::find_if_not(at, text.end(), plain);
+        out.append(at, end);
+        if (end == text.end()) break;
+        switch (const char c = *end) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -39,14 +44,11 @@ void AppendQuoted(std::string& out, std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[static_cast<unsigned char>(c) >> 4];
-                    out += kHex[static_cast<unsigned char>(c) & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 0xF];
         }
+        at = end + 1;
     }
     out += '"';
 }
