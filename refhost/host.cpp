@@ -117,6 +117,22 @@ TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> argume
     return run;
 }
 
+TracedRun Host::RunUntraced(const std::function<void()>& operation) {
+    HostScope scope(*this);
+    Recorder::Pause untraced(recorder_);
+    const std::size_t errorsBefore = errors_->texts().size();
+
+    TracedRun run;
+    try {
+        operation();
+    } catch (const host::Error& error) {
+        run.error = error;
+    }
+    const auto& texts = errors_->texts();
+    run.errors.assign(texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore), texts.end());
+    return run;
+}
+
 HostScope::HostScope(Host& host) : previous_(activeHost) { activeHost = &host; }
 
 HostScope::~HostScope() { activeHost = previous_; }

@@ -105,6 +105,10 @@ public:
     // closes the trace with its error line.
     TracedRun RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
                         const std::function<void()>& operation);
+    // The same for a caller that shows no trace: nothing is recorded, numbered
+    // or failed by a test hook, and the run's lines stay empty; its failure and
+    // the errors it listed are kept as by RunTraced.
+    TracedRun RunUntraced(const std::function<void()>& operation);
 
 private:
     void ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item);

@@ -1,385 +1,655 @@
 #include "refhost/json.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra::refhost {
+
+// ---- the writer ----------------------------------------------------------------------
+
 namespace {
 
-using nlohmann::json;
-
-// ---- how attributes go into an object ----------------------------------------------
-
-template <class T>
-void Put(json& object, const char* key, const Setting<T>& setting) {
-    if (setting) object[key] = *setting;
+// A text as dump() writes it: in quotes, '"', '\\' and control characters
+// escaped. Text beyond ASCII is left to nlohmann, which checks that it is UTF-8
+// (and throws where it is not, as dump() does).
+void AppendQuoted(std::string& out, std::string_view text) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        out += nlohmann::json(text).dump();
+        return;
+    }
+    out += '"';
+    // Runs that need no escape go in whole: most texts are one run.
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    for (auto at = text.begin(); at != text.end();) {
+        const auto end = std::find_if_not(at, text.end(), plain);
+        out.append(at, end);
+        if (end == text.end()) break;
+        switch (const char c = *end) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 0xF];
+        }
+        at = end + 1;
+    }
+    out += '"';
 }
 
-void Put(json& object, const char* key, const Setting<host::Variant>& setting) {
-    if (setting) object[key] = VariantJson(*setting);
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
+}  // namespace
+
+void JsonWriter::NewLine() {
+    out_ += '\n';
+    out_.append((base_ + depth_) * 2, ' ');
+}
+
+void JsonWriter::BeforeValue() {
+    if (depth_ == 0) return;
+    Level& level = levels_[depth_ - 1];
+    if (level.object) return;  // its key came first
+    if (!level.empty) out_ += ',';
+    level.empty = false;
+    NewLine();
+}
+
+void JsonWriter::WriteKey(std::string_view key) {
+    if (depth_ == 0 || !levels_[depth_ - 1].object) throw std::logic_error("a JSON key outside an object");
+    Level& level = levels_[depth_ - 1];
+    if (!level.empty && key <= level.lastKey) {
+        throw std::logic_error("JSON key \"" + std::string(key) + "\" after \"" + level.lastKey + "\"");
+    }
+    if (!level.empty) out_ += ',';
+    level.empty = false;
+    level.lastKey = key;
+    NewLine();
+    AppendQuoted(out_, key);
+    out_ += ": ";
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    out_ += "null";
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+}
+
+void JsonWriter::Integer(std::int64_t value) {
+    BeforeValue();
+    AppendInteger(out_, value);
+}
+
+void JsonWriter::Number(double value) {
+    BeforeValue();
+    out_ += nlohmann::json(value).dump();  // its shortest form, "null" for NaN and infinities
+}
+
+void JsonWriter::String(std::string_view text) {
+    BeforeValue();
+    AppendQuoted(out_, text);
+}
+
+void JsonWriter::Value(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object:
+            BeginObject();
+            for (const auto& [key, member] : value.items()) {
+                Key(key);
+                Value(member);
+            }
+            EndObject();
+            break;
+        case nlohmann::json::value_t::array:
+            BeginArray();
+            for (const auto& element : value) Value(element);
+            EndArray();
+            break;
+        case nlohmann::json::value_t::string: String(value.get_ref<const std::string&>()); break;
+        case nlohmann::json::value_t::boolean: Bool(value.get<bool>()); break;
+        case nlohmann::json::value_t::number_integer: Integer(value.get<std::int64_t>()); break;
+        case nlohmann::json::value_t::number_unsigned:
+            BeforeValue();
+            AppendInteger(out_, value.get<std::uint64_t>());
+            break;
+        default:
+            BeforeValue();
+            out_ += value.dump();
+    }
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
+    out_ += '[';
+    levels_[depth_++] = Level{false, true, {}, {}};
+}
+
+void JsonWriter::EndArray() {
+    const bool empty = levels_[--depth_].empty;
+    if (!empty) NewLine();
+    out_ += ']';
+}
+
+void JsonWriter::BeginObject(std::span<const JsonMember> merged) {
+    BeforeValue();
+    if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
+    out_ += '{';
+    levels_[depth_++] = Level{true, true, {}, merged};
+}
+
+void JsonWriter::Key(std::string_view key) {
+    auto& merged = levels_[depth_ - 1].merged;
+    while (!merged.empty() && merged.front().key < key) {
+        const JsonMember member = merged.front();
+        merged = merged.subspan(1);
+        WriteKey(member.key);
+        member.write(*this, member.context);
+    }
+    WriteKey(key);
+}
+
+void JsonWriter::EndObject() {
+    auto& merged = levels_[depth_ - 1].merged;
+    while (!merged.empty()) {
+        const JsonMember member = merged.front();
+        merged = merged.subspan(1);
+        WriteKey(member.key);
+        member.write(*this, member.context);
+    }
+    const bool empty = levels_[--depth_].empty;
+    if (!empty) NewLine();
+    out_ += '}';
+}
+
+namespace {
+
+// ---- how attributes go into an object ----------------------------------------------
+// Each view writes its keys in ascending order; the writer checks that they are.
+
+void Write(JsonWriter& w, bool value) { w.Bool(value); }
+void Write(JsonWriter& w, const std::string& text) { w.String(text); }
+template <class T>
+    requires std::is_integral_v<T>
+void Write(JsonWriter& w, T value) {
+    w.Integer(value);
+}
+void WriteVariant(JsonWriter& w, const host::Variant& value);
+void Write(JsonWriter& w, const host::Variant& value) { WriteVariant(w, value); }
+
+template <class T>
+void Put(JsonWriter& w, std::string_view key, const Setting<T>& setting) {
+    if (!setting) return;
+    w.Key(key);
+    Write(w, *setting);
 }
 
 // An object attribute through its view; null where it was set to Nothing.
 template <class T, class View>
-void Put(json& object, const char* key, const Slot<T>& slot, View view) {
-    if (slot) object[key] = *slot ? view(*slot) : json(nullptr);
+void Put(JsonWriter& w, std::string_view key, const Slot<T>& slot, View view) {
+    if (!slot) return;
+    w.Key(key);
+    if (*slot) {
+        view(w, *slot);
+    } else {
+        w.Null();
+    }
 }
 
 // The codes set True, ascending; [] once touched and all False.
-json Codes(const Flags& flags) {
-    json codes = json::array();
+void Codes(JsonWriter& w, const Flags& flags) {
+    w.BeginArray();
     for (const auto& [code, on] : flags) {
-        if (on) codes.push_back(code);
+        if (on) w.Integer(code);
     }
-    return codes;
+    w.EndArray();
 }
 
-void PutCodes(json& object, const char* key, const Flags& flags) {
-    if (!flags.empty()) object[key] = Codes(flags);
+void PutCodes(JsonWriter& w, std::string_view key, const Flags& flags) {
+    if (flags.empty()) return;
+    w.Key(key);
+    Codes(w, flags);
+}
+
+// The entries of a map as members under keys made from theirs, in the order of
+// those keys as texts (10 before 9).
+template <class Map, class KeyText, class WriteValue>
+void Members(JsonWriter& w, const Map& map, KeyText keyText, WriteValue writeValue) {
+    std::vector<std::pair<std::string, const typename Map::mapped_type*>> members;
+    members.reserve(map.size());
+    for (const auto& [key, value] : map) members.emplace_back(keyText(key), &value);
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, value] : members) {
+        w.Key(key);
+        writeValue(*value);
+    }
 }
 
 // Ranges by index: {"0": value}.
-void PutRanges(json& object, const char* key, const std::map<std::int32_t, host::Variant>& ranges) {
+void PutRanges(JsonWriter& w, std::string_view key, const std::map<std::int32_t, host::Variant>& ranges) {
     if (ranges.empty()) return;
-    json byIndex = json::object();
-    for (const auto& [index, value] : ranges) byIndex[std::to_string(index)] = VariantJson(value);
-    object[key] = byIndex;
+    w.Key(key);
+    w.BeginObject();
+    Members(w, ranges, [](std::int32_t index) { return std::to_string(index); },
+            [&](const host::Variant& value) { WriteVariant(w, value); });
+    w.EndObject();
 }
 
 // The entries of one of this host's lists through a view of each; null for a
 // list of another host.
 template <class List, class T, class View>
-json ListJson(const host::Ptr<T>& list, View view) {
+void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
     auto own = std::dynamic_pointer_cast<List>(list);
-    if (!own) return nullptr;
-    json entries = json::array();
-    for (const auto& entry : own->entries()) entries.push_back(view(entry));
-    return entries;
+    if (!own) return w.Null();
+    w.BeginArray();
+    for (const auto& entry : own->entries()) view(w, entry);
+    w.EndArray();
 }
 
 // One of this host's objects through its view, null otherwise.
 template <class Concrete, class T, class View>
-json Viewed(const host::Ptr<T>& object, View view) {
+void WriteViewed(JsonWriter& w, const host::Ptr<T>& object, View view) {
     auto own = std::dynamic_pointer_cast<Concrete>(object);
-    return own ? view(*own) : json(nullptr);
+    if (!own) return w.Null();
+    view(w, *own);
 }
 
-json References(const host::Ptr<host::IItemRefList>& list) {
-    return ListJson<ItemRefList>(list, ReferenceJson);
+void WriteReference(JsonWriter& w, const host::Ptr<host::IItemReference>& reference) {
+    auto own = std::dynamic_pointer_cast<ItemReference>(reference);
+    if (!own && !reference) return w.Null();
+    w.BeginObject();
+    if (own) {
+        Put(w, "kind", own->state().kind);
+        Put(w, "name", own->state().name);
+    } else {
+        w.Key("kind");
+        w.Integer(KindOf(reference));
+        w.Key("name");
+        w.String(NameOf(reference));
+    }
+    w.EndObject();
 }
 
-json References(const host::Ptr<host::IReferenceList>& list) {
-    return ListJson<ReferenceList>(list, ReferenceJson);
+void WriteVariant(JsonWriter& w, const host::Variant& value) {
+    w.BeginObject();
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, host::Variant::EmptyTag>) w.Key("EMPTY"), w.Null();
+            else if constexpr (std::is_same_v<T, host::Variant::NullTag>) w.Key("NULL"), w.Null();
+            else if constexpr (std::is_same_v<T, std::int16_t>) w.Key("I2"), w.Integer(v);
+            else if constexpr (std::is_same_v<T, std::int32_t>) w.Key("I4"), w.Integer(v);
+            else if constexpr (std::is_same_v<T, std::uint8_t>) w.Key("UI1"), w.Integer(v);
+            else if constexpr (std::is_same_v<T, float>) w.Key("R4"), w.Number(v);
+            else if constexpr (std::is_same_v<T, double>) w.Key("R8"), w.Number(v);
+            else if constexpr (std::is_same_v<T, bool>) w.Key("BOOL"), w.Bool(v);
+            else if constexpr (std::is_same_v<T, std::string>) w.Key("STR"), w.String(v);
+            else {
+                w.Key("OBJ");
+                if (v) w.String("object");
+                else w.Null();
+            }
+        },
+        value.storage());
+    w.EndObject();
 }
+
+template <class T>
+void WriteReferences(JsonWriter& w, const host::Ptr<T>& list) {
+    if constexpr (std::is_same_v<T, host::IItemRefList>) {
+        WriteList<ItemRefList>(w, list, WriteReference);
+    } else {
+        WriteList<ReferenceList>(w, list, WriteReference);
+    }
+}
+
+const auto kReferences = [](JsonWriter& w, const auto& list) { WriteReferences(w, list); };
 
 // ---- variables -----------------------------------------------------------------------
 
-json ClassSetJson(const host::Ptr<host::IVariableClassSet>& set) {
-    return Viewed<VariableClassSet>(set, [](const VariableClassSet& s) { return Codes(s.state()); });
+void WriteClassSet(JsonWriter& w, const host::Ptr<host::IVariableClassSet>& set) {
+    WriteViewed<VariableClassSet>(w, set, [](JsonWriter& v, const VariableClassSet& s) { Codes(v, s.state()); });
 }
 
-json EnumEntryJson(const host::Ptr<host::IEnumValue>& entry) {
-    return Viewed<EnumValue>(entry, [](const EnumValue& e) {
-        json j = json::object();
-        Put(j, "value", e.state().value);
-        Put(j, "description", e.state().description);
-        Put(j, "help", e.state().help);
-        return j;
+void WriteEnumEntry(JsonWriter& w, const host::Ptr<host::IEnumValue>& entry) {
+    WriteViewed<EnumValue>(w, entry, [](JsonWriter& v, const EnumValue& e) {
+        v.BeginObject();
+        Put(v, "description", e.state().description);
+        Put(v, "help", e.state().help);
+        Put(v, "value", e.state().value);
+        v.EndObject();
     });
 }
 
-json OutputClassJson(const host::Ptr<host::IOutputClass>& outputClass) {
-    return Viewed<OutputClass>(outputClass, [](const OutputClass& o) {
-        json j = json::object();
-        Put(j, "kind", o.state().kind);
-        for (const auto& [code, on] : o.state().flags) j["flag" + std::to_string(code)] = on;
-        return j;
+void WriteOutputClass(JsonWriter& w, const host::Ptr<host::IOutputClass>& outputClass) {
+    WriteViewed<OutputClass>(w, outputClass, [](JsonWriter& v, const OutputClass& o) {
+        v.BeginObject();
+        Members(v, o.state().flags, [](std::int32_t code) { return "flag" + std::to_string(code); },
+                [&](bool on) { v.Bool(on); });
+        Put(v, "kind", o.state().kind);
+        v.EndObject();
     });
 }
 
-json BitEntryJson(const host::Ptr<host::IBitEnumValue>& entry) {
-    return Viewed<BitEnumValue>(entry, [](const BitEnumValue& e) {
+void WriteBitEntry(JsonWriter& w, const host::Ptr<host::IBitEnumValue>& entry) {
+    WriteViewed<BitEnumValue>(w, entry, [](JsonWriter& v, const BitEnumValue& e) {
         const auto& s = e.state();
-        json j = json::object();
-        Put(j, "value", s.value);
-        Put(j, "description", s.description);
-        Put(j, "help", s.help);
+        v.BeginObject();
+        Put(v, "actions", s.actions, kReferences);
+        Put(v, "classes", s.classes, WriteClassSet);
+        Put(v, "description", s.description);
+        Put(v, "help", s.help);
         if (s.statusClasses) {
             auto status = std::dynamic_pointer_cast<StatusClassSet>(*s.statusClasses);
-            j["statusClasses"] = status ? Codes(status->state().codes) : json(nullptr);
             // The output classes hang off the status class set; listed beside its codes.
             if (status) {
-                Put(j, "outputClasses", status->state().outputClasses,
-                    [](const auto& list) { return ListJson<OutputClassList>(list, OutputClassJson); });
+                Put(v, "outputClasses", status->state().outputClasses, [](JsonWriter& l, const auto& list) {
+                    WriteList<OutputClassList>(l, list, WriteOutputClass);
+                });
+            }
+            v.Key("statusClasses");
+            if (status) {
+                Codes(v, status->state().codes);
+            } else {
+                v.Null();
             }
         }
-        Put(j, "actions", s.actions, [](const auto& list) { return References(list); });
-        Put(j, "classes", s.classes, ClassSetJson);
-        return j;
+        Put(v, "value", s.value);
+        v.EndObject();
     });
 }
 
-json ArrayReferenceJson(const host::Ptr<host::IDevArray>& array) {
+void WriteArrayReference(JsonWriter& w, const host::Ptr<host::IDevArray>& array) {
     auto core = std::dynamic_pointer_cast<TypedItemCore>(array);
-    return core ? ReferenceJson(core->binding().value_or(nullptr)) : json(nullptr);
+    if (!core) return w.Null();
+    WriteReference(w, core->binding().value_or(nullptr));
 }
 
-json IndexValueJson(const host::Variant& value) {
-    return value.isNumeric() ? json(static_cast<std::int64_t>(value.toDouble())) : VariantJson(value);
+void WriteIndexValue(JsonWriter& w, const host::Variant& value) {
+    if (value.isNumeric()) return w.Integer(static_cast<std::int64_t>(value.toDouble()));
+    WriteVariant(w, value);
 }
 
-json TypeJson(const VariableType& type) {
+template <class Map, class View>
+void PutEntries(JsonWriter& w, std::string_view key, const Map& entries, View view) {
+    if (entries.empty()) return;
+    w.Key(key);
+    w.BeginArray();
+    for (const auto& [order, entry] : entries) view(w, entry);
+    w.EndArray();
+}
+
+void WriteType(JsonWriter& w, const VariableType& type) {
     const auto& s = type.state();
-    json j = json::object();
-    Put(j, "kind", s.kind);
-    Put(j, "size", s.size);
-    Put(j, "scalingFactor", s.scalingFactor);
-    Put(j, "displayFormat", s.displayFormat);
-    Put(j, "editFormat", s.editFormat);
-    Put(j, "numericOption", s.numericOption);
-    PutRanges(j, "min", s.minValues);
-    PutRanges(j, "max", s.maxValues);
-    Put(j, "maxEnumValue", s.maxEnumValue);
-    Put(j, "maxBitMask", s.maxBitMask);
-    Put(j, "indexedArray", s.indexedArray, ArrayReferenceJson);
-    Put(j, "indexValues", s.indexValues, [](const auto& list) { return ListJson<ValueList>(list, IndexValueJson); });
-    if (!s.enumValues.empty()) {
-        json entries = json::array();
-        for (const auto& [key, entry] : s.enumValues) entries.push_back(EnumEntryJson(entry));
-        j["enum"] = entries;
-    }
-    if (!s.bitEnumValues.empty()) {
-        json entries = json::array();
-        for (const auto& [key, entry] : s.bitEnumValues) entries.push_back(BitEntryJson(entry));
-        j["bitEnum"] = entries;
-    }
-    return j;
+    w.BeginObject();
+    PutEntries(w, "bitEnum", s.bitEnumValues, WriteBitEntry);
+    Put(w, "displayFormat", s.displayFormat);
+    Put(w, "editFormat", s.editFormat);
+    PutEntries(w, "enum", s.enumValues, WriteEnumEntry);
+    Put(w, "indexValues", s.indexValues,
+        [](JsonWriter& v, const auto& list) { WriteList<ValueList>(v, list, WriteIndexValue); });
+    Put(w, "indexedArray", s.indexedArray, WriteArrayReference);
+    Put(w, "kind", s.kind);
+    PutRanges(w, "max", s.maxValues);
+    Put(w, "maxBitMask", s.maxBitMask);
+    Put(w, "maxEnumValue", s.maxEnumValue);
+    PutRanges(w, "min", s.minValues);
+    Put(w, "numericOption", s.numericOption);
+    Put(w, "scalingFactor", s.scalingFactor);
+    Put(w, "size", s.size);
+    w.EndObject();
 }
 
-json VariableJson(const DevVariable& variable) {
+void WriteVariable(JsonWriter& w, const DevVariable& variable, std::span<const JsonMember> merged) {
     const auto& s = variable.state();
-    json j = json::object();
-    Put(j, "validity", s.validity);
-    Put(j, "label", s.label);
-    Put(j, "help", s.help);
-    Put(j, "unit", s.unit);
-    if (s.classes) PutCodes(j, "classes", s.classes->state());
+    w.BeginObject(merged);
+    if (s.classes) PutCodes(w, "classes", s.classes->state());
     if (!s.handling.empty()) {
-        json handling = json::object();
-        for (const auto& [code, granted] : s.handling) {
-            handling[code == 1 ? "read" : code == 0 ? "write" : std::to_string(code)] = granted;
-        }
-        j["handling"] = handling;
+        w.Key("handling");
+        w.BeginObject();
+        Members(w, s.handling,
+                [](std::int32_t code) { return code == 1 ? "read" : code == 0 ? "write" : std::to_string(code); },
+                [&](bool granted) { w.Bool(granted); });
+        w.EndObject();
     }
-    auto refs = [](const host::Ptr<host::IItemRefList>& list) { return References(list); };
-    Put(j, "preEditActions", s.preEditActions, refs);
-    Put(j, "postEditActions", s.postEditActions, refs);
-    Put(j, "postReadActions", s.postReadActions, refs);
+    Put(w, "help", s.help);
+    Put(w, "label", s.label);
+    Put(w, "postEditActions", s.postEditActions, kReferences);
+    Put(w, "postReadActions", s.postReadActions, kReferences);
+    Put(w, "preEditActions", s.preEditActions, kReferences);
     // A descriptor nothing was set on is left out, whether the host's or a new one.
     if (s.type) {
         if (!*s.type) {
-            j["type"] = nullptr;
+            w.Key("type");
+            w.Null();
         } else if (auto type = std::dynamic_pointer_cast<VariableType>(*s.type); type && type->state().touched()) {
-            j["type"] = TypeJson(*type);
+            w.Key("type");
+            WriteType(w, *type);
         }
     }
-    return j;
+    Put(w, "unit", s.unit);
+    Put(w, "validity", s.validity);
+    w.EndObject();
 }
 
 // ---- commands ----------------------------------------------------------------------------
 
-json DataItemJson(const host::Ptr<host::IDataItem>& item) {
-    return Viewed<DataItem>(item, [](const DataItem& d) {
+void WriteDataItem(JsonWriter& w, const host::Ptr<host::IDataItem>& item) {
+    WriteViewed<DataItem>(w, item, [](JsonWriter& v, const DataItem& d) {
         const auto& s = d.state();
-        json j = json::object();
-        Put(j, "kind", s.kind);
-        Put(j, "ref", s.reference, ReferenceJson);
-        Put(j, "value", s.value);
-        Put(j, "mask", s.mask);
-        Put(j, "info", s.info);
-        Put(j, "index", s.index);
-        return j;
+        v.BeginObject();
+        Put(v, "index", s.index);
+        Put(v, "info", s.info);
+        Put(v, "kind", s.kind);
+        Put(v, "mask", s.mask);
+        Put(v, "ref", s.reference, WriteReference);
+        Put(v, "value", s.value);
+        v.EndObject();
     });
 }
 
-json TransactionJson(const host::Ptr<host::ITransaction>& transaction) {
-    return Viewed<Transaction>(transaction, [](const Transaction& t) {
+void WriteTransaction(JsonWriter& w, const host::Ptr<host::ITransaction>& transaction) {
+    WriteViewed<Transaction>(w, transaction, [](JsonWriter& v, const Transaction& t) {
         const auto& s = t.state();
-        auto items = [](const host::Ptr<host::IDataItemList>& list) { return ListJson<DataItemList>(list, DataItemJson); };
-        json j = json::object();
-        Put(j, "number", s.number);
-        Put(j, "request", s.request, items);
-        Put(j, "reply", s.reply, items);
-        return j;
+        auto items = [](JsonWriter& l, const host::Ptr<host::IDataItemList>& list) {
+            WriteList<DataItemList>(l, list, WriteDataItem);
+        };
+        v.BeginObject();
+        Put(v, "number", s.number);
+        Put(v, "reply", s.reply, items);
+        Put(v, "request", s.request, items);
+        v.EndObject();
     });
 }
 
-json ResponseCodeJson(const host::Ptr<host::IResponseCode>& code) {
-    return Viewed<ResponseCode>(code, [](const ResponseCode& r) {
+void WriteResponseCode(JsonWriter& w, const host::Ptr<host::IResponseCode>& code) {
+    WriteViewed<ResponseCode>(w, code, [](JsonWriter& v, const ResponseCode& r) {
         const auto& s = r.state();
-        json j = json::object();
-        Put(j, "code", s.code);
-        Put(j, "type", s.type);
-        Put(j, "description", s.description);
-        Put(j, "help", s.help);
-        return j;
+        v.BeginObject();
+        Put(v, "code", s.code);
+        Put(v, "description", s.description);
+        Put(v, "help", s.help);
+        Put(v, "type", s.type);
+        v.EndObject();
     });
 }
 
-json CommandJson(const DevCommand& command) {
+void WriteCommand(JsonWriter& w, const DevCommand& command, std::span<const JsonMember> merged) {
     const auto& s = command.state();
-    json j = json::object();
-    Put(j, "number", s.number);
-    Put(j, "operation", s.operation);
+    w.BeginObject(merged);
+    Put(w, "number", s.number);
+    Put(w, "operation", s.operation);
+    Put(w, "responseCodes", s.responseCodes,
+        [](JsonWriter& v, const auto& list) { WriteList<ResponseCodeList>(v, list, WriteResponseCode); });
     // The command's list starts as the host's own, empty: shown once it holds transactions.
     if (s.transactions) {
-        json transactions = *s.transactions ? ListJson<TransactionList>(*s.transactions, TransactionJson) : json(nullptr);
-        if (!(transactions.is_array() && transactions.empty())) j["transactions"] = transactions;
+        auto own = std::dynamic_pointer_cast<TransactionList>(*s.transactions);
+        if (!own || !own->entries().empty()) {
+            w.Key("transactions");
+            WriteList<TransactionList>(w, *s.transactions, WriteTransaction);
+        }
     }
-    Put(j, "responseCodes", s.responseCodes,
-        [](const auto& list) { return ListJson<ResponseCodeList>(list, ResponseCodeJson); });
-    return j;
+    w.EndObject();
 }
 
 // ---- menus, methods, arrays, collections, relations -------------------------------------
 
-json MenuJson(const DevMenu& menu) {
+void WriteMenu(JsonWriter& w, const DevMenu& menu, std::span<const JsonMember> merged) {
     const auto& s = menu.state();
-    json j = json::object();
-    Put(j, "label", s.label);
-    Put(j, "items", s.items, [](const auto& list) {
-        return ListJson<MenuItemList>(list, [](const host::Ptr<host::IMenuItem>& item) {
-            return Viewed<MenuItem>(item, [](const MenuItem& m) {
-                json entry = json::object();
-                Put(entry, "ref", m.state().reference, ReferenceJson);
-                PutCodes(entry, "qualifiers", m.state().qualifiers);
-                return entry;
+    w.BeginObject(merged);
+    Put(w, "items", s.items, [](JsonWriter& v, const auto& list) {
+        WriteList<MenuItemList>(v, list, [](JsonWriter& l, const host::Ptr<host::IMenuItem>& item) {
+            WriteViewed<MenuItem>(l, item, [](JsonWriter& e, const MenuItem& m) {
+                e.BeginObject();
+                PutCodes(e, "qualifiers", m.state().qualifiers);
+                Put(e, "ref", m.state().reference, WriteReference);
+                e.EndObject();
             });
         });
     });
-    return j;
+    Put(w, "label", s.label);
+    w.EndObject();
 }
 
-json MethodJson(const DevMethod& method) {
+void WriteMethod(JsonWriter& w, const DevMethod& method, std::span<const JsonMember> merged) {
     const auto& s = method.state();
-    json j = json::object();
-    Put(j, "label", s.label);
-    Put(j, "help", s.help);
-    if (s.classes) PutCodes(j, "classes", s.classes->state());
-    Put(j, "validity", s.validity);
-    return j;
+    w.BeginObject(merged);
+    if (s.classes) PutCodes(w, "classes", s.classes->state());
+    Put(w, "help", s.help);
+    Put(w, "label", s.label);
+    Put(w, "validity", s.validity);
+    w.EndObject();
 }
 
-json ArrayJson(const DevArray& array) {
+void WriteArray(JsonWriter& w, const DevArray& array, std::span<const JsonMember> merged) {
     const auto& s = array.state();
-    json j = json::object();
-    Put(j, "help", s.help);
-    Put(j, "elements", s.elements, [](const auto& list) {
-        return ListJson<ArrayElementList>(list, [](const host::Ptr<host::IArrayElement>& element) {
-            return Viewed<ArrayElement>(element, [](const ArrayElement& e) {
-                json entry = json::object();
-                Put(entry, "index", e.state().index);
-                Put(entry, "ref", e.state().reference, ReferenceJson);
-                Put(entry, "description", e.state().description);
-                Put(entry, "help", e.state().help);
-                return entry;
+    w.BeginObject(merged);
+    Put(w, "elements", s.elements, [](JsonWriter& v, const auto& list) {
+        WriteList<ArrayElementList>(v, list, [](JsonWriter& l, const host::Ptr<host::IArrayElement>& element) {
+            WriteViewed<ArrayElement>(l, element, [](JsonWriter& e, const ArrayElement& a) {
+                e.BeginObject();
+                Put(e, "description", a.state().description);
+                Put(e, "help", a.state().help);
+                Put(e, "index", a.state().index);
+                Put(e, "ref", a.state().reference, WriteReference);
+                e.EndObject();
             });
         });
     });
-    return j;
+    Put(w, "help", s.help);
+    w.EndObject();
 }
 
-json CollectionJson(const DevCollection& collection) {
+void WriteCollection(JsonWriter& w, const DevCollection& collection, std::span<const JsonMember> merged) {
     const auto& s = collection.state();
-    json j = json::object();
-    Put(j, "label", s.label);
-    Put(j, "members", s.members, [](const auto& list) {
-        return ListJson<CollectionMemberList>(list, [](const host::Ptr<host::ICollectionMember>& member) {
-            return Viewed<CollectionMember>(member, [](const CollectionMember& m) {
-                json entry = json::object();
-                Put(entry, "name", m.state().name);
-                Put(entry, "ref", m.state().reference, ReferenceJson);
-                Put(entry, "description", m.state().description);
-                Put(entry, "help", m.state().help);
-                return entry;
+    w.BeginObject(merged);
+    Put(w, "label", s.label);
+    Put(w, "members", s.members, [](JsonWriter& v, const auto& list) {
+        WriteList<CollectionMemberList>(v, list, [](JsonWriter& l, const host::Ptr<host::ICollectionMember>& member) {
+            WriteViewed<CollectionMember>(l, member, [](JsonWriter& e, const CollectionMember& m) {
+                e.BeginObject();
+                Put(e, "description", m.state().description);
+                Put(e, "help", m.state().help);
+                Put(e, "name", m.state().name);
+                Put(e, "ref", m.state().reference, WriteReference);
+                e.EndObject();
             });
         });
     });
-    return j;
+    w.EndObject();
 }
 
-json RelationJson(const RefreshRelation& relation) {
+void WriteRelation(JsonWriter& w, const RefreshRelation& relation, std::span<const JsonMember> merged) {
     const auto& s = relation.state();
-    auto refs = [](const host::Ptr<host::IReferenceList>& list) { return References(list); };
-    json j = json::object();
-    Put(j, "left", s.leftItems, refs);
-    Put(j, "right", s.rightItems, refs);
-    return j;
+    w.BeginObject(merged);
+    Put(w, "left", s.leftItems, kReferences);
+    Put(w, "right", s.rightItems, kReferences);
+    w.EndObject();
 }
 
 // The item kinds with a view, tried in turn.
 template <class Concrete, class View>
-bool TryView(const host::Ptr<host::IObject>& item, View view, json& out) {
+bool TryView(JsonWriter& w, const host::Ptr<host::IObject>& item, std::span<const JsonMember> merged, View view) {
     auto own = std::dynamic_pointer_cast<Concrete>(item);
-    if (own) out = view(*own);
+    if (own) view(w, *own, merged);
     return own != nullptr;
+}
+
+template <class Write>
+nlohmann::json Parsed(Write write) {
+    std::string text;
+    JsonWriter writer(text);
+    write(writer);
+    return nlohmann::json::parse(text);
 }
 
 }  // namespace
 
-json ReferenceJson(const host::Ptr<host::IItemReference>& reference) {
-    auto own = std::dynamic_pointer_cast<ItemReference>(reference);
-    if (!own) return reference ? json{{"name", NameOf(reference)}, {"kind", KindOf(reference)}} : json(nullptr);
-    json j = json::object();
-    Put(j, "name", own->state().name);
-    Put(j, "kind", own->state().kind);
-    return j;
-}
-
-json VariantJson(const host::Variant& value) {
-    return std::visit(
-        [](const auto& v) -> json {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, host::Variant::EmptyTag>) return {{"EMPTY", nullptr}};
-            else if constexpr (std::is_same_v<T, host::Variant::NullTag>) return {{"NULL", nullptr}};
-            else if constexpr (std::is_same_v<T, std::int16_t>) return {{"I2", v}};
-            else if constexpr (std::is_same_v<T, std::int32_t>) return {{"I4", v}};
-            else if constexpr (std::is_same_v<T, std::uint8_t>) return {{"UI1", v}};
-            else if constexpr (std::is_same_v<T, float>) return {{"R4", v}};
-            else if constexpr (std::is_same_v<T, double>) return {{"R8", v}};
-            else if constexpr (std::is_same_v<T, bool>) return {{"BOOL", v}};
-            else if constexpr (std::is_same_v<T, std::string>) return {{"STR", v}};
-            else return {{"OBJ", v ? json("object") : json(nullptr)}};
-        },
-        value.storage());
-}
-
-json ItemJson(const host::Ptr<host::IObject>& item) {
-    json out;
-    if (TryView<DevVariable>(item, VariableJson, out) || TryView<DevCommand>(item, CommandJson, out) ||
-        TryView<DevMenu>(item, MenuJson, out) || TryView<DevMethod>(item, MethodJson, out) ||
-        TryView<DevArray>(item, ArrayJson, out) || TryView<DevCollection>(item, CollectionJson, out) ||
-        TryView<RefreshRelation>(item, RelationJson, out)) {
-        return out;
+void WriteItemJson(JsonWriter& w, const host::Ptr<host::IObject>& item, std::span<const JsonMember> merged) {
+    if (TryView<DevVariable>(w, item, merged, WriteVariable) || TryView<DevCommand>(w, item, merged, WriteCommand) ||
+        TryView<DevMenu>(w, item, merged, WriteMenu) || TryView<DevMethod>(w, item, merged, WriteMethod) ||
+        TryView<DevArray>(w, item, merged, WriteArray) || TryView<DevCollection>(w, item, merged, WriteCollection) ||
+        TryView<RefreshRelation>(w, item, merged, WriteRelation)) {
+        return;
     }
-    if (auto reference = std::dynamic_pointer_cast<host::IItemReference>(item)) return ReferenceJson(reference);
+    if (auto reference = std::dynamic_pointer_cast<host::IItemReference>(item); reference && merged.empty()) {
+        return WriteReference(w, reference);
+    }
     throw std::invalid_argument("no JSON view for this object");
 }
 
-json ErrorsJson(const ErrorList& errors) { return errors.texts(); }
+nlohmann::json ReferenceJson(const host::Ptr<host::IItemReference>& reference) {
+    return Parsed([&](JsonWriter& w) { WriteReference(w, reference); });
+}
 
-json RegistrationJson(const Host& registered) {
-    json items = json::array();
-    for (const auto& item : registered.items().items()) items.push_back(ReferenceJson(ReferenceOf(item)));
-    return {{"items", items},
-            {"commandList", References(registered.CommandList())},
-            {"relationList", References(registered.RelationList())}};
+nlohmann::json VariantJson(const host::Variant& value) {
+    return Parsed([&](JsonWriter& w) { WriteVariant(w, value); });
+}
+
+nlohmann::json ItemJson(const host::Ptr<host::IObject>& item) {
+    return Parsed([&](JsonWriter& w) { WriteItemJson(w, item); });
+}
+
+nlohmann::json ErrorsJson(const ErrorList& errors) { return errors.texts(); }
+
+nlohmann::json RegistrationJson(const Host& registered) {
+    return Parsed([&](JsonWriter& w) {
+        w.BeginObject();
+        w.Key("commandList");
+        WriteReferences(w, registered.CommandList());
+        w.Key("items");
+        w.BeginArray();
+        for (const auto& item : registered.items().items()) WriteReference(w, ReferenceOf(item));
+        w.EndArray();
+        w.Key("relationList");
+        WriteReferences(w, registered.RelationList());
+        w.EndObject();
+    });
 }
 
 }  // namespace veltra::refhost

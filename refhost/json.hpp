@@ -1,7 +1,17 @@
 // The JSON view of the host's objects, as ddhost prints them: every attribute
 // named after the host member that holds it, in camelCase; what was never set
 // left out; null where it was set to Nothing.
+//
+// The view is written once, as text (JsonWriter); the trees below are that
+// text parsed, for callers that look things up in it.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +23,62 @@ namespace veltra::refhost {
 
 class ErrorList;
 class Host;
+class JsonWriter;
+
+// A member the caller adds to the next object a view writes, in its place
+// among the view's own keys.
+struct JsonMember {
+    std::string_view key;
+    const void* context;
+    void (*write)(JsonWriter& writer, const void* context);
+};
+
+// JSON text laid out as nlohmann's dump(2) lays out the same tree: the members
+// of an object in ascending order of their keys, two spaces of indent a level.
+// Appended to |out| as it is written, without building the tree.
+class JsonWriter {
+public:
+    // |depth|: the nesting of the place the text goes into, for its indent.
+    explicit JsonWriter(std::string& out, std::size_t depth = 0) : out_(out), base_(depth) {}
+
+    void Null();
+    void Bool(bool value);
+    void Integer(std::int64_t value);
+    void Number(double value);
+    void String(std::string_view text);
+    // A tree built elsewhere (small ones: nlohmann for the leaves of a view).
+    void Value(const nlohmann::json& value);
+
+    void BeginArray();
+    void EndArray();
+    // Keys of an object come in ascending order (a std::logic_error otherwise);
+    // the members given are put in among them.
+    void BeginObject(std::span<const JsonMember> merged = {});
+    void Key(std::string_view key);
+    void EndObject();
+
+private:
+    struct Level {
+        bool object;
+        bool empty;
+        std::string lastKey;
+        std::span<const JsonMember> merged;
+    };
+    void BeforeValue();
+    void NewLine();
+    void WriteKey(std::string_view key);
+
+    std::string& out_;
+    std::size_t base_;
+    std::size_t depth_ = 0;
+    std::array<Level, 24> levels_{};
+};
+
+// Writes one item object of this host (a variable, command, menu, method, array,
+// collection, refresh relation, or an item reference) with |merged| members
+// added to it. Throws std::invalid_argument for any other object.
+void WriteItemJson(JsonWriter& writer, const host::Ptr<host::IObject>& item,
+                   std::span<const JsonMember> merged = {});
 
 // {"name": ..., "kind": <code>}, or null for Nothing.
 nlohmann::json ReferenceJson(const host::Ptr<host::IItemReference>& reference);
@@ -21,9 +87,7 @@ nlohmann::json ReferenceJson(const host::Ptr<host::IItemReference>& reference);
 // {"STR": "..."}, {"EMPTY": null} ...
 nlohmann::json VariantJson(const host::Variant& value);
 
-// One item object of this host: a variable, command, menu, method, array,
-// collection, refresh relation, or an item reference. Throws
-// std::invalid_argument for any other object.
+// One item object as WriteItemJson writes it.
 nlohmann::json ItemJson(const host::Ptr<host::IObject>& item);
 
 // The texts in the error list, in order.

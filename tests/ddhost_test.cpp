@@ -210,6 +210,29 @@ TEST(DdhostTest, RunsAMethodAgainstTheSimulatedDevice) {
 
 // The people's view matches a value against the enumeration as a number: one
 // far beyond any integer matches nothing, and is shown as it is.
+// describe --json is written as it is computed, without a tree: it must be
+// the text dump(2) makes of the tree it parses to (keys ascending at every
+// level, the same layout, escapes and numbers), every registered item once, in
+// order, with its name and kind beside the attributes.
+TEST(DdhostTest, DescribeJsonIsTheDocumentDumpWouldWrite) {
+    const Result describe = Ddhost("describe --json");
+    ASSERT_EQ(describe.exitCode, 0) << describe.err;
+    const auto document = nlohmann::json::parse(describe.out);
+    EXPECT_EQ(describe.out, document.dump(2) + "\n");
+
+    std::istringstream items(Ddhost("items").out);
+    std::size_t at = 0;
+    for (std::string kind, name; items >> kind >> name; ++at) {
+        ASSERT_LT(at, document["items"].size());
+        const auto& item = document["items"][at];
+        EXPECT_EQ(item["name"], name);
+        EXPECT_EQ(item["kind"], std::stoi(kind)) << name;
+        EXPECT_TRUE(item["errors"].is_array()) << name;
+    }
+    EXPECT_EQ(at, document["items"].size());
+    EXPECT_EQ(document["info"], nlohmann::json::parse(Ddhost("info --json").out));
+}
+
 TEST(DdhostTest, ShowsAHugeValueOfAnEnumeration) {
     const Result huge = Ddhost("compute var SYSUNITVOLFLOW --set SYSUNITVOLFLOW=1e300");
     EXPECT_EQ(huge.exitCode, 0) << huge.err;

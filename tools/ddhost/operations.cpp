@@ -1,6 +1,8 @@
 #include "operations.hpp"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
@@ -18,21 +20,23 @@ host::Ptr<Interface> ItemFor(Session& session, const std::string& name, std::int
     return std::make_shared<Fresh>();
 }
 
-// One Compute operation of the data model, traced, on the item named.
+// One Compute operation of the data model on the item named, traced or not.
 template <class Interface, class Fresh, std::int32_t Kind, auto Member>
-Outcome Compute(Session& session, const std::string& name) {
+Outcome Compute(Session& session, const std::string& name, Tracing tracing) {
     auto& host = session.host();
     host::Ptr<Interface> obj = ItemFor<Interface, Fresh>(session, name, Kind);
     std::string nameArgument = name;
     Outcome outcome;
-    outcome.run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
+    auto operation = [&] {
         using Result = decltype((session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
         if constexpr (std::is_same_v<Result, bool>) {
             outcome.result = (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         } else {
             (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         }
-    });
+    };
+    outcome.run = tracing == Tracing::On ? host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, operation)
+                                         : host.RunUntraced(operation);
     outcome.item = obj;
     return outcome;
 }
@@ -75,18 +79,47 @@ constexpr std::array kOperations = {
 
 }  // namespace
 
-nlohmann::json Outcome::Json() const {
-    nlohmann::json json = nlohmann::json::object();
-    // Edit displays, unit and write-as-one relations carry no attributes here.
-    if (std::dynamic_pointer_cast<host::ITypedItem>(item)) json = refhost::ItemJson(item);
-    if (result) json["result"] = *result;
-    json["errors"] = run.errors;
-    if (run.error) {
-        json["error"] = {{"number", run.error->number()},
-                         {"source", run.error->source()},
-                         {"description", run.error->description()}};
+void Outcome::WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more) const {
+    using refhost::JsonMember, refhost::JsonWriter;
+    std::vector<JsonMember> members(more.begin(), more.end());
+    members.push_back({"errors", this, [](JsonWriter& w, const void* self) {
+                           w.BeginArray();
+                           for (const auto& text : static_cast<const Outcome*>(self)->run.errors) w.String(text);
+                           w.EndArray();
+                       }});
+    if (result) {
+        members.push_back({"result", this, [](JsonWriter& w, const void* self) {
+                               w.Bool(*static_cast<const Outcome*>(self)->result);
+                           }});
     }
-    return json;
+    if (run.error) {
+        members.push_back({"error", this, [](JsonWriter& w, const void* self) {
+                               const host::Error& error = *static_cast<const Outcome*>(self)->run.error;
+                               w.BeginObject();
+                               w.Key("description");
+                               w.String(error.description());
+                               w.Key("number");
+                               w.Integer(error.number());
+                               w.Key("source");
+                               w.String(error.source());
+                               w.EndObject();
+                           }});
+    }
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    // Edit displays, unit and write-as-one relations carry no attributes here.
+    if (std::dynamic_pointer_cast<host::ITypedItem>(item)) {
+        refhost::WriteItemJson(writer, item, members);
+    } else {
+        writer.BeginObject(members);
+        writer.EndObject();
+    }
+}
+
+nlohmann::json Outcome::Json() const {
+    std::string text;
+    refhost::JsonWriter writer(text);
+    WriteJson(writer);
+    return nlohmann::json::parse(text);
 }
 
 std::span<const Operation> Operations() { return kOperations; }

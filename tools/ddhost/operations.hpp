@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "refhost/host.hpp"
+#include "refhost/json.hpp"
 #include "session.hpp"
 
 namespace veltra::ddhost {
@@ -22,14 +23,24 @@ struct Outcome {
     std::optional<bool> result;
     refhost::TracedRun run;
 
-    // The item's JSON with "errors" (and "result" for validity operations).
+    // The item's JSON with "errors" (and "result" for validity operations, and
+    // "error" for a failure), and the members given.
+    void WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more = {}) const;
     nlohmann::json Json() const;
 };
+
+// Whether an operation records its host calls; a caller that shows no trace
+// spares their cost.
+enum class Tracing { On, Off };
 
 struct Operation {
     std::string_view kindWord;  // var, var-type, cmd, ...
     std::int32_t itemKind;      // the kind the name is registered under
-    Outcome (*run)(Session&, const std::string& name);
+    Outcome (*compute)(Session&, const std::string& name, Tracing tracing);
+
+    Outcome run(Session& session, const std::string& name, Tracing tracing = Tracing::On) const {
+        return compute(session, name, tracing);
+    }
 };
 
 std::span<const Operation> Operations();

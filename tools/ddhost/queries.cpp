@@ -1,5 +1,6 @@
 #include "queries.hpp"
 
+#include <array>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -75,34 +76,52 @@ int Compute(const ComputeOptions& options, const std::string& lang) {
     return outcome.run.error ? kFailed : kSucceeded;
 }
 
+// Every registered item computed once, untraced: nothing here shows a trace.
+// The JSON document is written as the items are computed, into one buffer.
 int Describe(const std::vector<std::string>& sets, bool asJson, const std::string& lang) {
     Session session(ParseAssignments(sets));
     auto information = CreateKernelInformation();
-    nlohmann::json items = nlohmann::json::array();
-    if (!asJson) PrintInfo(std::cout, *information);
-    bool failed = false;
     // A copy: computing never registers, but the list is the host's own.
     const auto registered = session.host().items().items();
+    constexpr std::size_t kBytesPerItem = 2048;  // about 1.4 KB each on the built-in profile
+    std::string json;
+    refhost::JsonWriter writer(json);
+    if (asJson) {
+        json.reserve(registered.size() * kBytesPerItem);
+        writer.BeginObject();
+        writer.Key("info");
+        writer.Value(InfoJson(*information));
+        writer.Key("items");
+        writer.BeginArray();
+    } else {
+        PrintInfo(std::cout, *information);
+    }
+    bool failed = false;
     for (const auto& item : registered) {
         if (!std::cout) return kFailed;  // nobody reads the rest
         const auto reference = refhost::ReferenceOf(item);
         const std::string name = refhost::NameOf(reference);
         const Operation* operation = AttributesOperation(refhost::KindOf(reference));
         if (!operation) continue;
-        const Outcome outcome = operation->run(session, name);
+        const Outcome outcome = operation->run(session, name, Tracing::Off);
         failed = failed || outcome.run.error.has_value();
         if (asJson) {
-            nlohmann::json entry = outcome.Json();
-            entry["name"] = name;
-            entry["kind"] = operation->itemKind;
-            items.push_back(std::move(entry));
+            using refhost::JsonMember, refhost::JsonWriter;
+            const std::array<JsonMember, 2> identity = {{
+                {"kind", operation, [](JsonWriter& w, const void* op) { w.Integer(static_cast<const Operation*>(op)->itemKind); }},
+                {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
+            }};
+            outcome.WriteJson(writer, identity);
         } else {
             std::cout << '\n';
             PrintItem(std::cout, session, name, outcome, lang);
         }
     }
     if (asJson) {
-        std::cout << nlohmann::json{{"info", InfoJson(*information)}, {"items", items}}.dump(2) << '\n';
+        writer.EndArray();
+        writer.EndObject();
+        json += '\n';
+        std::cout.write(json.data(), static_cast<std::streamsize>(json.size()));
     } else {
         std::cout << '\n' << registered.size() << " items\n";
     }

@@ -1,0 +1,103 @@
+// The JSON view written as text: the same text nlohmann's dump(2) makes of the
+// tree, whatever the keys, texts and numbers; keys out of order refused.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "refhost/host.hpp"
+#include "refhost/json.hpp"
+#include "refhost/objects.hpp"
+
+namespace veltra {
+namespace {
+
+using nlohmann::json;
+using refhost::JsonMember;
+using refhost::JsonWriter;
+
+std::string Written(const json& tree) {
+    std::string text;
+    JsonWriter writer(text);
+    writer.Value(tree);
+    return text;
+}
+
+TEST(RefhostJsonWriterTest, WritesWhatDumpWrites) {
+    const json cases[] = {
+        json::object(),
+        json::array(),
+        json::parse(R"({"a": [], "b": {}, "c": [[], {}, [1, [2]]], "d": {"e": {"f": null}}})"),
+        json::parse(R"({"10": 1, "9": 2, "-1": 3, "flag10": true, "flag2": false, "B": 0, "a": 0})"),
+        json::array({"", "quote \" backslash \\ slash /", "\b\f\n\r\t", std::string("\x01\x1f\x7f", 3),
+                     std::string("nul\0byte", 8), "|de|m³/h ÄÖÜ", "€ 𝄞"}),
+        json::array({0, -1, 32767, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::uint64_t>::max(), 0.1, 0.5f, -0.0, 1e21, 1e-5, 100000.0, 1e300,
+                     0.00027778, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(), true, false, nullptr}),
+    };
+    for (const auto& tree : cases) EXPECT_EQ(Written(tree), tree.dump(2)) << tree.dump();
+}
+
+TEST(RefhostJsonWriterTest, IndentsForThePlaceTheTextGoes) {
+    std::string text;
+    JsonWriter writer(text, 2);
+    writer.Value(json::parse(R"({"a": [1], "b": {}})"));
+    EXPECT_EQ(text, "{\n      \"a\": [\n        1\n      ],\n      \"b\": {}\n    }");
+}
+
+TEST(RefhostJsonWriterTest, TextThatIsNotUtf8FailsAsDumpFails) {
+    const std::string broken = "abc\xff";
+    EXPECT_THROW(json(broken).dump(), json::type_error);
+    std::string text;
+    JsonWriter writer(text);
+    EXPECT_THROW(writer.String(broken), json::type_error);
+}
+
+TEST(RefhostJsonWriterTest, KeysComeInAscendingOrderAndMergedMembersInTheirPlace) {
+    auto one = [](JsonWriter& w, const void*) { w.Integer(1); };
+    const std::array<JsonMember, 3> merged = {{{"a", nullptr, one}, {"c", nullptr, one}, {"e", nullptr, one}}};
+    std::string text;
+    JsonWriter writer(text);
+    writer.BeginObject(merged);
+    writer.Key("b");
+    writer.Integer(2);
+    writer.Key("d");
+    writer.Integer(2);
+    writer.EndObject();
+    EXPECT_EQ(text, json::parse(R"({"a": 1, "b": 2, "c": 1, "d": 2, "e": 1})").dump(2));
+
+    for (const char* second : {"a", "b"}) {
+        std::string unordered;
+        JsonWriter w(unordered);
+        w.BeginObject();
+        w.Key("b");
+        w.Null();
+        EXPECT_THROW(w.Key(second), std::logic_error) << second;
+    }
+}
+
+// Keys made from codes and range indices sort as texts, as a tree keeps them.
+TEST(RefhostJsonWriterTest, KeysMadeFromNumbersSortAsTexts) {
+    refhost::Host host;
+    refhost::HostScope scope{host};
+    auto variable = host.AddItem<refhost::DevVariable>("MEASVARVOLFLOW", host::kKindVariable);
+    for (std::int32_t code : {2, 10, 1, 0, 7}) variable->Handling(code, code % 2 == 1);
+    auto type = host::New<host::IVariableType>();
+    variable->Type(type);
+    for (std::int32_t index : {9, 10, -1, 0}) type->MinValue(index, host::Variant::I4(index));
+
+    std::string text;
+    JsonWriter writer(text);
+    refhost::WriteItemJson(writer, variable);
+    const json tree = json::parse(text);
+    EXPECT_EQ(text, tree.dump(2));
+    EXPECT_EQ(tree["handling"], json::parse(R"({"read": true, "write": false, "10": false, "2": false, "7": true})"));
+    EXPECT_EQ(tree["type"]["min"]["-1"], json::parse(R"({"I4": -1})"));
+    EXPECT_EQ(tree["type"]["min"].size(), 4u);
+}
+
+}  // namespace
+}  // namespace veltra
