@@ -103,6 +103,7 @@ public:
     void Reference(const Ptr<host::IItemReference>& reference) override { Plain(); reference_ = reference; }
     Ptr<host::IItemReference> Reference() override { return Handed(reference_); }
     Ptr<host::IDevItem> Item() override { return Handed<host::IDevItem>(Own(this)); }
+    void* View(host::ClassId id) noexcept override { return host::ViewOf<I>(*this, id); }
 };
 
 // An attribute the component reads back.
