@@ -1,7 +1,7 @@
 // Name dispatch over a kind's table of routes (item name to what it reaches).
 // Matching is exact and case-sensitive. The table is a perfect hash built at
-// compile time: a look-up hashes the name once, reads one slot and compares
-// one name, and the tables are constants.
+// compile time: a look-up hashes the name once (eight bytes at a step), reads
+// one slot and compares one name, and the tables are constants.
 #pragma once
 
 #include <algorithm>
@@ -9,19 +9,35 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/routes.hpp"
 
 namespace veltra::frame {
 
-// FNV-1a over the name's bytes: the one pass a look-up makes over the name.
-constexpr std::uint64_t NameHash(std::string_view name) {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : name) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3u;
+// Eight bytes of a name as one number, the first byte lowest.
+constexpr std::uint64_t NameWord(const char* bytes, std::size_t count) {
+    std::uint64_t word = 0;
+    if (!std::is_constant_evaluated() && count == 8) {
+        static_assert(std::endian::native == std::endian::little, "a name's words are read little-endian");
+        std::memcpy(&word, bytes, 8);
+        return word;
     }
+    for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    return word;
+}
+
+// The name's hash: its length, then its bytes eight at a time, then mixed so
+// that every bit of the name reaches the low bits.
+constexpr std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = name.size() * 0x9e3779b97f4a7c15u;
+    std::size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) hash = (hash ^ NameWord(name.data() + at, 8)) * 0xff51afd7ed558ccdu;
+    hash = (hash ^ NameWord(name.data() + at, name.size() - at)) * 0xc4ceb9fe1a85ec53u;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    hash ^= hash >> 29;
     return hash;
 }
 
