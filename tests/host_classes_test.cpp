@@ -61,7 +61,9 @@ void CheckCreated(refhost::Host& host, std::string_view interfaceName) {
     // It tells its own class, as its first interface, and no other.
     EXPECT_EQ(made->View(id), static_cast<Interface*>(made.get()));
     for (std::size_t other = 0; other < kClassCount; ++other) {
-        if (other != static_cast<std::size_t>(id)) EXPECT_EQ(made->View(static_cast<ClassId>(other)), nullptr);
+        if (other != static_cast<std::size_t>(id)) {
+            EXPECT_EQ(made->View(static_cast<ClassId>(other)), nullptr);
+        }
     }
 }
 
