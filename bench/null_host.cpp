@@ -1,6 +1,7 @@
 #include "null_host.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <string>
 #include <utility>
@@ -35,7 +36,7 @@ protected:
 class Reference final : public host::IItemReference, public Obj {
 public:
     void Init(std::string_view name, std::int32_t kind) override {
-        Plain();
+        ++host_.tally()[CallShape::NameLookup];
         index_ = host_.catalogue().IndexOf(name);
         kind_ = kind;
         if (index_ < 0) unknownName_ = name;
@@ -103,6 +104,7 @@ public:
     void Reference(const Ptr<host::IItemReference>& reference) override { Plain(); reference_ = reference; }
     Ptr<host::IItemReference> Reference() override { return Handed(reference_); }
     Ptr<host::IDevItem> Item() override { return Handed<host::IDevItem>(Own(this)); }
+    void* View(host::ClassId id) noexcept override { return host::ViewOf<I>(*this, id); }
 };
 
 // An attribute the component reads back.
@@ -295,12 +297,22 @@ public:
     void Add(const Ptr<host::IArrayElement>& element, std::int32_t, std::int32_t) override {
         Plain();
         elements_.push_back(std::static_pointer_cast<ArrayElement>(element));
+        const auto index = elements_.back()->index();
+        if (index >= 0 && index < kMaxIndexed) {
+            if (static_cast<std::size_t>(index) >= byIndex_.size()) byIndex_.resize(static_cast<std::size_t>(index) + 1);
+            if (!byIndex_[static_cast<std::size_t>(index)]) byIndex_[static_cast<std::size_t>(index)] = elements_.back().get();
+        }
     }
     std::int32_t Count() override { Plain(); return static_cast<std::int32_t>(elements_.size()); }
     Ptr<host::IArrayElement> Item(std::int32_t index) override {
         return Handed<host::IArrayElement>(elements_.at(static_cast<std::size_t>(index - 1)));
     }
+    // By the index the element had when added; an index set later is searched for.
     const ArrayElement* Find(std::int32_t index) const {
+        if (index >= 0 && static_cast<std::size_t>(index) < byIndex_.size()) {
+            const ArrayElement* element = byIndex_[static_cast<std::size_t>(index)];
+            if (element && element->index() == index) return element;
+        }
         for (const auto& element : elements_) {
             if (element->index() == index) return element.get();
         }
@@ -308,7 +320,9 @@ public:
     }
 
 private:
+    static constexpr std::int32_t kMaxIndexed = 1 << 16;
     std::vector<Ptr<ArrayElement>> elements_;
+    std::vector<const ArrayElement*> byIndex_;  // the first element of each index
 };
 
 class ArrayItem final : public Typed<host::IDevArray> {
@@ -562,7 +576,15 @@ Ptr<I> Make() {
     return std::make_shared<typename NullClass<I>::type>();
 }
 
-std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// FNV-1a: one pass over the name, no division after it.
+std::size_t Hash(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(hash ^ hash >> 32);
+}
 
 }  // namespace
 
@@ -588,16 +610,18 @@ NullCatalogue::NullCatalogue() {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (auto it = profile.find(names[i]); it != profile.end()) values[i] = it->second;
     }
-    slots_.assign(names.size() * 4, -1);
+    slots_.assign(std::bit_ceil(names.size() * 4), -1);
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::size_t slot = Hash(names[i]) % slots_.size();
-        while (slots_[slot] >= 0) slot = (slot + 1) % slots_.size();
+        std::size_t slot = Hash(names[i]) & mask;
+        while (slots_[slot] >= 0) slot = (slot + 1) & mask;
         slots_[slot] = static_cast<std::int32_t>(i);
     }
 }
 
 std::int32_t NullCatalogue::IndexOf(std::string_view name) const {
-    for (std::size_t slot = Hash(name) % slots_.size();; slot = (slot + 1) % slots_.size()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = Hash(name) & mask;; slot = (slot + 1) & mask) {
         const std::int32_t index = slots_[slot];
         if (index < 0 || names[static_cast<std::size_t>(index)] == name) return index;
     }

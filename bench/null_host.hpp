@@ -30,6 +30,7 @@ enum class CallShape : std::uint8_t {
     Plain,           // a setter or a scalar getter
     ObjectHandedOut, // a getter or look-up that returns an object
     ValueRead,       // a variable's current value
+    NameLookup,      // a reference initialised: its name looked up
     Count
 };
 

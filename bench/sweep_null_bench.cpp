@@ -1,8 +1,8 @@
-// The full sweep against the null host, and the null host's own cost: the host
-// calls one sweep makes, by shape, made again straight to the null host without
-// the component. Their ratio is the whole sweep's cost over the host's own;
-// the rest is the component's. Reports per sweep: host calls by shape, the
-// heap allocations, and (on the own-cost run) the ratio.
+// The full sweep against the null host, and the null host's own cost: the
+// sweep's own loop run without the component, and the host calls one sweep
+// makes, by shape, made again straight to the null host. The sweep's time over
+// the own cost is the whole sweep's cost over the host's; the rest is the
+// component's. Reports per sweep: host calls by shape and the heap allocations.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -37,6 +37,7 @@ void ReportCalls(benchmark::State& state, const SweepRun& run) {
     state.counters["plain"] = static_cast<double>(run.tally[CallShape::Plain]);
     state.counters["handed"] = static_cast<double>(run.tally[CallShape::ObjectHandedOut]);
     state.counters["values"] = static_cast<double>(run.tally[CallShape::ValueRead]);
+    state.counters["lookups"] = static_cast<double>(run.tally[CallShape::NameLookup]);
     state.counters["allocs"] = static_cast<double>(run.allocations);
 }
 
@@ -57,11 +58,54 @@ void SweepAgainstNullHost(benchmark::State& state) {
 }
 BENCHMARK(SweepAgainstNullHost)->Unit(benchmark::kMicrosecond);
 
-// The null host's own share of a sweep: as many calls of each shape as one
-// sweep makes, each made straight to a null object. A creation makes and drops
-// one object of each created class in turn; a plain call is a setter; an
-// object handed out is a type descriptor got from a variable; a value read
-// reads each profile variable in turn.
+// A data model that does nothing: the sweep run on it is the sweep's own loop
+// (names made into the host's strings, items found, bodies started) without
+// the component.
+class IdleModel final : public host::IDDDataModel {
+public:
+    template <class T>
+    using P = host::Ptr<T>;
+    P<host::IDevArray> ComputeArrayAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevArray>& o) override { return o; }
+    P<host::IDevCommand> ComputeCmdAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevCommand>& o) override { return o; }
+    P<host::IDevCollection> ComputeCollectionAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevCollection>& o) override {
+        return o;
+    }
+    P<host::IDevEditDisplay> ComputeEditDisplayAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevEditDisplay>& o) override {
+        return o;
+    }
+    P<host::IDevMenu> ComputeMenuAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevMenu>& o) override { return o; }
+    P<host::IDevMethod> ComputeMethodAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevMethod>& o) override { return o; }
+    bool ComputeMethodValidity(KernelPtr, ModelPtr, std::string&, P<host::IDevMethod>&) override { return true; }
+    P<host::IRefreshRelation> ComputeRefreshSpecifier(KernelPtr, ModelPtr, std::string&, P<host::IRefreshRelation>& o) override {
+        return o;
+    }
+    P<host::IUnitRelation> ComputeUnitSpecifier(KernelPtr, ModelPtr, std::string&, P<host::IUnitRelation>& o) override { return o; }
+    P<host::IDevVariable> ComputeVarAttrs(KernelPtr, ModelPtr, std::string&, P<host::IDevVariable>& o) override { return o; }
+    P<host::IDevVariable> ComputeVarType(KernelPtr, ModelPtr, std::string&, P<host::IDevVariable>& o) override { return o; }
+    bool ComputeVarValidity(KernelPtr, ModelPtr, std::string&, P<host::IDevVariable>&) override { return true; }
+    P<host::IWriteAsOneRelation> ComputeWriteAsOneSpecifier(KernelPtr, ModelPtr, std::string&,
+                                                            P<host::IWriteAsOneRelation>& o) override {
+        return o;
+    }
+    void ExecuteMethodBody(KernelPtr, ModelPtr, std::string&, P<host::IDevItem>&, bool&) override {}
+    P<host::ICollection> GetCompilerAttrs() override { return nullptr; }
+    void InitArrays(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitCommands(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitCollections(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitEditDisplays(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitMenus(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitMethods(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitRelations(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+    void InitVariables(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
+};
+
+// The null host's own share of a sweep: the sweep's own loop on a host whose
+// items are registered, over an idle model; then as many calls of each shape
+// as one sweep makes, each made straight to a null object. A creation makes
+// and drops one object of each created class in turn; a plain call is a
+// setter; an object handed out is a type descriptor got from a variable; a
+// value read reads each profile variable in turn; a name look-up initialises a
+// reference with each registered name in turn.
 void NullHostOwnCost(benchmark::State& state) {
     const bench::NullCatalogue catalogue;
     const auto model = CreateDDDataModel();
@@ -69,14 +113,23 @@ void NullHostOwnCost(benchmark::State& state) {
 
     bench::NullHost host(catalogue);
     bench::NullHostScope active(host);
-    model->InitVariables(host.ComponentModel(), host.CommandList(), host.RelationList());
+    using M = host::IDDDataModel;
+    for (auto init : {&M::InitVariables, &M::InitCommands, &M::InitMenus, &M::InitEditDisplays, &M::InitMethods,
+                      &M::InitRelations, &M::InitArrays, &M::InitCollections}) {
+        ((*model).*init)(host.ComponentModel(), host.CommandList(), host.RelationList());
+    }
+    IdleModel idle;
     std::vector<host::Ptr<host::IDevVariable>> variables;
     for (auto name : registration::kVariableNames) variables.push_back(host.Find<host::IDevVariable>(name, host::kKindVariable));
     host::Ptr<host::IDataItem> dataItem = host::New<host::IDataItem>();
     host::IDataItem* setterTarget = dataItem.get();
     host::IDevVariable* getterTarget = variables.front().get();
+    host::Ptr<host::IItemReference> reference = host::New<host::IItemReference>();
+    const auto& names = catalogue.names;
+    const auto& kinds = catalogue.kinds;
 
     for (auto _ : state) {
+        bench::Sweep(idle, host);
         for (std::uint64_t i = 0; i < sweep.tally[CallShape::Creation]; ++i) {
             benchmark::DoNotOptimize(host::CreateObject(static_cast<host::ClassId>(i % host::kClassCount)));
         }
@@ -90,6 +143,9 @@ void NullHostOwnCost(benchmark::State& state) {
         }
         for (std::uint64_t i = 0; i < sweep.tally[CallShape::ValueRead]; ++i) {
             benchmark::DoNotOptimize(variables[i % variables.size()]->Value());
+        }
+        for (std::uint64_t i = 0; i < sweep.tally[CallShape::NameLookup]; ++i) {
+            reference->Init(names[i % names.size()], kinds[i % names.size()]);
         }
     }
     ReportCalls(state, sweep);

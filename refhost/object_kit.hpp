@@ -107,6 +107,9 @@ public:
     static constexpr std::string_view kName = kInterfaceName<I>;
     static_assert(!kName.empty(), "every host interface has a trace name");
 
+    // An object of a created class says so: the component views it without a cast.
+    void* View(host::ClassId id) noexcept override { return host::ViewOf<I>(*this, id); }
+
     const State& state() const { return state_; }
     // Host-side access: changes made here are not traced.
     State& state() { return state_; }

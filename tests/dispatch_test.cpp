@@ -41,6 +41,36 @@ TEST(DispatchTest, FindsExactlyTheNameGiven) {
     }
 }
 
+// Enough names that every slot of the table is in play: names alike but for
+// one or two characters, each found as itself and nothing found for its near misses.
+constexpr std::size_t kManyNames = 500;
+constexpr auto kManyNameChars = [] {
+    std::array<std::array<char, 8>, kManyNames> chars{};
+    for (std::size_t i = 0; i < kManyNames; ++i) {
+        chars[i] = {'v', 'a', 'r', '_', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10), 'x'};
+    }
+    return chars;
+}();
+constexpr auto kManyRoutes = [] {
+    std::array<Route<int>, kManyNames> routes{};
+    for (std::size_t i = 0; i < kManyNames; ++i) routes[i] = {std::string_view(kManyNameChars[i].data(), 8), int(i)};
+    return routes;
+}();
+constexpr frame::Dispatcher kManyTable{kManyRoutes};
+
+TEST(DispatchTest, EveryNameOfALargeTableFindsItsOwnRoute) {
+    for (std::size_t i = 0; i < kManyNames; ++i) {
+        const std::string name(kManyNameChars[i].data(), 8);
+        const auto* route = kManyTable.Find(name);
+        ASSERT_NE(route, nullptr) << name;
+        EXPECT_EQ(route->procedure, int(i)) << name;
+        EXPECT_EQ(kManyTable.Find(name.substr(0, 7)), nullptr) << name;
+        EXPECT_EQ(kManyTable.Find(name + "x"), nullptr) << name;
+        EXPECT_EQ(kManyTable.Find("V" + name.substr(1)), nullptr) << name;
+    }
+    EXPECT_EQ(kManyTable.Find("var_500x"), nullptr);
+}
+
 TEST(DispatchTest, AnEmptyTableMatchesNothing) {
     constexpr frame::Dispatcher empty{std::array<Route<Procedure>, 0>{}};
     EXPECT_FALSE(empty.Find("tag"));

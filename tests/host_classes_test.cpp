@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/objects.hpp"
 #include "host/comps.hpp"
 #include "refhost/host.hpp"
 #include "refhost/method_run.hpp"
@@ -56,6 +57,14 @@ void CheckCreated(refhost::Host& host, std::string_view interfaceName) {
     EXPECT_TRUE(offersEveryOther);
 
     EXPECT_NE(std::dynamic_pointer_cast<Class>(CreateObject(id)), nullptr);
+
+    // It tells its own class, as its first interface, and no other.
+    EXPECT_EQ(made->View(id), static_cast<Interface*>(made.get()));
+    for (std::size_t other = 0; other < kClassCount; ++other) {
+        if (other != static_cast<std::size_t>(id)) {
+            EXPECT_EQ(made->View(static_cast<ClassId>(other)), nullptr);
+        }
+    }
 }
 
 // A class the host provides: its calls are traced under the row's first interface.
@@ -92,6 +101,51 @@ TEST(HostClassesTest, ClassIdsCountTheCreatedRowsAndNoMore) {
     } catch (const Error& error) {
         EXPECT_EQ(error.number(), refhost::hresult::kClassNotRegistered);
     }
+}
+
+// Item references that do or do not tell their class, and an object of another kind.
+class Reference : public IItemReference {
+public:
+    void Init(std::string_view, std::int32_t) override {}
+    std::string Name() override { return "tag"; }
+    std::int32_t Kind() override { return kKindVariable; }
+};
+class TellingReference final : public Reference {
+public:
+    void* View(ClassId id) noexcept override {
+        asked.push_back(id);
+        return ViewOf<IItemReference>(*this, id);
+    }
+    std::vector<ClassId> asked;
+};
+class SilentReference final : public Reference {};
+class ErrorList final : public IErrorList {
+public:
+    void Add(std::string_view) override {}
+};
+
+TEST(HostClassesTest, AnObjectHandedOverUntypedIsViewedByItsClassOrElseCast) {
+    const auto telling = std::make_shared<TellingReference>();
+    const Ptr<IObject> tellingObject = telling;
+    EXPECT_EQ(&Viewed<IItemReference>(tellingObject), static_cast<IItemReference*>(telling.get()));
+    EXPECT_EQ(telling->asked, std::vector<ClassId>{ClassId::ItemReference});
+    const auto shared = As<IItemReference>(tellingObject);
+    EXPECT_EQ(shared.get(), static_cast<IItemReference*>(telling.get()));
+    EXPECT_EQ(shared.use_count(), tellingObject.use_count());  // one owner count for both views
+
+    const Ptr<IObject> silent = std::make_shared<SilentReference>();
+    EXPECT_EQ(Viewed<IItemReference>(silent).Name(), "tag");
+
+    const auto refused = [](const Ptr<IObject>& object) {
+        try {
+            Viewed<IItemReference>(object);
+        } catch (const Error& error) {
+            return error.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(refused(std::make_shared<ErrorList>()), hresult::kTypeMismatch);
+    EXPECT_EQ(refused(nullptr), hresult::kObjectNotSet);
 }
 
 }  // namespace

@@ -16,15 +16,27 @@ namespace veltra {
                       "Object variable or With block variable not set");
 }
 
+[[noreturn]] inline void RaiseTypeMismatch() {
+    throw host::Error(host::hresult::kTypeMismatch, std::string(identity::kLibraryName.view()), "Type mismatch");
+}
+
+// T's view of an object the host handed over untyped, while `object` holds it.
+// An object that tells its class is viewed as that; any other is cast.
+template <class T>
+T& Viewed(const host::Ptr<host::IObject>& object) {
+    if (!object) RaiseObjectNotSet();
+    if constexpr (host::CreatedInterface<T>) {
+        if (void* view = object->View(host::kClassIdOf<T>)) return *static_cast<T*>(view);
+    }
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (!typed) RaiseTypeMismatch();
+    return *typed;
+}
+
+// The same view, sharing the object's ownership.
 template <class T>
 host::Ptr<T> As(const host::Ptr<host::IObject>& object) {
-    if (!object) RaiseObjectNotSet();
-    auto typed = std::dynamic_pointer_cast<T>(object);
-    if (!typed) {
-        throw host::Error(host::hresult::kTypeMismatch, std::string(identity::kLibraryName.view()),
-                          "Type mismatch");
-    }
-    return typed;
+    return host::Ptr<T>(object, &Viewed<T>(object));
 }
 
 // A member call on an object that may be Nothing.

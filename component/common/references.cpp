@@ -20,7 +20,7 @@ host::Variant IndexValue(const HostContext& context, const ElementIndex& index) 
 host::Ptr<host::IDevItem> FindArrayElement(const HostContext& context, std::string_view array,
                                            const ElementIndex& index, std::string_view nothingText) {
     auto& kernel = context.kernel();
-    auto arrayItem = As<host::IDevArray>(kernel.GetArray(NewReference(array, host::kKindArray)))->Item();
+    auto arrayItem = Viewed<host::IDevArray>(kernel.GetArray(NewReference(array, host::kKindArray))).Item();
     const host::Variant indexValue = IndexValue(context, index);
     auto element = kernel.GetArrayElement(Deref(arrayItem).Array(), indexValue);
     if (!element) ReportReferenceError(context, nothingText);
@@ -30,8 +30,8 @@ host::Ptr<host::IDevItem> FindArrayElement(const HostContext& context, std::stri
 }  // namespace
 
 host::Variant ReadVariableValue(const HostContext& context, std::string_view variable) {
-    auto object = context.kernel().GetVariable(NewReference(variable, host::kKindVariable));
-    return As<host::IDevVariable>(object)->Value();
+    return Viewed<host::IDevVariable>(context.kernel().GetVariable(NewReference(variable, host::kKindVariable)))
+        .Value();
 }
 
 void ReportReferenceError(const HostContext& context, std::string_view text) {
@@ -72,8 +72,7 @@ host::Ptr<host::IItemReference> ResolveCollectionMember(const HostContext& conte
                                                         std::string_view member) {
     auto& kernel = context.kernel();
     auto collectionItem =
-        As<host::IDevCollection>(kernel.GetCollection(NewReference(collection, host::kKindCollection)))
-            ->Item();
+        Viewed<host::IDevCollection>(kernel.GetCollection(NewReference(collection, host::kKindCollection))).Item();
     auto memberItem = kernel.GetCollectionMember(Deref(collectionItem).Collection(),
                                                  host::Variant::Str(std::string(member)));
     return Deref(memberItem).Reference();

@@ -28,13 +28,16 @@ constexpr Dispatcher kMethodBodies{methods::kBodyRoutes};
 
 // A matched route's result replaces Obj; without a match Obj stays as it was.
 // The name is matched before any procedure runs and is not kept, so no copy of
-// it is needed.
+// it is needed. The route's result is what the host gets back: Obj is only
+// assigned where a procedure gave another object.
 template <class Item, class Table>
 host::Ptr<Item> Dispatch(const Table& table, const host::Ptr<host::IKernel>& kernel,
                          const host::Ptr<host::IComponentModel>& model, const std::string& name,
                          host::Ptr<Item>& obj) {
     if (const auto* route = table.Find(name)) {
-        obj = (*route)(HostContext{kernel, model}, obj);
+        host::Ptr<Item> result = (*route)(HostContext{kernel, model}, obj);
+        if (result != obj) obj = result;
+        return result;
     }
     return obj;
 }

@@ -15,15 +15,6 @@
 
 namespace veltra::host {
 
-// Every host object. Interfaces derive virtually, so one object may offer several.
-class IObject {
-public:
-    virtual ~IObject() = default;
-};
-
-template <class T>
-using Ptr = std::shared_ptr<T>;
-
 // The host classes the component creates, numbered in the order of their rows
 // (host/classes.def). The linked host library maps each to its own class (the
 // reference host on Linux, the registered classes on Windows).
@@ -39,7 +30,7 @@ inline constexpr std::size_t kClassCount = 0
 
 // The class created for an interface; only the interfaces of created classes have one.
 template <class I>
-struct ClassOf;
+struct ClassOf {};
 
 #define CREATED_CLASS(Class, Interface, ...)            \
     class Interface;                                    \
@@ -51,6 +42,35 @@ struct ClassOf;
 
 template <class I>
 inline constexpr ClassId kClassIdOf = ClassOf<I>::id;
+
+// The interfaces a class is created for: those with a class identifier.
+template <class I>
+concept CreatedInterface = requires { ClassOf<I>::id; };
+
+// Every host object. Interfaces derive virtually, so one object may offer several.
+class IObject {
+public:
+    virtual ~IObject() = default;
+
+    // This object through the interface of class `id`, when the object is of
+    // that class; null when it is not, or when the host does not say (the
+    // caller then casts). A host answers with ViewOf below, so the component
+    // views an object it was handed untyped without a cast.
+    virtual void* View(ClassId) noexcept { return nullptr; }
+};
+
+// An object's answer to View for the interface I its class offers: itself
+// through I when `id` names I's class.
+template <class I, class Self>
+void* ViewOf(Self& self, ClassId id) noexcept {
+    if constexpr (CreatedInterface<I>) {
+        if (id == kClassIdOf<I>) return static_cast<I*>(&self);
+    }
+    return nullptr;
+}
+
+template <class T>
+using Ptr = std::shared_ptr<T>;
 
 // The creation service, provided by the host library the component is linked with.
 // Throws Error when the class cannot be created.

@@ -224,8 +224,9 @@ private:
     // holds now, in the host's order.
     void IndexType() {
         auto reference = refs::NewReference(row_.type.indexedArray, host::kKindArray);
-        auto array = As<host::IDevArray>(context_.kernel().GetArray(reference));
-        Descriptor()->IndexedArray(Deref(Deref(array).Item()).Array());
+        const auto arrayObject = context_.kernel().GetArray(reference);
+        auto& array = Viewed<host::IDevArray>(arrayObject);
+        Descriptor()->IndexedArray(Deref(array.Item()).Array());
         Descriptor()->IndexValues(host::New<host::IValueList>());
         const auto elements = Deref(Descriptor()->IndexedArray()).Elements();
         const std::int32_t count = Deref(elements).Count();
@@ -238,8 +239,8 @@ private:
     // The source variable's entry of the same value, looked up afresh.
     std::string CopiedDescription(std::int32_t value) {
         auto reference = refs::NewReference(row_.entries.copiedFrom, host::kKindVariable);
-        auto source = As<host::IDevVariable>(context_.kernel().GetVariable(reference));
-        auto sourceVariable = Deref(Deref(source).Item()).Variable();
+        const auto source = context_.kernel().GetVariable(reference);
+        auto sourceVariable = Deref(Viewed<host::IDevVariable>(source).Item()).Variable();
         auto entry = Deref(Deref(sourceVariable).Type()).EnumValue(value);
         return Deref(entry).Description();
     }

@@ -88,7 +88,8 @@ def wrapper(name, members):
     out = [f"class Com{name} final : public Held, public host::{name} {{",
            "public:",
            f"    explicit Com{name}(::{name}* object) : object_(object) {{ object_->AddRef(); }}",
-           "    IUnknown* unknown() const override { return object_.get(); }"]
+           "    IUnknown* unknown() const override { return object_.get(); }",
+           f"    void* View(host::ClassId id) noexcept override {{ return host::ViewOf<host::{name}>(*this, id); }}"]
     for kind, member, args, result in members:
         params = ", ".join(f"{cpp_arg(b)} {n}" for b, _, n in args)
         body, call = [], []

@@ -43,12 +43,16 @@ Ptr<IObject> CreateObject(ClassId id) {
     return com::Wrap(object);
 }
 
-// A COM object arrives wrapped, as whichever adapter its interfaces call for:
-// only a cast tells that it offers the interface asked for.
+// A COM object arrives wrapped, as whichever adapter its interfaces call for;
+// the adapter of the class's interface says so, and is viewed without a cast.
 #define CREATED_CLASS(Class, Interface, ...)                                                          \
     template <>                                                                                       \
     Ptr<Interface> New<Interface>() {                                                                 \
-        auto typed = std::dynamic_pointer_cast<Interface>(CreateObject(ClassId::Class));              \
+        auto object = CreateObject(ClassId::Class);                                                   \
+        if (void* view = object ? object->View(ClassId::Class) : nullptr) {                           \
+            return Ptr<Interface>(std::move(object), static_cast<Interface*>(view));                  \
+        }                                                                                             \
+        auto typed = std::dynamic_pointer_cast<Interface>(object);                                    \
         if (!typed) throw Error(hresult::kNoInterface, "CreateObject", "No such interface supported"); \
         return typed;                                                                                 \
     }
