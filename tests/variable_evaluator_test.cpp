@@ -12,6 +12,7 @@
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
+#include "variables/catalogue.hpp"
 #include "variables/evaluator.hpp"
 #include "variables/model.hpp"
 
@@ -35,6 +36,64 @@ inline constexpr EnumStep kNestedEntries[] = {
     Entry(4, "four", "help four"),
 };
 
+// A written row in the compact form the engine reads, built at run time by the
+// catalogue's own compaction into a table of its own.
+class CompactRow : VariableCounter {
+public:
+    explicit CompactRow(const VariableRow& row) : record_(Compact(*this, SharedTextLists(*this), row)) {}
+
+    const VariableRecord& record() const { return record_; }
+    VariableTableView view() const {
+        return {pool_, conditions_, enumSteps_, bits_, texts_, values_, details_, actions_};
+    }
+
+    // The sink of the compaction.
+    VarText Text(std::string_view text) {
+        pool_.append(text);
+        return VariableCounter::Text(text);
+    }
+    ConditionRef Condition(const cond::Condition& condition) {
+        if (!condition.always()) conditions_.push_back(condition);
+        return VariableCounter::Condition(condition);
+    }
+    void EnumStep(const EnumRecord& step) {
+        enumSteps_.push_back(step);
+        VariableCounter::EnumStep(step);
+    }
+    void Bit(const BitRecord& bit) {
+        bits_.push_back(bit);
+        VariableCounter::Bit(bit);
+    }
+    std::uint16_t ListText(VarText text) {
+        texts_.push_back(text);
+        return VariableCounter::ListText(text);
+    }
+    void Value(std::int32_t value) {
+        values_.push_back(value);
+        VariableCounter::Value(value);
+    }
+    std::uint16_t Details(const TypeDetails& details) {
+        details_.push_back(details);
+        return VariableCounter::Details(details);
+    }
+    std::uint16_t Actions(const ActionsRecord& actions) {
+        actions_.push_back(actions);
+        return VariableCounter::Actions(actions);
+    }
+    using VariableCounter::counts;
+
+private:
+    std::string pool_;
+    std::vector<cond::Condition> conditions_;
+    std::vector<EnumRecord> enumSteps_;
+    std::vector<BitRecord> bits_;
+    std::vector<VarText> texts_;
+    std::vector<std::int32_t> values_;
+    std::vector<TypeDetails> details_;
+    std::vector<ActionsRecord> actions_;
+    VariableRecord record_;
+};
+
 class VariableEvaluatorTest : public ::testing::Test {
 protected:
     VariableEvaluatorTest() {
@@ -46,7 +105,11 @@ protected:
 
     refhost::TracedRun Attributes(const VariableRow& row, host::Ptr<host::IDevVariable>& obj) {
         return host.RunTraced({host.Kernel(), host.ComponentModel(), obj},
-                              [&] { ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj); });
+                              [&] {
+                                  const CompactRow compact(row);
+                                  ComputeAttributesIn(compact.record(), compact.view(),
+                                                      HostContext{host.Kernel(), host.ComponentModel()}, obj);
+                              });
     }
 
     json Computed(const VariableRow& row) {
@@ -127,7 +190,8 @@ TEST_F(VariableEvaluatorTest, ValidityShapes) {
     auto validity = [&](const Validity& rule) {
         const VariableRow row{.name = "X", .validity = rule};
         return host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            ComputeValidity(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+            const CompactRow compact(row);
+            ComputeValidityIn(compact.record(), compact.view(), HostContext{host.Kernel(), host.ComponentModel()}, obj);
         });
     };
     EXPECT_EQ(validity(kNoRule).lines, Lines{});

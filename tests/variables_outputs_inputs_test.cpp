@@ -58,7 +58,7 @@ protected:
         auto obj = Obj(name);
         const auto& row = RowOf(name);
         return host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            ComputeValidity(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+            ComputeValidity(test_support::RecordOf(row.name), HostContext{host.Kernel(), host.ComponentModel()}, obj);
         });
     }
 
@@ -567,7 +567,7 @@ TEST_F(OutputsInputsTest, UnknownValuesInWhatTheRowsReadGrantAndOfferNothing) {
             host::Ptr<host::IDevVariable> obj =
                 fresh.Find<refhost::DevVariable>(row.name, host::kKindVariable);
             auto run = fresh.RunTraced({fresh.Kernel(), fresh.ComponentModel(), obj}, [&] {
-                ComputeAttributes(row, HostContext{fresh.Kernel(), fresh.ComponentModel()}, obj);
+                ComputeAttributes(test_support::RecordOf(row.name), HostContext{fresh.Kernel(), fresh.ComponentModel()}, obj);
             });
             ASSERT_FALSE(run.error) << run.Text();
             const json variable = refhost::ItemJson(obj);

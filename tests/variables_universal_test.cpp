@@ -769,7 +769,7 @@ TEST(UniversalVariablesSweepTest, StatusClassCodesOverAllBitEntries) {
         ASSERT_FALSE(host.RunTraced({host.Kernel(), host.ComponentModel(), obj},
                                     [&] {
                                         variables::ComputeAttributes(
-                                            row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+                                            test_support::RecordOf(row.name), HostContext{host.Kernel(), host.ComponentModel()}, obj);
                                     })
                          .error);
         for (const auto& bit : refhost::ItemJson(obj)["type"].value("bitEnum", json::array())) {

@@ -17,6 +17,7 @@
 #include "variables/catalogue/universal.hpp"
 #include "variables/model.hpp"
 #include "variables/registered.hpp"
+#include "variables/unit_tables.hpp"
 
 namespace veltra::variables {
 
@@ -195,5 +196,266 @@ consteval bool ActionsAreRegistered(std::span<const VariableRow> rows) {
     return true;
 }
 static_assert(ActionsAreRegistered(kVariables));
+
+
+// ---- the compact tables ----------------------------------------------------------
+//
+// One walk over the rows gives the compact rows and everything they address.
+// Run with a Counter it only counts, which sizes the tables and gives the rows
+// (an index is the count so far); run with a Writer it fills the tables. Both
+// runs are linear in the catalogue's size. The texts of the unit tables, which
+// several rows share, go into the pool once, ahead of all others.
+
+inline constexpr std::array<const TextTable*, 6> kSharedTextTables = {
+    &units::kVolumeFlow, &units::kTotalizerSum, &units::kTotalizerOverflow,
+    &units::kVolumeEntries, &units::kPerPulse, &units::kDiameter,
+};
+
+consteval bool SharedTablesInTheirPlaces() {
+    for (std::size_t i = 0; i < kSharedTextTables.size(); ++i) {
+        if (kSharedTextTables[i]->shared != static_cast<std::int8_t>(i)) return false;
+    }
+    return true;
+}
+static_assert(SharedTablesInTheirPlaces());
+
+struct VariableCounts {
+    std::size_t chars = 0;
+    std::size_t conditions = 0;
+    std::size_t enumSteps = 0;
+    std::size_t bits = 0;
+    std::size_t texts = 0;
+    std::size_t values = 0;
+    std::size_t details = 0;
+    std::size_t actions = 0;
+};
+
+template <VariableCounts C>
+struct VariableTable {
+    std::array<char, C.chars> pool{};
+    std::array<EnumRecord, C.enumSteps> enumSteps{};
+    std::array<BitRecord, C.bits> bits{};
+    std::array<VarText, C.texts> texts{};
+    std::array<std::int32_t, C.values> values{};
+    std::array<TypeDetails, C.details> details{};
+    std::array<ActionsRecord, C.actions> actions{};
+};
+
+// Counts what a Writer would write, and where.
+struct VariableCounter {
+    VariableCounts counts;
+    static constexpr std::uint16_t Index(std::size_t at) {
+        if (at >= kNone) throw "a side table of at most 65535 entries";
+        return static_cast<std::uint16_t>(at);
+    }
+    constexpr VarText Text(std::string_view text) {
+        const auto at = VarText::At(static_cast<std::uint32_t>(counts.chars), static_cast<std::uint32_t>(text.size()));
+        counts.chars += text.size();
+        return at;
+    }
+    constexpr ConditionRef Condition(const cond::Condition& condition) {
+        if (condition.always()) return {};
+        return {Index(counts.conditions++)};
+    }
+    constexpr void EnumStep(const EnumRecord&) { ++counts.enumSteps; }
+    constexpr void Bit(const BitRecord&) { ++counts.bits; }
+    constexpr std::uint16_t ListText(VarText) { return Index(counts.texts++); }
+    constexpr void Value(std::int32_t) { ++counts.values; }
+    constexpr std::uint16_t Details(const TypeDetails&) { return Index(counts.details++); }
+    constexpr std::uint16_t Actions(const ActionsRecord&) { return Index(counts.actions++); }
+};
+
+template <VariableCounts C>
+struct VariableWriter : VariableCounter {
+    VariableTable<C> table;
+    constexpr VarText Text(std::string_view text) {
+        // Through plain pointers: clang counts every call against its constexpr step limit.
+        char* out = table.pool.data() + counts.chars;
+        for (const char c : text) *out++ = c;
+        return VariableCounter::Text(text);
+    }
+    constexpr void EnumStep(const EnumRecord& step) { table.enumSteps[counts.enumSteps++] = step; }
+    constexpr void Bit(const BitRecord& bit) { table.bits[counts.bits++] = bit; }
+    constexpr std::uint16_t ListText(VarText text) {
+        table.texts[counts.texts] = text;
+        return VariableCounter::ListText(text);
+    }
+    constexpr void Value(std::int32_t value) { table.values[counts.values++] = value; }
+    constexpr std::uint16_t Details(const TypeDetails& details) {
+        table.details[counts.details] = details;
+        return VariableCounter::Details(details);
+    }
+    constexpr std::uint16_t Actions(const ActionsRecord& actions) {
+        table.actions[counts.actions] = actions;
+        return VariableCounter::Actions(actions);
+    }
+};
+
+// The conditions alone: the one table that holds pointers, kept apart so that
+// the others need no relocation.
+template <VariableCounts C>
+struct ConditionWriter : VariableCounter {
+    std::array<cond::Condition, C.conditions> conditions{};
+    constexpr ConditionRef Condition(const cond::Condition& condition) {
+        if (!condition.always()) conditions[counts.conditions] = condition;
+        return VariableCounter::Condition(condition);
+    }
+};
+
+template <class Sink>
+constexpr Slice TextList(Sink& sink, std::span<const std::string_view> texts) {
+    Slice slice{static_cast<std::uint16_t>(sink.counts.texts), static_cast<std::uint16_t>(texts.size())};
+    for (std::string_view text : texts) sink.ListText(sink.Text(text));
+    return slice;
+}
+
+template <class Sink>
+constexpr VarText OptionalText(Sink& sink, const std::optional<std::string_view>& text) {
+    return text ? sink.Text(*text) : VarText::Absent();
+}
+
+// The shared tables' slices, in kSharedTextTables order.
+template <class Sink>
+constexpr std::array<Slice, kSharedTextTables.size()> SharedTextLists(Sink& sink) {
+    std::array<Slice, kSharedTextTables.size()> slices{};
+    for (std::size_t i = 0; i < slices.size(); ++i) slices[i] = TextList(sink, kSharedTextTables[i]->texts);
+    return slices;
+}
+
+// A table of texts: a shared one where the row names it, else the row's own.
+template <class Sink>
+constexpr Slice TextListOf(Sink& sink, const std::array<Slice, kSharedTextTables.size()>& shared,
+                           const TextTable& table) {
+    if (table.texts.empty()) return {};
+    if (table.shared >= 0) return shared.at(static_cast<std::size_t>(table.shared));
+    return TextList(sink, table.texts);
+}
+
+template <class Sink>
+constexpr VariableRecord Compact(Sink& sink, const std::array<Slice, kSharedTextTables.size()>& shared,
+                                 const VariableRow& written) {
+    const VariableRow row = written;  // read from a copy: GCC 12 misreads members of the catalogue constant here
+    VariableRecord record{
+        .name = sink.Text(row.name),
+        .label = OptionalText(sink, row.label),
+        .help = OptionalText(sink, row.help),
+        .steps = PackedSteps::Of(row.steps),
+        .classes = row.classes,
+        .handling = row.handling,
+        .validityShape = row.validity.shape,
+        .unitShape = row.unit.shape,
+        .kind = row.type.kind,
+        .size = row.type.size,
+        .largest = row.type.largest,
+    };
+    record.validityGuard = sink.Condition(row.validity.guard);
+    record.validityTest = sink.Condition(row.validity.test);
+    if (row.unit.shape == Unit::Shape::Constant) record.unitText = sink.Text(row.unit.text);
+    if (row.unit.shape == Unit::Shape::Selected) {
+        record.unitText = sink.Text(row.unit.selector);
+        record.unitCases = TextListOf(sink, shared, row.unit.cases);
+    }
+    const auto& actions = row.actions;
+    if (!actions.preEdit[0].empty() || !actions.postEdit[0].empty() || !actions.postRead[0].empty()) {
+        ActionsRecord names;
+        for (std::size_t i = 0; i < names.preEdit.size(); ++i) names.preEdit[i] = sink.Text(actions.preEdit[i]);
+        for (std::size_t i = 0; i < names.postEdit.size(); ++i) names.postEdit[i] = sink.Text(actions.postEdit[i]);
+        for (std::size_t i = 0; i < names.postRead.size(); ++i) names.postRead[i] = sink.Text(actions.postRead[i]);
+        record.actions = sink.Actions(names);
+    }
+    const auto& type = row.type;
+    if (type.displayFormat || type.editFormat || type.min || type.max || type.scaling || !type.indexedArray.empty()) {
+        record.details = sink.Details({.displayFormat = OptionalText(sink, type.displayFormat),
+                                       .editFormat = OptionalText(sink, type.editFormat),
+                                       .indexedArray = sink.Text(type.indexedArray),
+                                       .min = type.min,
+                                       .max = type.max,
+                                       .scaling = type.scaling});
+    }
+    const auto& entries = row.entries;
+    record.enumSteps = {static_cast<std::uint16_t>(sink.counts.enumSteps), static_cast<std::uint16_t>(entries.steps.size())};
+    for (const auto& step : entries.steps) {
+        sink.EnumStep({.guard = step.isGuard(),
+                       .guarded = step.guarded,
+                       .condition = sink.Condition(step.condition),
+                       .value = step.value,
+                       .description = sink.Text(step.description),
+                       .help = sink.Text(step.help)});
+    }
+    record.tableTexts = TextListOf(sink, shared, entries.table);
+    record.bits = {static_cast<std::uint16_t>(sink.counts.bits), static_cast<std::uint16_t>(entries.bits.size())};
+    for (const auto& bit : entries.bits) {
+        sink.Bit({.mask = bit.mask,
+                  .description = sink.Text(bit.description),
+                  .statusClasses = bit.statusClasses,
+                  .hasOutputClass = bit.outputClass.has_value(),
+                  .flag0 = bit.outputClass && bit.outputClass->flag0,
+                  .flag1 = bit.outputClass && bit.outputClass->flag1,
+                  .outputKind = bit.outputClass ? bit.outputClass->kind : 0});
+    }
+    record.copiedFrom = sink.Text(entries.copiedFrom);
+    record.copiedValues = {static_cast<std::uint16_t>(sink.counts.values),
+                           static_cast<std::uint16_t>(entries.copiedValues.size())};
+    for (std::int32_t value : entries.copiedValues) sink.Value(value);
+    return record;
+}
+
+template <class Sink>
+constexpr std::array<VariableRecord, kVariables.size()> CompactAll(Sink& sink) {
+    const auto shared = SharedTextLists(sink);
+    std::array<VariableRecord, kVariables.size()> records{};
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = Compact(sink, shared, kVariables[i]);
+    return records;
+}
+
+consteval VariableCounts CountVariables() {
+    VariableCounter counter;
+    CompactAll(counter);
+    return counter.counts;
+}
+
+inline constexpr VariableCounts kVariableCounts = CountVariables();
+
+// The rows the engine reads, in registration order, and the tables they address.
+inline constexpr auto kVariableRecords = [] {
+    VariableCounter counter;
+    return CompactAll(counter);
+}();
+
+inline constexpr auto kVariableTable = [] {
+    VariableWriter<kVariableCounts> writer;
+    CompactAll(writer);
+    return writer.table;
+}();
+
+inline constexpr auto kVariableConditions = [] {
+    ConditionWriter<kVariableCounts> writer;
+    CompactAll(writer);
+    return writer.conditions;
+}();
+
+constexpr std::string_view VariableTexts::View(std::uint32_t offset, std::uint32_t length) {
+    return {kVariableTable.pool.data() + offset, length};
+}
+
+constexpr ConditionRef::operator cond::Condition() const {
+    return index == kNone ? cond::Condition() : kVariableConditions[index];
+}
+
+// The catalogue's compact table, as the engine reads it.
+inline constexpr VariableTableView kVariableView{
+    .pool = std::string_view(kVariableTable.pool.data(), kVariableTable.pool.size()),
+    .conditions = kVariableConditions,
+    .enumSteps = kVariableTable.enumSteps,
+    .bits = kVariableTable.bits,
+    .texts = kVariableTable.texts,
+    .values = kVariableTable.values,
+    .details = kVariableTable.details,
+    .actions = kVariableTable.actions,
+};
+
+// The compact rows say what the written ones say.
+static_assert(std::string_view(kVariableRecords[0].name) == kVariables[0].name);
+static_assert(std::string_view(kVariableRecords.back().name) == kVariables.back().name);
 
 }  // namespace veltra::variables

@@ -9,6 +9,7 @@
 #include "common/objects.hpp"
 #include "common/references.hpp"
 #include "common/resets.hpp"
+#include "variables/catalogue.hpp"
 #include "variables/registered.hpp"
 #include "variables/validity_rules.hpp"
 
@@ -42,18 +43,19 @@ host::Variant ToVariant(const Number& number) {
 // One evaluation of one row.
 class Evaluation {
 public:
-    Evaluation(const VariableRow& row, const HostContext& context, host::IDevVariable& variable)
-        : row_(row), context_(context), variable_(variable) {}
+    Evaluation(const VariableRecord& row, const VariableTableView& table, const HostContext& context,
+               host::IDevVariable& variable)
+        : row_(row), table_(table), context_(context), variable_(variable) {}
 
     void Run(Step step) {
         switch (step) {
             case Step::Validity: Validity(); break;
             case Step::Classes: Classes(); break;
             case Step::Label:
-                if (row_.label) variable_.Label(*row_.label);
+                if (row_.label.present()) variable_.Label(table_.Text(row_.label));
                 break;
             case Step::Help:
-                if (row_.help) variable_.Help(*row_.help);
+                if (row_.help.present()) variable_.Help(table_.Text(row_.help));
                 break;
             case Step::Handling: Handling(); break;
             case Step::Unit: Unit(); break;
@@ -65,12 +67,12 @@ public:
 
     // Set True first; a rule's tested result second. Nothing without a rule.
     void Validity() {
-        const auto& rule = row_.validity;
-        if (rule.shape == Validity::Shape::None) return;
+        if (row_.validityShape == Validity::Shape::None) return;
         variable_.Validity(true);
-        if (rule.shape == Validity::Shape::Always) return;
-        const bool guarded = rule.guard.always() || cond::Test(context_, rule.guard);
-        variable_.Validity(guarded && cond::Test(context_, rule.test));
+        if (row_.validityShape == Validity::Shape::Always) return;
+        const cond::Condition guard = table_.Condition(row_.validityGuard);
+        const bool guarded = guard.always() || cond::Test(context_, guard);
+        variable_.Validity(guarded && cond::Test(context_, table_.Condition(row_.validityTest)));
     }
 
 private:
@@ -116,14 +118,13 @@ private:
 
     // A selected unit starts empty; a value that matches no case leaves it so.
     void Unit() {
-        const auto& unit = row_.unit;
-        switch (unit.shape) {
+        switch (row_.unitShape) {
             case Unit::Shape::None: break;
-            case Unit::Shape::Constant: variable_.Unit(unit.text); break;
+            case Unit::Shape::Constant: variable_.Unit(table_.Text(row_.unitText)); break;
             case Unit::Shape::Selected:
                 variable_.Unit("");
-                if (auto selected = cond::SelectCase(context_, unit.selector, unit.cases.texts.size())) {
-                    variable_.Unit(unit.cases.texts[*selected]);
+                if (auto selected = cond::SelectCase(context_, table_.Text(row_.unitText), row_.unitCases.count)) {
+                    variable_.Unit(table_.Text(table_.Texts(row_.unitCases)[*selected]));
                 }
                 break;
         }
@@ -133,20 +134,21 @@ private:
 
     // The list is attached new and empty, then filled; entries go in at the
     // head, last method first, so the list ends in calling order.
-    void MethodList(const ActionList& methods, AttachActions attach) {
+    void MethodList(const std::array<VarText, 2>& methods, AttachActions attach) {
         if (methods[0].empty()) return;
         auto list = host::New<host::IItemRefList>();
         (variable_.*attach)(list);
-        for (std::string_view method : methods) {
+        for (VarText method : methods) {
             if (method.empty()) break;
-            list->Add(refs::NewReference(method, host::kKindMethod), 1, 0);
+            list->Add(refs::NewReference(table_.Text(method), host::kKindMethod), 1, 0);
         }
     }
 
     void Actions() {
-        MethodList(row_.actions.preEdit, &host::IDevVariable::PreEditActions);
-        MethodList(row_.actions.postEdit, &host::IDevVariable::PostEditActions);
-        MethodList(row_.actions.postRead, &host::IDevVariable::PostReadActions);
+        const auto& actions = table_.Actions(row_.actions);
+        MethodList(actions.preEdit, &host::IDevVariable::PreEditActions);
+        MethodList(actions.postEdit, &host::IDevVariable::PostEditActions);
+        MethodList(actions.postRead, &host::IDevVariable::PostReadActions);
     }
 
     // Every type call goes to the descriptor the variable holds at that moment.
@@ -165,57 +167,57 @@ private:
     }
 
     void Limits() {
-        const auto& type = row_.type;
+        const auto& type = table_.Details(row_.details);
         if (type.min) Descriptor()->MinValue(0, ToVariant(*type.min));
         if (type.max) Descriptor()->MaxValue(0, ToVariant(*type.max));
     }
 
     void Type() {
-        const auto& type = row_.type;
-        const auto kind = static_cast<std::int32_t>(type.kind);
-        switch (type.kind) {
+        const auto& type = table_.Details(row_.details);
+        const auto kind = static_cast<std::int32_t>(row_.kind);
+        switch (row_.kind) {
             case Kind::Float:
                 variable_.Type(host::New<host::IVariableType>());
                 Descriptor()->Kind(kind);
                 ArithmeticDefaults();
-                if (type.displayFormat) Descriptor()->DisplayFormat(*type.displayFormat);
-                if (type.editFormat) Descriptor()->EditFormat(*type.editFormat);
+                if (type.displayFormat.present()) Descriptor()->DisplayFormat(table_.Text(type.displayFormat));
+                if (type.editFormat.present()) Descriptor()->EditFormat(table_.Text(type.editFormat));
                 Limits();
                 if (type.scaling) Descriptor()->ScalingFactor(ToVariant(*type.scaling));
                 break;
             case Kind::Integer:
                 variable_.Type(host::New<host::IVariableType>());
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
+                Descriptor()->Size(row_.size);
                 ArithmeticDefaults();
                 break;
             case Kind::Unsigned:
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
+                Descriptor()->Size(row_.size);
                 ArithmeticDefaults();
                 Limits();
-                if (type.editFormat) Descriptor()->EditFormat(*type.editFormat);
+                if (type.editFormat.present()) Descriptor()->EditFormat(table_.Text(type.editFormat));
                 break;
             case Kind::Enumerated:
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
-                Descriptor()->MaxEnumValue(type.largest);
+                Descriptor()->Size(row_.size);
+                Descriptor()->MaxEnumValue(row_.largest);
                 break;
             case Kind::BitEnumerated:
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
-                Descriptor()->MaxBitMask(type.largest);
+                Descriptor()->Size(row_.size);
+                Descriptor()->MaxBitMask(row_.largest);
                 break;
             case Kind::Index:
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
+                Descriptor()->Size(row_.size);
                 IndexType();
                 break;
             case Kind::Ascii:
             case Kind::PackedAscii:
             case Kind::Date:
                 Descriptor()->Kind(kind);
-                Descriptor()->Size(type.size);
+                Descriptor()->Size(row_.size);
                 break;
         }
     }
@@ -223,7 +225,7 @@ private:
     // The valid values of an index: the indices of whatever elements its array
     // holds now, in the host's order.
     void IndexType() {
-        auto reference = refs::NewReference(row_.type.indexedArray, host::kKindArray);
+        auto reference = refs::NewReference(table_.Text(table_.Details(row_.details).indexedArray), host::kKindArray);
         const auto arrayObject = context_.kernel().GetArray(reference);
         auto& array = Viewed<host::IDevArray>(arrayObject);
         Descriptor()->IndexedArray(Deref(array.Item()).Array());
@@ -238,7 +240,7 @@ private:
 
     // The source variable's entry of the same value, looked up afresh.
     std::string CopiedDescription(std::int32_t value) {
-        auto reference = refs::NewReference(row_.entries.copiedFrom, host::kKindVariable);
+        auto reference = refs::NewReference(table_.Text(row_.copiedFrom), host::kKindVariable);
         const auto source = context_.kernel().GetVariable(reference);
         auto sourceVariable = Deref(Viewed<host::IDevVariable>(source).Item()).Variable();
         auto entry = Deref(Deref(sourceVariable).Type()).EnumValue(value);
@@ -268,8 +270,9 @@ private:
 
     // A bit has no actions or classes of its own. A bit of the row gets a
     // status class set, attached empty and then filled; a copied bit none.
-    void AttachBit(std::int32_t mask, const BitEntry* own) {
-        auto entry = NewEntry<host::IBitEnumValue>(mask, own ? std::optional(own->description) : std::nullopt, "");
+    void AttachBit(std::int32_t mask, const BitRecord* own) {
+        const auto description = own ? std::optional(table_.Text(own->description)) : std::nullopt;
+        auto entry = NewEntry<host::IBitEnumValue>(mask, description, "");
         entry->Actions(nullptr);
         entry->Classes(nullptr);
         if (own) {
@@ -282,13 +285,13 @@ private:
         Descriptor()->BitEnumValue(mask, entry);
     }
 
-    static void FillStatusClasses(host::IStatusClassSet& statusClasses, const BitEntry& bit) {
+    static void FillStatusClasses(host::IStatusClassSet& statusClasses, const BitRecord& bit) {
         statusClasses.OutputClasses(host::New<host::IOutputClassList>());
-        if (bit.outputClass) {
+        if (bit.hasOutputClass) {
             auto outputClass = host::New<host::IOutputClass>();
-            outputClass->Kind(bit.outputClass->kind);
-            outputClass->Flag(0, bit.outputClass->flag0);
-            outputClass->Flag(1, bit.outputClass->flag1);
+            outputClass->Kind(bit.outputKind);
+            outputClass->Flag(0, bit.flag0);
+            outputClass->Flag(1, bit.flag1);
             Deref(statusClasses.OutputClasses()).Add(outputClass);
         }
         for (std::int8_t code : bit.statusClasses) {
@@ -298,10 +301,9 @@ private:
     }
 
     void Entries() {
-        const auto& entries = row_.entries;
-        if (!entries.copiedFrom.empty()) {
-            for (std::int32_t value : entries.copiedValues) {
-                if (row_.type.kind == Kind::BitEnumerated) {
+        if (!row_.copiedFrom.empty()) {
+            for (std::int32_t value : table_.Values(row_.copiedValues)) {
+                if (row_.kind == Kind::BitEnumerated) {
                     AttachBit(value, nullptr);
                 } else {
                     AttachEntry(value, std::nullopt, "");
@@ -309,32 +311,49 @@ private:
             }
             return;
         }
-        guarded::ForEachOffered(context_, entries.steps,
-                                [&](const EnumStep& step) { AttachEntry(step.value, step.description, step.help); });
-        for (std::size_t value = 0; value < entries.table.texts.size(); ++value) {
-            AttachEntry(static_cast<std::int32_t>(value), entries.table.texts[value], "");
+        // Each guard's condition is read from the host when the walk reaches it.
+        guarded::Walk(
+            table_.EnumSteps(row_.enumSteps),
+            [&](const EnumRecord& guard) { return cond::Test(context_, table_.Condition(guard.condition)); },
+            [&](const EnumRecord& step) {
+                AttachEntry(step.value, table_.Text(step.description), table_.Text(step.help));
+            });
+        const auto texts = table_.Texts(row_.tableTexts);
+        for (std::size_t value = 0; value < texts.size(); ++value) {
+            AttachEntry(static_cast<std::int32_t>(value), table_.Text(texts[value]), "");
         }
-        for (const auto& bit : entries.bits) AttachBit(bit.mask, &bit);
+        for (const auto& bit : table_.Bits(row_.bits)) AttachBit(bit.mask, &bit);
     }
 
-    const VariableRow& row_;
+    const VariableRecord& row_;
+    const VariableTableView& table_;
     const HostContext& context_;
     host::IDevVariable& variable_;
 };
 
 }  // namespace
 
-host::Ptr<host::IDevVariable> ComputeAttributes(const VariableRow& row, const HostContext& context,
+host::Ptr<host::IDevVariable> ComputeAttributes(const VariableRecord& row, const HostContext& context,
                                                 host::Ptr<host::IDevVariable>& Obj) {
-    Evaluation evaluation(row, context, Deref(Obj));
-    for (std::size_t i = 0; i < row.steps.count; ++i) evaluation.Run(row.steps.steps[i]);
+    return ComputeAttributesIn(row, kVariableView, context, Obj);
+}
+
+host::Ptr<host::IDevVariable> ComputeValidity(const VariableRecord& row, const HostContext& context,
+                                              host::Ptr<host::IDevVariable>& Obj) {
+    return ComputeValidityIn(row, kVariableView, context, Obj);
+}
+
+host::Ptr<host::IDevVariable> ComputeAttributesIn(const VariableRecord& row, const VariableTableView& table,
+                                                const HostContext& context, host::Ptr<host::IDevVariable>& Obj) {
+    Evaluation evaluation(row, table, context, Deref(Obj));
+    for (std::size_t i = 0; i < row.steps.count(); ++i) evaluation.Run(row.steps[i]);
     return Obj;
 }
 
-host::Ptr<host::IDevVariable> ComputeValidity(const VariableRow& row, const HostContext& context,
-                                              host::Ptr<host::IDevVariable>& Obj) {
-    if (row.validity.shape == Validity::Shape::None) return Obj;
-    Evaluation(row, context, Deref(Obj)).Validity();
+host::Ptr<host::IDevVariable> ComputeValidityIn(const VariableRecord& row, const VariableTableView& table,
+                                              const HostContext& context, host::Ptr<host::IDevVariable>& Obj) {
+    if (row.validityShape == Validity::Shape::None) return Obj;
+    Evaluation(row, table, context, Deref(Obj)).Validity();
     return Obj;
 }
 

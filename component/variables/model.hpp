@@ -13,6 +13,7 @@
 #include "common/conditions.hpp"
 #include "common/device_codes.hpp"
 #include "common/text.hpp"
+#include "common/text_pool.hpp"
 
 namespace veltra::variables {
 
@@ -125,6 +126,9 @@ consteval Type BitEnumeration(std::int32_t largest) {
 // A table of texts composed at compile time (unit tables): text i of n.
 struct TextTable {
     std::span<const std::string_view> texts;
+    // Tables that several rows share say which they are, so their texts are
+    // kept once (the place in the catalogue's list of shared tables).
+    std::int8_t shared = -1;
 };
 
 // A unit: none, a constant text, or selected by a selector variable's value
@@ -226,6 +230,151 @@ struct VariableRow {
     Actions actions;
     Type type;
     Entries entries;
+};
+
+// ---- the compact form ------------------------------------------------------------
+//
+// The rows above are how the catalogue is written. The library holds them in
+// this form instead, built from them at compile time (catalogue.hpp): texts in
+// one pool, lists and rarely used fields in side tables addressed by index,
+// no pointers except the conditions', so the tables need no relocation.
+
+// The owner of the variables' text pool; View is defined with the pool.
+struct VariableTexts {
+    static constexpr std::string_view View(std::uint32_t offset, std::uint32_t length);
+};
+using VarText = pool::Text<VariableTexts>;
+
+// A slice of a side table.
+struct Slice {
+    std::uint16_t first = 0;
+    std::uint16_t count = 0;
+};
+
+inline constexpr std::uint16_t kNone = 0xFFFF;
+
+// A condition of the side table of conditions; no condition where kNone.
+struct ConditionRef {
+    std::uint16_t index = kNone;
+    constexpr operator cond::Condition() const;
+};
+
+// A step order packed four bits a step, the count in the lowest four bits.
+struct PackedSteps {
+    std::uint64_t bits = 0;
+    constexpr std::size_t count() const { return bits & 0xF; }
+    constexpr Step operator[](std::size_t i) const { return static_cast<Step>((bits >> (4 * (i + 1))) & 0xF); }
+    static constexpr PackedSteps Of(const StepOrder& order) {
+        std::uint64_t bits = order.count;
+        for (std::size_t i = 0; i < order.count; ++i) bits |= std::uint64_t{static_cast<std::uint8_t>(order.steps[i])} << (4 * (i + 1));
+        return {bits};
+    }
+};
+
+struct EnumRecord {
+    bool guard = false;
+    std::uint8_t guarded = 0;
+    ConditionRef condition;
+    std::int32_t value = 0;
+    VarText description;
+    VarText help;
+
+    constexpr bool isGuard() const { return guard; }
+};
+
+struct BitRecord {
+    std::int32_t mask = 0;
+    VarText description;
+    std::array<std::int8_t, kMaxStatusClasses> statusClasses{-1, -1, -1};  // in order; -1 ends
+    bool hasOutputClass = false;
+    bool flag0 = false;
+    bool flag1 = false;
+    std::int32_t outputKind = 0;
+
+    constexpr std::optional<OutputClass> outputClass() const {
+        if (!hasOutputClass) return std::nullopt;
+        return OutputClass{outputKind, flag0, flag1};
+    }
+};
+
+// The type step's optional parts, for the rows that have any.
+struct TypeDetails {
+    VarText displayFormat = VarText::Absent();
+    VarText editFormat = VarText::Absent();
+    VarText indexedArray;
+    std::optional<Number> min;
+    std::optional<Number> max;
+    std::optional<Number> scaling;
+};
+
+// The method names of each action list, in the order of ActionList.
+struct ActionsRecord {
+    std::array<VarText, 2> preEdit;
+    std::array<VarText, 2> postEdit;
+    std::array<VarText, 2> postRead;
+};
+
+// A compact table as the engine reads it: the pool and the side tables its
+// records address. The catalogue's is kVariableView (catalogue.hpp); a test
+// may build its own.
+struct VariableTableView {
+    std::string_view pool;
+    std::span<const cond::Condition> conditions;
+    std::span<const EnumRecord> enumSteps;
+    std::span<const BitRecord> bits;
+    std::span<const VarText> texts;
+    std::span<const std::int32_t> values;
+    std::span<const TypeDetails> details;
+    std::span<const ActionsRecord> actions;
+
+    constexpr std::string_view Text(VarText text) const {
+        return text.present() ? pool.substr(text.offset(), text.length()) : std::string_view();
+    }
+    constexpr cond::Condition Condition(ConditionRef condition) const {
+        return condition.index == kNone ? cond::Condition() : conditions[condition.index];
+    }
+    constexpr std::span<const VarText> Texts(Slice slice) const { return texts.subspan(slice.first, slice.count); }
+    constexpr std::span<const EnumRecord> EnumSteps(Slice slice) const {
+        return enumSteps.subspan(slice.first, slice.count);
+    }
+    constexpr std::span<const BitRecord> Bits(Slice slice) const { return bits.subspan(slice.first, slice.count); }
+    constexpr std::span<const std::int32_t> Values(Slice slice) const {
+        return values.subspan(slice.first, slice.count);
+    }
+    constexpr const TypeDetails& Details(std::uint16_t index) const {
+        return index == kNone ? kNoTypeDetails : details[index];
+    }
+    constexpr const ActionsRecord& Actions(std::uint16_t index) const {
+        return index == kNone ? kNoActions : actions[index];
+    }
+
+    static constexpr TypeDetails kNoTypeDetails{};
+    static constexpr ActionsRecord kNoActions{};
+};
+
+struct VariableRecord {
+    VarText name;
+    VarText label = VarText::Absent();
+    VarText help = VarText::Absent();
+    PackedSteps steps;
+    std::array<std::int8_t, kMaxClasses> classes{-1, -1, -1};
+    Handling handling = Handling::None;
+    Validity::Shape validityShape = Validity::Shape::None;
+    Unit::Shape unitShape = Unit::Shape::None;
+    Kind kind = Kind::Float;
+    std::int16_t size = 0;
+    std::int32_t largest = 0;
+    ConditionRef validityGuard;      // no condition: always
+    ConditionRef validityTest;
+    std::uint16_t actions = kNone;   // the action side table
+    std::uint16_t details = kNone;   // the type-details side table
+    VarText unitText;                // constant unit, or the selector
+    Slice unitCases;                 // texts of a selected unit
+    Slice enumSteps;
+    Slice tableTexts;                // values 0 to n-1 with these texts
+    Slice bits;
+    VarText copiedFrom;
+    Slice copiedValues;
 };
 
 // The class codes rows name.

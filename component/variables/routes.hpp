@@ -8,7 +8,7 @@
 
 namespace veltra::variables {
 
-inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeAttributes>();
-inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariables, &ComputeValidity>();
+inline constexpr auto kAttributeRoutes = RoutesFor<host::IDevVariable, kVariableRecords, &ComputeAttributes>();
+inline constexpr auto kValidityRoutes = RoutesFor<host::IDevVariable, kVariableRecords, &ComputeValidity>();
 
 }  // namespace veltra::variables

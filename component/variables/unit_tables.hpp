@@ -126,15 +126,15 @@ inline constexpr auto kVolumeEntryTexts = [] {
 }();
 
 // Selector SYSUNITVOLFLOW: the unit of flow values, and the selector's own entries.
-inline constexpr TextTable kVolumeFlow{kFlowTexts};
+inline constexpr TextTable kVolumeFlow{kFlowTexts, 0};
 // Selectors TOTUNITVOL1 and TOTUNITVOL2: a totalizer's sum and its overflow.
-inline constexpr TextTable kTotalizerSum{kSumTexts};
-inline constexpr TextTable kTotalizerOverflow{kOverflowTexts};
+inline constexpr TextTable kTotalizerSum{kSumTexts, 1};
+inline constexpr TextTable kTotalizerOverflow{kOverflowTexts, 2};
 // The entries of the three volume unit selectors.
-inline constexpr TextTable kVolumeEntries{kVolumeEntryTexts};
+inline constexpr TextTable kVolumeEntries{kVolumeEntryTexts, 3};
 // Selector SYSUNITVOL: the pulse value.
-inline constexpr TextTable kPerPulse{kPerPulseTexts};
+inline constexpr TextTable kPerPulse{kPerPulseTexts, 4};
 // Selector SYSUNITNOMINALDIAMETER: the real diameter.
-inline constexpr TextTable kDiameter{kDiameterTexts};
+inline constexpr TextTable kDiameter{kDiameterTexts, 5};
 
 }  // namespace veltra::variables::units

@@ -38,6 +38,14 @@ inline const variables::VariableRow& RowOf(std::string_view name) {
     throw std::invalid_argument("no row " + std::string(name));
 }
 
+// The compact record the engine reads for a variable.
+inline const variables::VariableRecord& RecordOf(std::string_view name) {
+    for (const auto& record : variables::kVariableRecords) {
+        if (std::string_view(record.name) == name) return record;
+    }
+    throw std::invalid_argument("no record " + std::string(name));
+}
+
 // The entry values a variable holds, in the order first attached; none where
 // it holds no entries.
 inline std::vector<int> EntryValues(const nlohmann::json& variable) {
@@ -113,7 +121,7 @@ public:
         const host::Ptr<host::IDevVariable> passed = obj;
         host::Ptr<host::IDevVariable> result;
         auto run = host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, [&] {
-            result = variables::ComputeAttributes(row, HostContext{host.Kernel(), host.ComponentModel()}, obj);
+            result = variables::ComputeAttributes(RecordOf(row.name), HostContext{host.Kernel(), host.ComponentModel()}, obj);
         });
         if (!run.error) {
             EXPECT_EQ(result, passed) << row.name << ": the evaluator hands Obj back";
