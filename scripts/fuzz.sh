@@ -31,12 +31,15 @@ fi
 # A fast target stops at its run limit before its time is up.
 runs=$((seconds * 100000))
 failed=0
-for target in data_model value_parser codec_decode; do
+for target in data_model value_parser codec_decode hart_frame hart_ip; do
   corpus=$out/corpus/$target
+  # The item names help the targets that read them; the HART targets read bytes.
+  dictionary=(-dict=fuzz/item_names.dict)
+  [[ $target == hart_* ]] && dictionary=()
   mkdir -p "$corpus"
   target_log=$out/$target.log
   if "$out/fuzz/${target}_fuzz" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
-       -dict=fuzz/item_names.dict -artifact_prefix="$out/findings/$target-" \
+       "${dictionary[@]}" -artifact_prefix="$out/findings/$target-" \
        "$corpus" "fuzz/corpus/$target" >"$target_log" 2>&1; then
     done_line=$(grep -E '^Done [0-9]+ runs' "$target_log" | tail -1)
     executions=$(sed -E 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1/' <<<"$done_line")
