@@ -24,6 +24,12 @@ done
 
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
+# The library as it ships (Release, stripped): at most 512 KiB, exports and writable data as reviewed.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build build/release --target veltra_dd
+cmake -DLIBRARY=build/release/component/libveltra_dd.so -DNM=nm -DREADELF=readelf -DSTRIP=strip \
+  -DWORK_DIR=build/release -DCHECK_SIZE=ON -P tests/library_exports.cmake
+
 # A short run of every fuzzer (clang, its own build); a finding fails the test command.
 scripts/fuzz.sh 5
 
