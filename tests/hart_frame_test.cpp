@@ -12,6 +12,7 @@
 #include "hart/frame.hpp"
 #include "hart/frame_parser.hpp"
 #include "refhost/codec.hpp"
+#include "support/hex_bytes.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/prepared_host.hpp"
 
@@ -23,15 +24,7 @@ using hart::Frame;
 using hart::Master;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Hex(const std::string& text) {
-    std::string digits;
-    for (char c : text) {
-        if (c != ' ') digits += c;
-    }
-    auto bytes = refhost::ParseHex(digits);
-    if (!bytes) throw std::invalid_argument("not hex: " + text);
-    return *bytes;
-}
+using test_support::Hex;
 
 Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes all;

@@ -10,7 +10,7 @@
 
 #include "hart/frame.hpp"
 #include "hart/hart_ip.hpp"
-#include "refhost/codec.hpp"
+#include "support/hex_bytes.hpp"
 
 namespace veltra {
 namespace {
@@ -18,15 +18,7 @@ namespace {
 namespace ip = hart::ip;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Hex(const std::string& text) {
-    std::string digits;
-    for (char c : text) {
-        if (c != ' ') digits += c;
-    }
-    auto bytes = refhost::ParseHex(digits);
-    if (!bytes) throw std::invalid_argument("not hex: " + text);
-    return *bytes;
-}
+using test_support::Hex;
 
 // Session initiate request number 1 of a primary master asking for a minute
 // of inactivity: version 01, type 00 request, id 00 session initiate, status
