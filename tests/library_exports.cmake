@@ -32,20 +32,9 @@ set(REVIEWED_EXPORTS
   "typeinfo name for veltra::host::IObject"
   "typeinfo name for veltra::host::ITypedItem")
 
-# Objects of more than 8 bytes allowed in .data and .bss. The name dispatch
-# tables are there today: their routes are written by the frame, not by the
-# catalogues, and move to read-only data with its own change.
-set(REVIEWED_WRITABLE
-  "veltra::frame::(anonymous namespace)::kArrayAttrs"
-  "veltra::frame::(anonymous namespace)::kCmdAttrs"
-  "veltra::frame::(anonymous namespace)::kCollectionAttrs"
-  "veltra::frame::(anonymous namespace)::kMenuAttrs"
-  "veltra::frame::(anonymous namespace)::kMethodAttrs"
-  "veltra::frame::(anonymous namespace)::kMethodBodies"
-  "veltra::frame::(anonymous namespace)::kMethodValidity"
-  "veltra::frame::(anonymous namespace)::kRefreshSpecifiers"
-  "veltra::frame::(anonymous namespace)::kVarAttrs"
-  "veltra::frame::(anonymous namespace)::kVarValidity")
+# Objects of more than 8 bytes allowed in .data and .bss: none. Every table of
+# the component is constant; what a host may see of it is read-only once loaded.
+set(REVIEWED_WRITABLE "")
 
 set(STRIPPED_LIMIT 524288)
 
@@ -125,7 +114,7 @@ foreach(line IN LISTS lines)
   endforeach()
 endforeach()
 set(unreviewed ${writable})
-if(unreviewed)
+if(unreviewed AND REVIEWED_WRITABLE)
   list(REMOVE_ITEM unreviewed ${REVIEWED_WRITABLE})
 endif()
 if(unreviewed)

@@ -15,16 +15,16 @@
 namespace veltra::frame {
 namespace {
 
-constexpr Dispatcher kVarAttrs{variables::kAttributeRoutes};
-constexpr Dispatcher kVarValidity{variables::kValidityRoutes};
-constexpr Dispatcher kCmdAttrs{commands::kAttributeRoutes};
-constexpr Dispatcher kMenuAttrs{menus::kMenuRoutes};
-constexpr Dispatcher kArrayAttrs{containers::kArrayRoutes};
-constexpr Dispatcher kCollectionAttrs{containers::kCollectionRoutes};
-constexpr Dispatcher kRefreshSpecifiers{relations::kRefreshRoutes};
-constexpr Dispatcher kMethodAttrs{methods::kAttributeRoutes};
-constexpr Dispatcher kMethodValidity{methods::kValidityRoutes};
-constexpr Dispatcher kMethodBodies{methods::kBodyRoutes};
+constexpr auto kVarAttrs = DispatcherOf(variables::kAttributeRoutes);
+constexpr auto kVarValidity = DispatcherOf(variables::kValidityRoutes);
+constexpr auto kCmdAttrs = DispatcherOf(commands::kAttributeRoutes);
+constexpr auto kMenuAttrs = DispatcherOf(menus::kMenuRoutes);
+constexpr auto kArrayAttrs = DispatcherOf(containers::kArrayRoutes);
+constexpr auto kCollectionAttrs = DispatcherOf(containers::kCollectionRoutes);
+constexpr auto kRefreshSpecifiers = DispatcherOf(relations::kRefreshRoutes);
+constexpr auto kMethodAttrs = DispatcherOf(methods::kAttributeRoutes);
+constexpr auto kMethodValidity = DispatcherOf(methods::kValidityRoutes);
+constexpr auto kMethodBodies = DispatcherOf(methods::kBodyRoutes);
 
 // A matched route's result replaces Obj; without a match Obj stays as it was.
 // The name is matched before any procedure runs and is not kept, so no copy of

@@ -128,4 +128,13 @@ private:
     std::array<std::uint16_t, kBuckets> displacements_{};
 };
 
+// The dispatcher of a table of routes. Declare tables with it, not by naming the
+// class: GCC 12 puts a constant whose declaration is the first to complete its
+// class template in writable data; built here, the class is complete first and
+// the table lands in read-only data.
+template <class RouteT, std::size_t N>
+consteval Dispatcher<RouteT, N> DispatcherOf(const std::array<RouteT, N>& routes) {
+    return Dispatcher<RouteT, N>{routes};
+}
+
 }  // namespace veltra::frame
