@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 base_ref=${1:-HEAD~1}
+# Named now: the tree may move on while the figures are taken.
+base_rev=$(git rev-parse --short "$base_ref")
+head_rev="$(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' + changes')"
 out=build/figures
 mkdir -p "$out"
 log=$out/build.log
@@ -98,7 +101,7 @@ row() {  # LABEL BASE HEAD
 }
 
 echo
-echo "base $(git rev-parse --short "$base_ref"), head $(git rev-parse --short HEAD)$(git diff --quiet || echo ' + changes'), $(nproc) cores"
+echo "base $base_rev, head $head_rev, $(nproc) cores"
 echo
 row "figure" "base" "head"
 row "---" "---:" "---:"
