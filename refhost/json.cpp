@@ -19,23 +19,61 @@ namespace veltra::refhost {
 
 namespace {
 
+// The length of the UTF-8 character at `at` as RFC 3629 has it (no overlong
+// forms, no surrogates, nothing above U+10FFFF); 0 where none starts.
+std::size_t Utf8Length(const unsigned char* at, const unsigned char* end) {
+    const unsigned char lead = *at;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - at) < length || at[1] < low || at[1] > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((at[k] & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
 // A text as dump() writes it: in quotes, '"', '\\' and control characters
-// escaped. Text beyond ASCII is left to nlohmann, which checks that it is UTF-8
-// (and throws where it is not, as dump() does).
+// escaped, UTF-8 beyond ASCII as it is. Text that is not UTF-8 is left to
+// nlohmann, which throws as dump() does.
 void AppendQuoted(std::string& out, std::string_view text) {
     constexpr std::string_view kHex = "0123456789abcdef";
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        out += nlohmann::json(text).dump();
-        return;
-    }
+    const std::size_t start = out.size();
+    out.reserve(start + text.size() + 2);
     out += '"';
-    // Runs that need no escape go in whole: most texts are one run.
-    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
-    for (auto at = text.begin(); at != text.end();) {
-        const auto end = std::find_if_not(at, text.end(), plain);
-        out.append(at, end);
-        if (end == text.end()) break;
-        switch (const char c = *end) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = at + text.size();
+    const auto* run = at;  // the first byte not yet written
+    while (at != end) {
+        const unsigned char c = *at;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++at;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t length = Utf8Length(at, end);
+            if (length == 0) {
+                out.resize(start);
+                out += nlohmann::json(text).dump();
+                return;
+            }
+            at += length;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(run), reinterpret_cast<const char*>(at));
+        switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -45,11 +83,12 @@ void AppendQuoted(std::string& out, std::string_view text) {
             case '\t': out += "\\t"; break;
             default:
                 out += "\\u00";
-                out += kHex[static_cast<unsigned char>(c) >> 4];
-                out += kHex[static_cast<unsigned char>(c) & 0xF];
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
         }
-        at = end + 1;
+        run = ++at;
     }
+    out.append(reinterpret_cast<const char*>(run), reinterpret_cast<const char*>(at));
     out += '"';
 }
 

@@ -48,12 +48,39 @@ TEST(RefhostJsonWriterTest, IndentsForThePlaceTheTextGoes) {
     EXPECT_EQ(text, "{\n      \"a\": [\n        1\n      ],\n      \"b\": {}\n    }");
 }
 
-TEST(RefhostJsonWriterTest, TextThatIsNotUtf8FailsAsDumpFails) {
-    const std::string broken = "abc\xff";
-    EXPECT_THROW(json(broken).dump(), json::type_error);
-    std::string text;
-    JsonWriter writer(text);
-    EXPECT_THROW(writer.String(broken), json::type_error);
+// The writer checks UTF-8 itself and must draw the line where dump() does:
+// what dump() refuses, the writer refuses, and the rest is written alike.
+TEST(RefhostJsonWriterTest, DrawsTheUtf8LineWhereDumpDoes) {
+    const std::string refused[] = {
+        "abc\xff",          // a byte that never starts a character
+        "\xc0\x80",          // overlong NUL
+        "\xc1\xbf",          // overlong ASCII
+        "\xe0\x9f\xbf",      // overlong three-byte form
+        "\xed\xa0\x80",      // a surrogate
+        "\xf0\x8f\xbf\xbf",  // overlong four-byte form
+        "\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "\xf5\x80\x80\x80",  // a lead byte past F4
+        "m\xc2",             // cut after the lead byte
+        "\xe2\x82",          // cut inside
+        "\x80" "abc",        // a continuation byte first
+        "\xc3\x28",          // a lead byte without its continuation
+    };
+    for (const auto& broken : refused) {
+        SCOPED_TRACE(testing::PrintToString(broken));
+        EXPECT_THROW(json(broken).dump(), json::type_error);
+        std::string text;
+        JsonWriter writer(text);
+        EXPECT_THROW(writer.String(broken), json::type_error);
+    }
+    const std::string accepted[] = {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80",
+                                    "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf", "a\xc3\xa4\"\n"};
+    for (const auto& fine : accepted) {
+        SCOPED_TRACE(testing::PrintToString(fine));
+        std::string text;
+        JsonWriter writer(text);
+        writer.String(fine);
+        EXPECT_EQ(text, json(fine).dump());
+    }
 }
 
 TEST(RefhostJsonWriterTest, KeysComeInAscendingOrderAndMergedMembersInTheirPlace) {
