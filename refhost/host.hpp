@@ -67,7 +67,7 @@ public:
     template <class T>
     host::Ptr<T> Find(std::string_view name, std::int32_t kind) const {
         auto item = items_->Find(name, kind);
-        auto generic = std::dynamic_pointer_cast<DevItem>(item);
+        auto generic = OwnOf<DevItem>(item);
         return generic ? generic->As<T>() : nullptr;
     }
 

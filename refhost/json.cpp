@@ -72,7 +72,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
             at += length;
             continue;
         }
-        out.append(reinterpret_cast<const char*>(run), reinterpret_cast<const char*>(at));
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -88,8 +88,13 @@ void AppendQuoted(std::string& out, std::string_view text) {
         }
         run = ++at;
     }
-    out.append(reinterpret_cast<const char*>(run), reinterpret_cast<const char*>(at));
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
     out += '"';
+}
+
+// A key written as it is between its quotes: printable ASCII without '"' or '\\'.
+bool IsPlainKey(std::string_view key) {
+    return std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
 }
 
 template <class Integer>
@@ -102,8 +107,10 @@ void AppendInteger(std::string& out, Integer value) {
 }  // namespace
 
 void JsonWriter::NewLine() {
-    out_ += '\n';
-    out_.append((base_ + depth_) * 2, ' ');
+    const std::size_t indent = (base_ + depth_) * 2;
+    const std::size_t at = out_.size();
+    out_.resize(at + 1 + indent, ' ');
+    out_[at] = '\n';
 }
 
 void JsonWriter::BeforeValue() {
@@ -121,12 +128,29 @@ void JsonWriter::WriteKey(std::string_view key) {
     if (!level.empty && key <= level.lastKey) {
         throw std::logic_error("JSON key \"" + std::string(key) + "\" after \"" + level.lastKey + "\"");
     }
-    if (!level.empty) out_ += ',';
+    const bool first = level.empty;
     level.empty = false;
     level.lastKey = key;
-    NewLine();
-    AppendQuoted(out_, key);
-    out_ += ": ";
+    if (!IsPlainKey(key)) {
+        if (!first) out_ += ',';
+        NewLine();
+        AppendQuoted(out_, key);
+        out_ += ": ";
+        return;
+    }
+    // The common case in one step: [,] newline, indent, "key": .
+    const std::size_t indent = (base_ + depth_) * 2;
+    const std::size_t at = out_.size();
+    const std::size_t comma = first ? 0 : 1;
+    out_.resize(at + comma + 1 + indent + key.size() + 4, ' ');
+    char* p = out_.data() + at;
+    if (!first) *p++ = ',';
+    *p = '\n';
+    p += 1 + indent;
+    *p++ = '"';
+    p = std::copy(key.begin(), key.end(), p);
+    *p++ = '"';
+    *p = ':';
 }
 
 void JsonWriter::Null() {
@@ -303,7 +327,7 @@ void PutRanges(JsonWriter& w, std::string_view key, const std::map<std::int32_t,
 // list of another host.
 template <class List, class T, class View>
 void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
-    auto own = std::dynamic_pointer_cast<List>(list);
+    auto own = OwnOf<List>(list);
     if (!own) return w.Null();
     w.BeginArray();
     for (const auto& entry : own->entries()) view(w, entry);
@@ -313,13 +337,13 @@ void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
 // One of this host's objects through its view, null otherwise.
 template <class Concrete, class T, class View>
 void WriteViewed(JsonWriter& w, const host::Ptr<T>& object, View view) {
-    auto own = std::dynamic_pointer_cast<Concrete>(object);
+    auto own = OwnOf<Concrete>(object);
     if (!own) return w.Null();
     view(w, *own);
 }
 
 void WriteReference(JsonWriter& w, const host::Ptr<host::IItemReference>& reference) {
-    auto own = std::dynamic_pointer_cast<ItemReference>(reference);
+    auto own = OwnOf<ItemReference>(reference);
     if (!own && !reference) return w.Null();
     w.BeginObject();
     if (own) {
@@ -404,7 +428,7 @@ void WriteBitEntry(JsonWriter& w, const host::Ptr<host::IBitEnumValue>& entry) {
         Put(v, "description", s.description);
         Put(v, "help", s.help);
         if (s.statusClasses) {
-            auto status = std::dynamic_pointer_cast<StatusClassSet>(*s.statusClasses);
+            auto status = OwnOf<StatusClassSet>(*s.statusClasses);
             // The output classes hang off the status class set; listed beside its codes.
             if (status) {
                 Put(v, "outputClasses", status->state().outputClasses, [](JsonWriter& l, const auto& list) {
@@ -486,7 +510,7 @@ void WriteVariable(JsonWriter& w, const DevVariable& variable, std::span<const J
         if (!*s.type) {
             w.Key("type");
             w.Null();
-        } else if (auto type = std::dynamic_pointer_cast<VariableType>(*s.type); type && type->state().touched()) {
+        } else if (auto type = OwnOf<VariableType>(*s.type); type && type->state().touched()) {
             w.Key("type");
             WriteType(w, *type);
         }
@@ -547,7 +571,7 @@ void WriteCommand(JsonWriter& w, const DevCommand& command, std::span<const Json
         [](JsonWriter& v, const auto& list) { WriteList<ResponseCodeList>(v, list, WriteResponseCode); });
     // The command's list starts as the host's own, empty: shown once it holds transactions.
     if (s.transactions) {
-        auto own = std::dynamic_pointer_cast<TransactionList>(*s.transactions);
+        auto own = OwnOf<TransactionList>(*s.transactions);
         if (!own || !own->entries().empty()) {
             w.Key("transactions");
             WriteList<TransactionList>(w, *s.transactions, WriteTransaction);
@@ -634,7 +658,7 @@ void WriteRelation(JsonWriter& w, const RefreshRelation& relation, std::span<con
 // The item kinds with a view, tried in turn.
 template <class Concrete, class View>
 bool TryView(JsonWriter& w, const host::Ptr<host::IObject>& item, std::span<const JsonMember> merged, View view) {
-    auto own = std::dynamic_pointer_cast<Concrete>(item);
+    auto own = OwnOf<Concrete>(item);
     if (own) view(w, *own, merged);
     return own != nullptr;
 }

@@ -10,12 +10,12 @@ namespace {
 }  // namespace
 
 std::string NameOf(const host::Ptr<host::IItemReference>& reference) {
-    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) return own->state().name.value_or("");
+    if (auto* own = OwnOf<ItemReference>(reference.get())) return own->state().name.value_or("");
     return reference ? reference->Name() : std::string();
 }
 
 std::string_view NameOf(const host::Ptr<host::IItemReference>& reference, std::string& fetched) {
-    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) {
+    if (auto* own = OwnOf<ItemReference>(reference.get())) {
         if (const auto& name = own->state().name) return *name;
         return {};
     }
@@ -24,12 +24,12 @@ std::string_view NameOf(const host::Ptr<host::IItemReference>& reference, std::s
 }
 
 std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference) {
-    if (auto* own = dynamic_cast<ItemReference*>(reference.get())) return own->state().kind.value_or(0);
+    if (auto* own = OwnOf<ItemReference>(reference.get())) return own->state().kind.value_or(0);
     return reference ? reference->Kind() : 0;
 }
 
 host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item) {
-    if (auto* own = dynamic_cast<DevItem*>(item.get())) return own->reference();
+    if (auto* own = OwnOf<DevItem>(item.get())) return own->reference();
     return item ? item->Reference() : nullptr;  // another host's object records nothing
 }
 
@@ -102,12 +102,12 @@ host::Ptr<host::IObject> Kernel::Typed(std::string_view member, const host::Ptr<
     if (!reference) RaiseNothing("IKernel." + std::string(member), "The item reference");
     host::Ptr<host::IObject> typed;
     if (KindOf(reference) == kind) {
-        if (auto own = std::dynamic_pointer_cast<DevItem>(items_->Find(reference))) typed = own->typed();
+        if (auto own = OwnOf<DevItem>(items_->Find(reference))) typed = own->typed();
     }
     // An array or collection handed out is computed first, as for its elements, so it can be listed.
-    if (auto array = std::dynamic_pointer_cast<DevArray>(typed)) {
+    if (auto array = OwnOf<DevArray>(typed)) {
         EnsureComputed(array, array->state().elements.has_value());
-    } else if (auto collection = std::dynamic_pointer_cast<DevCollection>(typed)) {
+    } else if (auto collection = OwnOf<DevCollection>(typed)) {
         EnsureComputed(collection, collection->state().members.has_value());
     }
     return call.Returns(typed);
@@ -144,14 +144,14 @@ host::Ptr<host::IDevItem> Kernel::GetCollectionMember(const host::Ptr<host::IDev
 
 host::Ptr<host::IDevItem> Kernel::FindArrayElement(const host::Ptr<host::IDevArray>& array,
                                                    const host::Variant& index) const {
-    auto own = std::dynamic_pointer_cast<DevArray>(array);
+    auto own = OwnOf<DevArray>(array);
     if (!own || !index.isNumeric()) return nullptr;
     EnsureComputed(own, own->state().elements.has_value());
-    auto list = std::dynamic_pointer_cast<ArrayElementList>(own->state().elements.value_or(nullptr));
+    auto list = OwnOf<ArrayElementList>(own->state().elements.value_or(nullptr));
     if (!list) return nullptr;
     const double wanted = index.toDouble();
     for (const auto& entry : list->entries()) {
-        auto element = std::dynamic_pointer_cast<ArrayElement>(entry);
+        auto element = OwnOf<ArrayElement>(entry);
         if (!element || !element->state().index) continue;
         if (static_cast<double>(*element->state().index) == wanted) {
             return items_->Find(element->state().reference.value_or(nullptr));
@@ -162,13 +162,13 @@ host::Ptr<host::IDevItem> Kernel::FindArrayElement(const host::Ptr<host::IDevArr
 
 host::Ptr<host::IDevItem> Kernel::FindCollectionMember(const host::Ptr<host::IDevCollection>& collection,
                                                        const host::Variant& memberName) const {
-    auto own = std::dynamic_pointer_cast<DevCollection>(collection);
+    auto own = OwnOf<DevCollection>(collection);
     if (!own || !memberName.is(host::VarType::Str)) return nullptr;
     EnsureComputed(own, own->state().members.has_value());
-    auto list = std::dynamic_pointer_cast<CollectionMemberList>(own->state().members.value_or(nullptr));
+    auto list = OwnOf<CollectionMemberList>(own->state().members.value_or(nullptr));
     if (!list) return nullptr;
     for (const auto& entry : list->entries()) {
-        auto member = std::dynamic_pointer_cast<CollectionMember>(entry);
+        auto member = OwnOf<CollectionMember>(entry);
         if (member && member->state().name == memberName.as<std::string>()) {
             return items_->Find(member->state().reference.value_or(nullptr));
         }

@@ -4,6 +4,7 @@
 // the host's list shapes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,8 +35,44 @@ using Setting = std::optional<T>;
 // An object attribute: never set (nullopt), set to Nothing (null), or an object.
 template <class T>
 using Slot = std::optional<host::Ptr<T>>;
-// Flags by code, as last set; empty until the first one is set.
-using Flags = std::map<std::int32_t, bool>;
+// Flags by code, as last set, in ascending order of code; empty until the
+// first one is set. A set holds a few dozen codes at most: a sorted vector, not
+// a tree of nodes.
+class Flags {
+public:
+    using key_type = std::int32_t;
+    using mapped_type = bool;
+    using value_type = std::pair<std::int32_t, bool>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+
+    const_iterator find(std::int32_t code) const {
+        auto at = LowerBound(code);
+        return at != entries_.end() && at->first == code ? at : entries_.end();
+    }
+    void insert_or_assign(std::int32_t code, bool value) {
+        auto at = LowerBound(code);
+        if (at != entries_.end() && at->first == code) {
+            entries_[static_cast<std::size_t>(at - entries_.begin())].second = value;
+        } else {
+            entries_.insert(at, {code, value});
+        }
+    }
+
+    bool operator==(const Flags&) const = default;
+
+private:
+    const_iterator LowerBound(std::int32_t code) const {
+        return std::lower_bound(entries_.begin(), entries_.end(), code,
+                                [](const value_type& entry, std::int32_t wanted) { return entry.first < wanted; });
+    }
+
+    std::vector<value_type> entries_;
+};
 
 // Result codes the host raises itself.
 namespace hresult {
@@ -118,6 +156,35 @@ protected:
     State state_;
 };
 
+// The reference host's own object behind an interface, when it is exactly of
+// class Concrete (the class the host makes for that interface); null when it is
+// not, or is another host's. Its exact type decides: a dynamic_cast would walk
+// the interfaces' virtual bases, and the JSON view and the kernel ask this for
+// every object they read.
+template <class Concrete, class I>
+Concrete* OwnOf(I* object) noexcept {
+    static_assert(std::is_base_of_v<I, Concrete>);
+    if constexpr (std::is_same_v<I, host::IObject>) {
+        // The common base is virtual: the object views itself through its interface first.
+        using Interface = typename Concrete::Interface;
+        if constexpr (host::CreatedInterface<Interface>) {
+            return object ? OwnOf<Concrete>(static_cast<Interface*>(object->View(host::kClassIdOf<Interface>)))
+                          : nullptr;
+        } else {
+            return dynamic_cast<Concrete*>(object);
+        }
+    } else {
+        if (object == nullptr || typeid(*object) != typeid(Concrete)) return nullptr;
+        return static_cast<Concrete*>(object);
+    }
+}
+
+template <class Concrete, class I>
+host::Ptr<Concrete> OwnOf(const host::Ptr<I>& object) noexcept {
+    auto* own = OwnOf<Concrete>(object.get());
+    return own ? host::Ptr<Concrete>(object, own) : nullptr;
+}
+
 // ---- the member engine --------------------------------------------------------------
 // A member is traced under the interface of the object it is called on; these do
 // the trace and the storing for the many members that only store or read.
@@ -130,8 +197,8 @@ void Store(const Self& self, std::string_view member, Field& field, const V& val
 }
 
 // An indexed property set: "#s I.M(i) = v".
-template <class Self, class Key, class Value, class K, class V>
-void StoreAt(const Self& self, std::string_view member, std::map<Key, Value>& field, const K& key, const V& value) {
+template <class Self, class Map, class K, class V>
+void StoreAt(const Self& self, std::string_view member, Map& field, const K& key, const V& value) {
     auto call = HostCall::SetAt(self, Self::kName, member, key, value);
     field.insert_or_assign(key, value);
 }

@@ -53,6 +53,8 @@ class DevItem final : public Object<host::IDevItem> {
 public:
     explicit DevItem(host::Ptr<host::IObject> typed)
         : typed_(std::move(typed)), core_(dynamic_cast<const TypedItemCore*>(typed_.get())) {}
+    // The typed item that makes its own generic item knows its core.
+    DevItem(host::Ptr<host::IObject> typed, const TypedItemCore& core) : typed_(std::move(typed)), core_(&core) {}
 
     host::Ptr<host::IItemReference> Reference() override {
         return Fetch(*this, "Reference", core_ ? core_->binding().value_or(nullptr) : nullptr);
@@ -68,9 +70,15 @@ public:
     // The typed item's reference, untraced.
     host::Ptr<host::IItemReference> reference() const { return core_ ? core_->binding().value_or(nullptr) : nullptr; }
 
+    // The typed item through T: viewed where T's class is known, else cast.
     template <class T>
     host::Ptr<T> As() const {
-        return std::dynamic_pointer_cast<T>(typed_);
+        if constexpr (host::CreatedInterface<T>) {
+            auto* view = typed_ ? static_cast<T*>(typed_->View(host::kClassIdOf<T>)) : nullptr;
+            return view ? host::Ptr<T>(typed_, view) : nullptr;
+        } else {
+            return std::dynamic_pointer_cast<T>(typed_);
+        }
     }
 
 private:
@@ -93,7 +101,8 @@ public:
     host::Ptr<host::IDevItem> GenericItem() {
         auto generic = generic_.lock();
         if (!generic) {
-            generic = std::make_shared<DevItem>(host::Ptr<host::IObject>(this->shared_from_this()));
+            generic = std::make_shared<DevItem>(host::Ptr<host::IObject>(this->shared_from_this()),
+                                                static_cast<const TypedItemCore&>(*this));
             generic_ = generic;
         }
         return generic;

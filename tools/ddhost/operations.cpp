@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 #include <vector>
 
 #include "refhost/json.hpp"
@@ -107,7 +108,9 @@ void Outcome::WriteJson(refhost::JsonWriter& writer, std::span<const refhost::Js
     }
     std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     // Edit displays, unit and write-as-one relations carry no attributes here.
-    if (std::dynamic_pointer_cast<host::ITypedItem>(item)) {
+    const std::type_info& type = item ? typeid(*item) : typeid(void);
+    if (item && type != typeid(refhost::DevEditDisplay) && type != typeid(refhost::UnitRelation) &&
+        type != typeid(refhost::WriteAsOneRelation)) {
         refhost::WriteItemJson(writer, item, members);
     } else {
         writer.BeginObject(members);

@@ -31,7 +31,7 @@ void Session::Prepare() {
     const auto& kernel = host_.Kernel();
     const auto& componentModel = host_.ComponentModel();
     for (const auto& item : host_.items().items()) {
-        auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+        auto generic = refhost::OwnOf<refhost::DevItem>(item);
         if (!generic) continue;
         std::string name = refhost::NameOf(generic->Reference());
         if (auto array = generic->As<host::IDevArray>()) {
