@@ -1,0 +1,251 @@
+// ddhost connect and run --device: as a process against sim:, and in this
+// process over a channel to a simulated device the test can change and watch.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "connect.hpp"
+#include "frame/entry.hpp"
+#include "link/channel.hpp"
+#include "method_runs.hpp"
+#include "simulator/bus_device.hpp"
+#include "simulator/veltra50.hpp"
+
+namespace veltra {
+namespace {
+
+// ---- ddhost as a process --------------------------------------------------------------------
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs ddhost with the arguments (already quoted for the shell).
+Result Ddhost(const std::string& arguments) {
+    const auto stem = std::filesystem::temp_directory_path() / ("ddhost_connect_test_" + std::to_string(::getpid()));
+    const auto errFile = stem.string() + ".err";
+    const auto codeFile = stem.string() + ".code";
+    const std::string command = std::string("( '") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile +
+                                "'; echo $? >'" + codeFile + "' )";
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    ::pclose(pipe);
+    result.err = ReadFile(errFile);
+    const std::string code = ReadFile(codeFile);
+    if (!code.empty()) result.exitCode = std::stoi(code);
+    std::filesystem::remove(errFile);
+    std::filesystem::remove(codeFile);
+    return result;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(DdhostConnectProcessTest, DescribesTheDeviceAsUploadedForPeopleAndAsJson) {
+    const Result people = Ddhost("connect sim:");
+    EXPECT_EQ(people.exitCode, 0) << people.err;
+    EXPECT_EQ(people.err, "");  // stderr is no terminal: no progress bar
+    EXPECT_TRUE(people.out.starts_with("connected over sim: to manufacturer 0xE1, device type 0x3A, device id 0x01A2B3\n"))
+        << people.out.substr(0, 200);
+    EXPECT_TRUE(Contains(people.out, "upload: ")) << people.out.substr(0, 400);
+    EXPECT_TRUE(Contains(people.out, "Veltra / 50 / V1.06.0x"));
+    EXPECT_TRUE(people.out.ends_with(" items\n"));
+
+    const Result json = Ddhost("connect sim: --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto document = nlohmann::json::parse(json.out);
+    const auto described = nlohmann::json::parse(Ddhost("describe --json").out);
+    EXPECT_EQ(document["info"], described["info"]);
+    EXPECT_EQ(document["items"].size(), described["items"].size());
+    const auto& upload = document["upload"];
+    // Seven universal reads and 153 parameters, one frame each on a quiet wire,
+    // after command 0 found the device.
+    EXPECT_EQ(upload["items"], 160);
+    EXPECT_EQ(upload["read"].get<int>() + upload["skipped"].get<int>(), 160);
+    EXPECT_EQ(upload["frames"], 1 + upload["read"].get<int>());
+    EXPECT_EQ(upload["retries"], 0);
+    EXPECT_EQ(upload["refused"], nlohmann::json::array());
+    EXPECT_EQ(upload["failed"], nlohmann::json::array());
+    EXPECT_EQ(document["writes"], nlohmann::json::array());
+}
+
+TEST(DdhostConnectProcessTest, RefusesWhatItCannotRunWithExitCode2AndNothingPrinted) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"connect 'http://x'", "address \"http://x\": an address begins with"},
+        {"connect 'hart-ip://h:99999'", "address \"hart-ip://h:99999\": the port"},
+        {"connect sim: --polling-address 16", "--polling-address"},
+        {"connect sim: --tag T --polling-address 1", "excludes"},
+        {"connect sim: --write nosuch=1", "--write: no variable named \"nosuch\""},
+        {"connect sim: --write TOTMODE1", "--write \"TOTMODE1\": expected NAME=X"},
+        {"connect sim: --write varSubIdx=1", "no command of the device writes \"varSubIdx\""},
+        {"connect sim: --write TOTMODE1=99", "--write \"TOTMODE1=99\": is no entry of the enumeration"},
+        {"connect sim: --write 'tag=\"MUCH-TOO-LONG\"'", "--write \"tag=\\\"MUCH-TOO-LONG\\\"\": tag holds 13 characters"},
+        {"run __ZEMO__pre_download --device 'sim:x'", "address \"sim:x\""},
+    };
+    for (const auto& [arguments, message] : refused) {
+        SCOPED_TRACE(arguments);
+        const Result result = Ddhost(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(Contains(result.err, message)) << result.err;
+    }
+}
+
+TEST(DdhostConnectProcessTest, FailuresOfTheDeviceOrTheWireExitWith1) {
+    const Result nobody = Ddhost("connect sim: --polling-address 5 --retries 1");
+    EXPECT_EQ(nobody.exitCode, 1);
+    EXPECT_EQ(nobody.err, "ddhost: no device answered command 0 at polling address 5 over sim:\n");
+    EXPECT_EQ(nobody.out, "");
+
+    const Result tagged = Ddhost("connect sim: --tag FT-1042 --json");
+    EXPECT_EQ(tagged.exitCode, 0) << tagged.err;
+
+    const Result locked = Ddhost("connect sim: --write 'tag=\"FT-2000\"'");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_EQ(locked.err,
+              "ddhost: write tag=\"FT-2000\": the device refused it: response code 7, In write protect mode\n");
+    EXPECT_EQ(locked.out, "");
+
+    const Result german = Ddhost("--lang de connect sim: --write 'tag=\"FT-2000\"'");
+    EXPECT_TRUE(Contains(german.err, "response code 7, Schreibschutz aktiv")) << german.err;
+}
+
+TEST(DdhostConnectProcessTest, WritesAfterUnlockingAndReadsBack) {
+    const Result result = Ddhost("connect sim: --json --write HMIACCESSCODE=" +
+                                 std::to_string(VELTRA_SERVICE_ACCESS_CODE) + " --write 'tag=\"ft-2000\"'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto writes = nlohmann::json::parse(result.out)["writes"];
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0]["command"], 175);
+    EXPECT_EQ(writes[0]["readBack"], VELTRA_SERVICE_ACCESS_CODE);
+    EXPECT_EQ(writes[1]["command"], 18);
+    EXPECT_EQ(writes[1]["responseCode"], 0);
+    // Packed ASCII carries upper case only: the device holds what it was sent.
+    EXPECT_EQ(writes[1]["readBack"], "FT-2000");
+}
+
+TEST(DdhostConnectProcessTest, RunsAMethodAgainstTheIdentifiedDevice) {
+    const Result result = Ddhost("run __ZEMO__pre_download --device sim: --json");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto commands = nlohmann::json::parse(result.out)["commands"];
+    ASSERT_EQ(commands.size(), 3u);
+    // The state of access and the private code read, then the private code (50) sent as the access code.
+    EXPECT_EQ(commands[0]["reply"], "0000067001fb00");
+    EXPECT_EQ(commands[1]["reply"], "0000066f01fb42480000");
+    EXPECT_EQ(commands[2]["number"], 175);
+    EXPECT_EQ(commands[2]["responseCode"], 0);
+}
+
+// ---- in this process, over a channel to a device the test holds ------------------------------
+
+class ConnectTest : public ::testing::Test {
+protected:
+    // Counts the frames of each command that reach the device.
+    class CountingChannel final : public link::Channel {
+    public:
+        explicit CountingChannel(simulator::BusDevice& bus) : bus_(bus) {}
+        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
+            ++sent[request.command];
+            return bus_.Answer(request);
+        }
+        std::string Name() const override { return "test-wire"; }
+        std::map<int, int> sent;
+
+    private:
+        simulator::BusDevice& bus_;
+    };
+
+    int Run(const std::vector<std::string>& writes, bool asJson = false) {
+        out.str("");
+        err.str("");
+        ddhost::ConnectCall call{.asJson = asJson, .writes = writes};
+        return ddhost::Connect(call, channel, "en", out, err);
+    }
+
+    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
+    simulator::Veltra50 device{*model};
+    simulator::BusDevice bus{device};
+    CountingChannel channel{bus};
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ConnectTest, RefusesADeviceThatIsNoVeltra50AndNamesWhatItFound) {
+    device.SetValue("manufacturer_id", host::Variant::I2(38));
+    device.SetValue("device_type", host::Variant::I2(0x51));
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_EQ(err.str(),
+              "ddhost: the device over test-wire is not a Veltra 50 (manufacturer 0xE1, device type 0x3A): "
+              "it is device type 0x51 of Rosemount (0x26)\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(channel.sent, (std::map<int, int>{{0, 1}}));  // nothing after command 0
+}
+
+TEST_F(ConnectTest, AWriteThatFailsValidationSendsNothing) {
+    // The first write is fine; the second's value is no entry: neither goes out.
+    const std::vector<std::vector<std::string>> invalid = {
+        {"HMIACCESSCODE=50", "TOTMODE1=99"},
+        {"HMIACCESSCODE=50", "HMIACCESSCODE=100000"},
+        {"tag=12"},
+        {"CURROUTPSPAN=\"wide\""},
+        {"TOTMODE1=1.5"},
+        {"tag=\"a~b\""},
+        {"date=\"31.02.2024\""},
+    };
+    for (const auto& writes : invalid) {
+        SCOPED_TRACE(writes.back());
+        channel.sent.clear();
+        EXPECT_THROW(Run(writes), ddhost::Refusal);
+        EXPECT_FALSE(channel.sent.contains(175));
+        EXPECT_FALSE(channel.sent.contains(18));
+    }
+}
+
+TEST_F(ConnectTest, AWriteGoesOutWithItsCommandAndIsReadBack) {
+    ASSERT_EQ(Run({"HMIACCESSCODE=" + std::to_string(VELTRA_SERVICE_ACCESS_CODE), "CURROUTPTIMECONST=2.5"}, true), 0)
+        << err.str();
+    EXPECT_EQ(device.Value("HMISTATELOCKING").toDouble(), 2.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(device.Value("CURROUTPTIMECONST").toDouble()), 2.5f);
+    const auto writes = nlohmann::json::parse(out.str())["writes"];
+    EXPECT_EQ(writes[1]["readBack"], 2.5);
+    // Two writes, each read back by command 174 after the upload's reads.
+    EXPECT_EQ(channel.sent[175], 2);
+}
+
+TEST_F(ConnectTest, TheDownloadBracketLeavesTheDeviceAsItWas) {
+    const auto before = device.Value("HMISTATELOCKING");
+    std::ostringstream transcript;
+    for (const char* method : {"__ZEMO__pre_download", "__ZEMO__post_download"}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(ddhost::RunMethod({.method = method}, ddhost::RunOutput::Json, "en", &channel, transcript), 0);
+        if (std::string(method) == "__ZEMO__pre_download") {
+            EXPECT_EQ(device.Value("HMISTATELOCKING").toDouble(), 1.0);  // opened with the private code
+        }
+    }
+    EXPECT_EQ(device.Value("HMISTATELOCKING"), before);
+}
+
+}  // namespace
+}  // namespace veltra
