@@ -8,6 +8,7 @@
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
 //   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
+//   ddhost serve [--hart-ip PORT] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -23,6 +24,7 @@
 #include "frames.hpp"
 #include "method_runs.hpp"
 #include "queries.hpp"
+#include "serve.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {
@@ -45,6 +47,7 @@ int Main(int argc, char** argv) {
         AddDecode(app),
         AddRun(app, common),
         AddTree(app, common),
+        AddServe(app),
     };
 
     try {
