@@ -9,6 +9,7 @@
 //   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--device ADDRESS] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS] [--retries N]
+//   ddhost serve [--hart-ip PORT] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -25,6 +26,7 @@
 #include "frames.hpp"
 #include "method_runs.hpp"
 #include "queries.hpp"
+#include "serve.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {
@@ -48,6 +50,7 @@ int Main(int argc, char** argv) {
         AddRun(app, common),
         AddTree(app, common),
         AddConnect(app, common),
+        AddServe(app),
     };
 
     try {
