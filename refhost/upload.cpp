@@ -225,7 +225,9 @@ void Upload::Read(Codec& codec, const Step& step, const DeviceLink& device, Uplo
         }
     }
     try {
-        codec.Assign(codec.Decode(exchange.reply, DataField(*reply)));
+        const auto values = codec.Decode(exchange.reply, DataField(*reply));
+        codec.Assign(values);
+        for (const auto& value : values) item.assigned.push_back(value.variable);
         item.outcome = UploadItem::Outcome::Read;
     } catch (const FrameError& error) {
         item.outcome = UploadItem::Outcome::Unreadable;

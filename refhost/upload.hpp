@@ -56,6 +56,7 @@ struct UploadItem {
     // multilingual text), "" when the list has none.
     std::string responseText;
     std::string error;  // Unreadable: why
+    std::vector<std::string> assigned;  // Read: the variables the reply assigned, in wire order
 };
 
 // An element of the array an index variable selects from.

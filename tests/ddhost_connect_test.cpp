@@ -1,5 +1,9 @@
 // ddhost connect and run --device: as a process against sim:, and in this
 // process over a channel to a simulated device the test can change and watch.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +23,20 @@
 #include "connect.hpp"
 #include "frame/entry.hpp"
 #include "link/channel.hpp"
+#include "link/hart_ip_client.hpp"
+#include "link/master.hpp"
 #include "method_runs.hpp"
+#include "refhost/upload.hpp"
+#include "session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 
+extern char** environ;
+
 namespace veltra {
 namespace {
+
+using namespace std::chrono_literals;
 
 // ---- ddhost as a process --------------------------------------------------------------------
 
@@ -88,6 +101,8 @@ TEST(DdhostConnectProcessTest, DescribesTheDeviceAsUploadedForPeopleAndAsJson) {
     EXPECT_EQ(upload["retries"], 0);
     EXPECT_EQ(upload["refused"], nlohmann::json::array());
     EXPECT_EQ(upload["failed"], nlohmann::json::array());
+    EXPECT_EQ(upload["values"]["tag"], "FT-1042");
+    EXPECT_EQ(upload["values"]["HMIDAMPING"], 5);
     EXPECT_EQ(document["writes"], nlohmann::json::array());
 }
 
@@ -245,6 +260,152 @@ TEST_F(ConnectTest, TheDownloadBracketLeavesTheDeviceAsItWas) {
         }
     }
     EXPECT_EQ(device.Value("HMISTATELOCKING"), before);
+}
+
+// ---- over HART-IP, against ddhost serve ----------------------------------------------------
+
+// `ddhost serve --hart-ip 0` as a process, its port read from its first line;
+// ended with SIGTERM when the test is done with it.
+class Server {
+public:
+    explicit Server(const std::vector<std::string>& more = {}) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string program = VELTRA_DDHOST;
+        std::vector<std::string> arguments = {program, "serve", "--hart-ip", "0"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        // A sanitizer build starts slowly.
+        std::string line;
+        char c = 0;
+        pollfd entry{.fd = out[0], .events = POLLIN, .revents = 0};
+        while (::poll(&entry, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        std::smatch match;
+        if (std::regex_search(line, match, std::regex(R"(hart-ip://127\.0\.0\.1:(\d+) )"))) {
+            port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
+        }
+    }
+    ~Server() { Stop(); }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string Address(const char* scheme) const { return std::string(scheme) + "127.0.0.1:" + std::to_string(port_); }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::uint16_t port_ = 0;
+};
+
+TEST(DdhostConnectHartIpTest, UploadsOverTcpAndUdp) {
+    Server server({"--set", "tag=\"FT-7\""});
+    ASSERT_NE(server.port(), 0);
+    for (const char* scheme : {"hart-ip://", "udp://"}) {
+        SCOPED_TRACE(scheme);
+        const Result result = Ddhost("connect " + server.Address(scheme) + " --tag FT-7 --json");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto upload = nlohmann::json::parse(result.out)["upload"];
+        EXPECT_EQ(upload["items"], 160);
+        EXPECT_EQ(upload["read"].get<int>() + upload["skipped"].get<int>(), 160);
+        EXPECT_EQ(upload["failed"], nlohmann::json::array());
+        EXPECT_EQ(upload["refused"], nlohmann::json::array());
+    }
+}
+
+// The server's device lives on between connections: what one session writes, the next reads.
+TEST(DdhostConnectHartIpTest, WritesStayOnTheDeviceAndTheDownloadBracketLeavesItAsItWas) {
+    Server server;
+    ASSERT_NE(server.port(), 0);
+    const std::string address = server.Address("hart-ip://");
+    const Result locked = Ddhost("connect " + address + " --write 'tag=\"FT-2000\"'");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(Contains(locked.err, "response code 7, In write protect mode")) << locked.err;
+
+    const Result written = Ddhost("connect " + address + " --write HMIACCESSCODE=" +
+                                  std::to_string(VELTRA_SERVICE_ACCESS_CODE) + " --write 'tag=\"FT-2000\"'");
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    // The access code stays entered: lock the device again with another code.
+    ASSERT_EQ(Ddhost("connect " + address + " --write HMIACCESSCODE=0").exitCode, 0);
+
+    for (const char* method : {"__ZEMO__pre_download", "__ZEMO__post_download"}) {
+        const Result run = Ddhost(std::string("run ") + method + " --device " + address + " --json");
+        EXPECT_EQ(run.exitCode, 0) << method << ": " << run.err;
+    }
+    const auto values = nlohmann::json::parse(Ddhost("connect " + address + " --json").out)["upload"]["values"];
+    EXPECT_EQ(values["tag"], "FT-2000");
+    EXPECT_EQ(values["HMISTATELOCKING"], 0);
+}
+
+// A forwarding channel that ends the server after a number of frames.
+class KillingChannel final : public link::Channel {
+public:
+    KillingChannel(link::Channel& inner, Server& server, int after) : inner_(inner), server_(server), after_(after) {}
+    std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds timeout) override {
+        if (++frames_ > after_) server_.Stop();
+        return inner_.Exchange(request, timeout);
+    }
+    std::string Name() const override { return inner_.Name(); }
+
+private:
+    link::Channel& inner_;
+    Server& server_;
+    int after_;
+    int frames_ = 0;
+};
+
+TEST(DdhostConnectHartIpTest, AServerThatDiesMidUploadLeavesWhatWasReadAndARerunCompletes) {
+    ddhost::Session session({});
+    refhost::Upload upload(session.host(), session.model());
+    {
+        Server server({"--set", "HMIDAMPING=7"});
+        ASSERT_NE(server.port(), 0);
+        auto tcp = link::OpenHartIp({.host = "127.0.0.1", .port = server.port()}, {});
+        KillingChannel dying(*tcp, server, 60);
+        link::Master master(dying, {.timeout = 2000ms});
+        ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+        EXPECT_THROW(upload.Run(master.Link()), link::LinkError);
+    }
+    EXPECT_GE(upload.items().size(), 40u);
+    EXPECT_LT(upload.items().size(), upload.planned());
+    // HMIDAMPING (parameter 1638) comes early: read before the server went.
+    EXPECT_EQ(session.host().Value("HMIDAMPING").toDouble(), 7.0);
+
+    Server again({"--set", "HMIDAMPING=8"});
+    auto tcp = link::OpenHartIp({.host = "127.0.0.1", .port = again.port()}, {});
+    link::Master master(*tcp, {});
+    ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+    upload.Run(master.Link());
+    EXPECT_EQ(upload.items().size(), upload.planned());
+    EXPECT_EQ(session.host().Value("HMIDAMPING").toDouble(), 8.0);
+
+    // ddhost says what broke and after how much.
+    Server third;
+    auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = third.port()}, {});
+    KillingChannel dying(*channel, third, 30);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ddhost::Connect({}, dying, "en", out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(std::regex_match(err.str(), std::regex(R"(ddhost: hart-ip://127\.0\.0\.1:\d+: .+ \(after \d+ of 160 items\)\n)")))
+        << err.str();
 }
 
 }  // namespace

@@ -361,13 +361,17 @@ std::string_view OutcomeWord(refhost::UploadItem::Outcome outcome) {
     return "";
 }
 
-nlohmann::json UploadJson(const refhost::Upload& upload, const link::MasterCounts& counts, const std::string& lang) {
+// The uploaded values: each variable a reply assigned, as the store holds it now.
+nlohmann::json UploadJson(const refhost::Upload& upload, const link::MasterCounts& counts, const refhost::Host& host,
+                          const std::string& lang) {
     using Outcome = refhost::UploadItem::Outcome;
     nlohmann::json refused = nlohmann::json::array();
     nlohmann::json failed = nlohmann::json::array();
+    nlohmann::json values = nlohmann::json::object();
     std::size_t read = 0;
     std::size_t skipped = 0;
     for (const auto& item : upload.items()) {
+        for (const auto& variable : item.assigned) values[variable] = ValueJson(host.StoredValue(variable));
         nlohmann::json entry{{"what", item.what}, {"command", item.command}, {"transaction", item.transaction}};
         if (item.parameterIndex) entry["parameterIndex"] = *item.parameterIndex;
         switch (item.outcome) {
@@ -387,7 +391,7 @@ nlohmann::json UploadJson(const refhost::Upload& upload, const link::MasterCount
     }
     return {{"frames", counts.frames},   {"retries", counts.retries}, {"busyResends", counts.busyResends},
             {"items", upload.items().size()}, {"read", read},       {"skipped", skipped},
-            {"refused", refused},          {"failed", failed}};
+            {"refused", refused},          {"failed", failed},       {"values", values}};
 }
 
 nlohmann::json WritesJson(const std::vector<WriteDone>& writes) {
@@ -496,6 +500,11 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     return *identity;
 }
 
+std::string LinkProblem(const link::Channel& channel, const link::LinkError& error) {
+    const std::string what = error.what();
+    return what.starts_with(channel.Name()) ? what : channel.Name() + ": " + what;
+}
+
 link::MasterOptions MasterOptionsFrom(std::int64_t timeoutMs, int retries) {
     link::MasterOptions options;
     options.timeout = std::chrono::milliseconds(timeoutMs);
@@ -532,11 +541,11 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
         err << "ddhost: " << ShownLine(problem.what()) << '\n';
         return kFailed;
     } catch (const link::LinkError& error) {
-        err << "ddhost: " << ShownLine(channel.Name() + ": " + error.what()) << '\n';
+        err << "ddhost: " << ShownLine(LinkProblem(channel, error)) << '\n';
         return kFailed;
     }
 
-    const auto uploadJson = UploadJson(upload, master.counts(), lang);
+    const auto uploadJson = UploadJson(upload, master.counts(), session.host(), lang);
     if (call.asJson) {
         const nlohmann::json more{{"upload", uploadJson}, {"writes", WritesJson(written)}};
         return DescribeSession(session, true, lang, out, &more);

@@ -47,6 +47,9 @@ struct DeviceProblem : std::runtime_error {
 // (the profile's manufacturer_id and device_type). DeviceProblem otherwise.
 link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel, const Identification& how);
 
+// A failed channel's error as a line says it, the channel named once.
+std::string LinkProblem(const link::Channel& channel, const link::LinkError& error);
+
 // Master options from --timeout and --retries (a Refusal for values out of range).
 link::MasterOptions MasterOptionsFrom(std::int64_t timeoutMs, int retries);
 

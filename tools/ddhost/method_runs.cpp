@@ -155,7 +155,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
             return kFailed;
         } catch (const link::LinkError& error) {
-            std::cerr << "ddhost: " << ShownLine(device->Name() + ": " + error.what()) << '\n';
+            std::cerr << "ddhost: " << ShownLine(LinkProblem(*device, error)) << '\n';
             return kFailed;
         }
         link = master->Link();
@@ -185,8 +185,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
         std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
         return kFailed;
     } catch (const link::LinkError& error) {
-        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(device->Name() + ": " + error.what())
-                  << '\n';
+        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(LinkProblem(*device, error)) << '\n';
         return kFailed;
     }
 
