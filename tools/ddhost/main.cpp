@@ -6,8 +6,10 @@
 //   ddhost describe [--set V=X]... [--json]
 //   ddhost frame CMD [--trans N] [--set V=X]...
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
-//   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--json|--trace]
+//   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--device ADDRESS] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
+//   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS] [--retries N]
+//   ddhost serve [--hart-ip PORT] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -20,9 +22,11 @@
 #include <CLI/CLI.hpp>
 
 #include "command_line.hpp"
+#include "connect.hpp"
 #include "frames.hpp"
 #include "method_runs.hpp"
 #include "queries.hpp"
+#include "serve.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {
@@ -45,6 +49,8 @@ int Main(int argc, char** argv) {
         AddDecode(app),
         AddRun(app, common),
         AddTree(app, common),
+        AddConnect(app, common),
+        AddServe(app),
     };
 
     try {

@@ -7,7 +7,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "connect.hpp"
 #include "host/error.hpp"
+#include "link/master.hpp"
 #include "multilingual.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
@@ -135,19 +137,38 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
 
 }  // namespace
 
-int RunMethod(const RunCall& call, RunOutput output, const std::string& lang) {
+int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* device,
+              std::ostream& out) {
     Session session(call.values);
     auto& host = session.host();
     RequireRegistered(host, call.method, host::kKindMethod);
 
     // Host and device start from the same values: the device as last read.
-    simulator::Veltra50 device(session.model());
-    for (const auto& [name, value] : call.values) device.SetValue(name, value);
+    std::optional<simulator::Veltra50> simulated;
+    std::optional<link::Master> master;
+    refhost::DeviceLink link;
+    if (device) {
+        master.emplace(*device, link::MasterOptions{});
+        try {
+            IdentifyVeltra(*master, *device, {});
+        } catch (const DeviceProblem& problem) {
+            std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
+            return kFailed;
+        } catch (const link::LinkError& error) {
+            std::cerr << "ddhost: " << ShownLine(LinkProblem(*device, error)) << '\n';
+            return kFailed;
+        }
+        link = master->Link();
+    } else {
+        simulated.emplace(session.model());
+        for (const auto& [name, value] : call.values) simulated->SetValue(name, value);
+        link = simulated->Link();
+    }
 
     refhost::MethodRun run(host, session.model(),
                            {.answers = call.answers,
                             .abortAt = call.abortAt,
-                            .device = device.Link(),
+                            .device = link,
                             .translate = [&lang](std::string_view text) { return std::string(PickLanguage(text, lang)); }});
     refhost::TracedRun traced;
     try {
@@ -163,17 +184,20 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang) {
     } catch (const host::Error& error) {
         std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
         return kFailed;
+    } catch (const link::LinkError& error) {
+        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(LinkProblem(*device, error)) << '\n';
+        return kFailed;
     }
 
     switch (output) {
         case RunOutput::Trace:
-            std::cout << traced.Text();
+            out << traced.Text();
             break;
         case RunOutput::Json:
-            std::cout << RunJson(run).dump(2) << '\n';
+            out << RunJson(run).dump(2) << '\n';
             break;
         case RunOutput::People:
-            PrintTranscript(std::cout, call.method, run);
+            PrintTranscript(out, call.method, run);
             break;
     }
     return traced.error ? kFailed : kSucceeded;
@@ -185,6 +209,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
         std::vector<std::string> sets;
         std::vector<std::string> answers;
         std::optional<std::int32_t> abortAt;
+        std::optional<std::string> device;
         bool asJson = false;
         bool asTrace = false;
     };
@@ -195,6 +220,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
     command->add_option("--answer", options->answers, "answer to the next value prompt, X")->take_all();
     command->add_option("--abort-at", options->abortAt, "the N-th abort check (from 1) finds the run aborted")
         ->check(CLI::PositiveNumber);
+    command->add_option("--device", options->device,
+                        "run against the Veltra 50 at this address (hart-ip://, udp://, serial:, sim:)");
     auto* json = command->add_flag("--json", options->asJson, "what the run did, as JSON");
     command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
     return {command, [options, &common] {
@@ -211,7 +238,15 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 const auto output = options->asTrace ? RunOutput::Trace
                                     : options->asJson ? RunOutput::Json
                                                       : RunOutput::People;
-                return RunMethod(call, output, common.lang);
+                if (!options->device) return RunMethod(call, output, common.lang);
+                std::unique_ptr<link::Channel> channel;
+                try {
+                    channel = OpenChannel(*options->device, link::MasterOptions{}.timeout);
+                } catch (const link::LinkError& error) {
+                    std::cerr << "ddhost: " << ShownLine(*options->device + ": " + error.what()) << '\n';
+                    return static_cast<int>(kFailed);
+                }
+                return RunMethod(call, output, common.lang, channel.get());
             }};
 }
 

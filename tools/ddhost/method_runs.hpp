@@ -1,13 +1,17 @@
 // ddhost run: one method of the description run by the reference host against
-// the simulated Veltra 50, prompts answered from the command line.
+// the simulated Veltra 50, or a Veltra 50 on a wire (--device ADDRESS), prompts
+// answered from the command line.
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "command_line.hpp"
+#include "link/channel.hpp"
 #include "values.hpp"
 
 namespace veltra::ddhost {
@@ -21,9 +25,13 @@ struct RunCall {
 
 enum class RunOutput { People, Json, Trace };
 
-// Runs the method and prints what it did. An unknown method, or a prompt left
-// without an answer: a Refusal. A host failure: one line, exit code 1.
-int RunMethod(const RunCall& call, RunOutput output, const std::string& lang);
+// Runs the method and prints what it did on |out|. Without a device channel
+// the run talks to a simulated Veltra 50 that starts from the host's values;
+// with one, to the Veltra 50 identified on it (polling address 0). An unknown
+// method, or a prompt left without an answer: a Refusal. A host failure, no
+// Veltra 50 on the channel, or a channel that fails: one line, exit code 1.
+int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* device = nullptr,
+              std::ostream& out = std::cout);
 
 Subcommand AddRun(CLI::App& app, const CommonOptions& common);
 

@@ -76,10 +76,17 @@ int Compute(const ComputeOptions& options, const std::string& lang) {
     return outcome.run.error ? kFailed : kSucceeded;
 }
 
-// Every registered item computed once, untraced: nothing here shows a trace.
-// The JSON document is written as the items are computed, into one buffer.
 int Describe(const std::vector<std::string>& sets, bool asJson, const std::string& lang) {
     Session session(ParseAssignments(sets));
+    return DescribeSession(session, asJson, lang, std::cout);
+}
+
+}  // namespace
+
+// Every registered item computed once, untraced: nothing here shows a trace.
+// The JSON document is written as the items are computed, into one buffer.
+int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
+                    const nlohmann::json* more) {
     auto information = CreateKernelInformation();
     // A copy: computing never registers, but the list is the host's own.
     const auto registered = session.host().items().items();
@@ -94,11 +101,11 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
         writer.Key("items");
         writer.BeginArray();
     } else {
-        PrintInfo(std::cout, *information);
+        PrintInfo(out, *information);
     }
     bool failed = false;
     for (const auto& item : registered) {
-        if (!std::cout) return kFailed;  // nobody reads the rest
+        if (!out) return kFailed;  // nobody reads the rest
         const auto reference = refhost::ReferenceOf(item);
         const std::string name = refhost::NameOf(reference);
         const Operation* operation = AttributesOperation(refhost::KindOf(reference));
@@ -113,22 +120,26 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
             }};
             outcome.WriteJson(writer, identity);
         } else {
-            std::cout << '\n';
-            PrintItem(std::cout, session, name, outcome, lang);
+            out << '\n';
+            PrintItem(out, session, name, outcome, lang);
         }
     }
     if (asJson) {
         writer.EndArray();
+        if (more) {
+            for (const auto& [key, value] : more->items()) {
+                writer.Key(key);
+                writer.Value(value);
+            }
+        }
         writer.EndObject();
         json += '\n';
-        std::cout.write(json.data(), static_cast<std::streamsize>(json.size()));
+        out.write(json.data(), static_cast<std::streamsize>(json.size()));
     } else {
-        std::cout << '\n' << registered.size() << " items\n";
+        out << '\n' << registered.size() << " items\n";
     }
     return failed ? kFailed : kSucceeded;
 }
-
-}  // namespace
 
 Subcommand AddInfo(CLI::App& app) {
     auto asJson = std::make_shared<bool>(false);

@@ -1,9 +1,14 @@
 // The subcommands that look at the description: info, items, compute, describe.
 #pragma once
 
+#include <ostream>
+#include <string>
+
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "command_line.hpp"
+#include "session.hpp"
 
 namespace veltra::ddhost {
 
@@ -11,5 +16,10 @@ Subcommand AddInfo(CLI::App& app);
 Subcommand AddItems(CLI::App& app);
 Subcommand AddCompute(CLI::App& app, const CommonOptions& common);
 Subcommand AddDescribe(CLI::App& app, const CommonOptions& common);
+
+// What describe prints, for the session's values: every item computed once.
+// The members of |more| follow "items" in the JSON document.
+int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
+                    const nlohmann::json* more = nullptr);
 
 }  // namespace veltra::ddhost

@@ -1,0 +1,415 @@
+#include "link/hart_ip_server.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <asio.hpp>
+
+#include "link/address.hpp"
+
+namespace veltra::link {
+namespace {
+
+namespace ip = hart::ip;
+using asio::ip::tcp;
+using asio::ip::udp;
+
+// Connections beyond the session bound that are still taken (and then closed
+// after the initiate timeout), so a client that comes when every session is
+// in use hears so from the refused initiate.
+constexpr std::size_t kSpareConnections = 4;
+// After a failed accept or receive (descriptors exhausted, say) the server
+// tries again this much later instead of spinning.
+constexpr std::chrono::milliseconds kRetryDelay{100};
+// Attempts at a port free for both TCP and UDP when any port will do.
+constexpr int kFreePortAttempts = 16;
+constexpr std::size_t kReadChunk = 4096;
+
+// A client as the server keeps it: whether it holds a session, on what terms.
+struct Peer {
+    bool inSession = false;
+    std::chrono::milliseconds inactivity{0};
+};
+
+ip::Message Refusal(const ip::Header& request, ServerStatus status) {
+    return ip::ResponseTo(request, static_cast<std::uint8_t>(status), {});
+}
+
+// The error message for a request whose header was read and the rest was not:
+// nothing for what is not a request (an answer to an answer could go back and
+// forth between two servers).
+std::optional<ip::Message> ErrorFor(const ip::Header& request) {
+    if (request.type != ip::MessageType::Request) return std::nullopt;
+    const auto status = request.version == ip::kVersion ? ServerStatus::InvalidMessage
+                                                        : ServerStatus::VersionNotSupported;
+    return ip::Message{.header = {.type = ip::MessageType::Error,
+                                  .id = request.id,
+                                  .status = static_cast<std::uint8_t>(status),
+                                  .sequence = request.sequence,
+                                  .byteCount = ip::kHeaderSize},
+                       .body = {}};
+}
+
+}  // namespace
+
+class HartIpServer::Engine {
+public:
+    Engine(FrameResponder responder, const HartIpServerOptions& options)
+        : responder_(std::move(responder)), options_(options) {
+        Bind();
+        Accept();
+        ReceiveDatagram();
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    ~Engine() { Stop(); }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Stop() {
+        std::call_once(stopped_, [this] {
+            asio::post(io_, [this] { Shutdown(); });
+            if (thread_.joinable()) thread_.join();
+        });
+    }
+
+    std::uint16_t port() const { return port_; }
+    std::string Name() const {
+        return ToString(DeviceAddress{.kind = AddressKind::HartIp,
+                                      .ip = {.host = address_.to_string(), .port = port_, .transport = IpTransport::Tcp},
+                                      .path = {}});
+    }
+
+    // The answer to a message from a peer, which it may open or end a session
+    // of; nothing where the device stays silent or the message is no request.
+    std::optional<ip::Message> Answer(Peer& peer, const ip::Message& request) {
+        const auto& header = request.header;
+        if (header.type != ip::MessageType::Request) return std::nullopt;
+        switch (header.id) {
+            case ip::MessageId::SessionInitiate: {
+                if (peer.inSession) return Refusal(header, ServerStatus::SessionAlreadyOpen);
+                if (sessions_ >= options_.maxSessions) return Refusal(header, ServerStatus::SessionsExhausted);
+                auto terms = ip::ReadSessionTerms(request);
+                if (terms.masterType > ip::kPrimaryMaster) return Refusal(header, ServerStatus::InvalidMessage);
+                const auto longest = static_cast<std::uint32_t>(std::min<std::int64_t>(
+                    options_.maxInactivity.count(), std::numeric_limits<std::uint32_t>::max()));
+                terms.inactivityCloseTimeMs = std::clamp<std::uint32_t>(terms.inactivityCloseTimeMs, 1, longest);
+                peer.inSession = true;
+                peer.inactivity = std::chrono::milliseconds(terms.inactivityCloseTimeMs);
+                ++sessions_;
+                return ip::SessionInitiateResponse(header, ip::kSuccess, terms);
+            }
+            case ip::MessageId::SessionClose:
+                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                EndSession(peer);
+                return ip::ResponseTo(header, ip::kSuccess, {});
+            case ip::MessageId::KeepAlive:
+                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                return ip::ResponseTo(header, ip::kSuccess, {});
+            case ip::MessageId::TokenPassingPdu: {
+                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                // A device that fails or answers with something other than a
+                // reply stays silent, as on the loop; the master retries.
+                try {
+                    const auto reply = responder_(ip::ReadPdu(request));
+                    if (reply) return ip::PduResponse(header, ip::kSuccess, *reply);
+                } catch (const std::exception&) {
+                }
+                return std::nullopt;
+            }
+        }
+        return Refusal(header, ServerStatus::InvalidMessage);
+    }
+
+    void EndSession(Peer& peer) {
+        if (!peer.inSession) return;
+        peer.inSession = false;
+        --sessions_;
+    }
+
+    asio::io_context& io() { return io_; }
+    const HartIpServerOptions& options() const { return options_; }
+
+    class Connection;
+    void Forget(Connection* connection) { connections_.erase(connection); }
+
+private:
+    void Bind();
+    void Accept();
+    void ReceiveDatagram();
+    void OnDatagram(std::span<const std::uint8_t> bytes);
+    void ArmUdpTimer(const udp::endpoint& sender, std::chrono::milliseconds after);
+    void Shutdown();
+    void Later(asio::steady_timer& timer, void (Engine::*again)());
+
+    // A handler that fails (memory, say) must not end the thread that serves
+    // every other client.
+    void Run() {
+        for (;;) {
+            try {
+                io_.run();
+                return;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
+    struct UdpPeer {
+        Peer peer;
+        std::unique_ptr<asio::steady_timer> timer;
+    };
+
+    FrameResponder responder_;
+    HartIpServerOptions options_;
+    asio::io_context io_;
+    tcp::acceptor acceptor_{io_};
+    udp::socket udp_{io_};
+    asio::steady_timer acceptRetry_{io_};
+    asio::steady_timer receiveRetry_{io_};
+    asio::ip::address address_;
+    std::uint16_t port_ = 0;
+    std::size_t sessions_ = 0;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
+    std::map<udp::endpoint, UdpPeer> udpPeers_;
+    std::array<std::uint8_t, ip::kMaxMessageSize + 1> datagram_{};
+    udp::endpoint sender_;
+    bool stopping_ = false;
+    std::once_flag stopped_;
+    std::thread thread_;
+};
+
+// One TCP client. It reads, answers every message read, writes the answers,
+// and only then reads again: what it holds stays bounded whatever the client
+// sends or fails to read.
+class HartIpServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(Engine& engine, tcp::socket socket)
+        : engine_(engine), socket_(std::move(socket)), timer_(engine.io()) {}
+
+    void Start() {
+        ArmTimer(engine_.options().initiateTimeout);
+        Read();
+    }
+
+    void Close() {
+        if (closed_) return;
+        closed_ = true;
+        engine_.EndSession(peer_);
+        asio::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        timer_.cancel();
+        engine_.Forget(this);
+    }
+
+private:
+    void Read() {
+        socket_.async_read_some(asio::buffer(buffer_),
+                                [self = shared_from_this()](const asio::error_code& error, std::size_t size) {
+                                    self->OnRead(error, size);
+                                });
+    }
+
+    void OnRead(const asio::error_code& error, std::size_t size) {
+        if (closed_) return;
+        if (error) return Close();
+        try {
+            reader_.Feed(std::span(buffer_).first(size));
+            const bool end = AnswerAll();
+            if (peer_.inSession) ArmTimer(peer_.inactivity);
+            if (!outgoing_.empty()) return Write(end);
+            if (end) return Close();
+            Read();
+        } catch (const std::exception&) {
+            Close();
+        }
+    }
+
+    // Answers every whole message buffered; true when the connection ends
+    // after the answers (the session closed, the stream out of step).
+    bool AnswerAll() {
+        for (;;) {
+            auto event = reader_.Next();
+            if (std::holds_alternative<hart::NeedMoreBytes>(event)) return false;
+            if (const auto* message = std::get_if<ip::Message>(&event)) {
+                const bool wasInSession = peer_.inSession;
+                if (auto answer = engine_.Answer(peer_, *message)) ip::AppendEncoded(outgoing_, *answer);
+                if (wasInSession && !peer_.inSession) return true;
+                continue;
+            }
+            const auto& fault = std::get<ip::ReadError>(event);
+            if (fault.header) {
+                if (auto answer = ErrorFor(*fault.header)) ip::AppendEncoded(outgoing_, *answer);
+            }
+            if (!fault.resumable) return true;
+        }
+    }
+
+    void Write(bool endAfter) {
+        asio::async_write(socket_, asio::buffer(outgoing_),
+                          [self = shared_from_this(), endAfter](const asio::error_code& error, std::size_t) {
+                              if (self->closed_) return;
+                              self->outgoing_.clear();
+                              if (error || endAfter) return self->Close();
+                              self->Read();
+                          });
+    }
+
+    // Before a session the connection has the initiate timeout from its start;
+    // in a session every read starts the inactivity time again.
+    void ArmTimer(std::chrono::milliseconds after) {
+        timer_.expires_after(after);
+        timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
+            if (error || self->closed_) return;
+            if (self->timer_.expiry() > asio::steady_timer::clock_type::now()) return;  // started again meanwhile
+            self->Close();
+        });
+    }
+
+    Engine& engine_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    ip::MessageReader reader_;
+    std::array<std::uint8_t, kReadChunk> buffer_{};
+    std::vector<std::uint8_t> outgoing_;
+    Peer peer_;
+    bool closed_ = false;
+};
+
+void HartIpServer::Engine::Bind() {
+    asio::error_code error;
+    address_ = asio::ip::make_address(options_.bindAddress, error);
+    if (error) throw AddressError("the address to bind must be a numeric IPv4 or IPv6 address");
+    port_ = options_.port;
+    for (int attempt = 1;; ++attempt) {
+        const tcp::endpoint endpoint(address_, options_.port);
+        acceptor_.open(endpoint.protocol(), error);
+        if (!error) acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+        if (!error) acceptor_.bind(endpoint, error);
+        if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+        if (!error) port_ = acceptor_.local_endpoint(error).port();
+        if (!error) udp_.open(udp::endpoint(address_, port_).protocol(), error);
+        if (!error) udp_.bind(udp::endpoint(address_, port_), error);
+        if (!error) return;
+        asio::error_code ignored;
+        acceptor_.close(ignored);
+        udp_.close(ignored);
+        // A free TCP port whose UDP twin is taken: another free port may do.
+        if (options_.port != 0 || error != asio::error::address_in_use || attempt == kFreePortAttempts) {
+            throw LinkError("cannot listen on " + Name() + ": " + error.message());
+        }
+    }
+}
+
+void HartIpServer::Engine::Later(asio::steady_timer& timer, void (Engine::*again)()) {
+    timer.expires_after(kRetryDelay);
+    timer.async_wait([this, again](const asio::error_code& error) {
+        if (!error && !stopping_) (this->*again)();
+    });
+}
+
+void HartIpServer::Engine::Accept() {
+    acceptor_.async_accept([this](const asio::error_code& error, tcp::socket socket) {
+        if (stopping_) return;
+        if (error) return Later(acceptRetry_, &Engine::Accept);
+        if (connections_.size() < options_.maxSessions + kSpareConnections) {
+            try {
+                auto connection = std::make_shared<Connection>(*this, std::move(socket));
+                connections_.emplace(connection.get(), connection);
+                connection->Start();
+            } catch (const std::exception&) {
+                // The socket closes with the connection that could not be made.
+            }
+        }
+        Accept();
+    });
+}
+
+void HartIpServer::Engine::ReceiveDatagram() {
+    udp_.async_receive_from(asio::buffer(datagram_), sender_, [this](const asio::error_code& error, std::size_t size) {
+        if (stopping_) return;
+        if (error) return Later(receiveRetry_, &Engine::ReceiveDatagram);
+        try {
+            OnDatagram(std::span(datagram_).first(size));
+        } catch (const std::exception&) {
+        }
+        ReceiveDatagram();
+    });
+}
+
+void HartIpServer::Engine::OnDatagram(std::span<const std::uint8_t> bytes) {
+    std::optional<ip::Message> answer;
+    const auto known = udpPeers_.find(sender_);
+    try {
+        const auto message = ip::DecodeMessage(bytes);
+        Peer unknown;
+        Peer& peer = known != udpPeers_.end() ? known->second.peer : unknown;
+        answer = Answer(peer, message);
+        if (known == udpPeers_.end() && peer.inSession) {
+            udpPeers_.emplace(sender_, UdpPeer{peer, std::make_unique<asio::steady_timer>(io_)});
+        } else if (known != udpPeers_.end() && !peer.inSession) {
+            udpPeers_.erase(known);
+        }
+    } catch (const hart::WireError&) {
+        if (bytes.size() < ip::kHeaderSize) return;  // not even a header: whose it is cannot be told
+        answer = ErrorFor(ip::ReadHeader(bytes.first<ip::kHeaderSize>()));
+    }
+    if (const auto session = udpPeers_.find(sender_); session != udpPeers_.end()) {
+        ArmUdpTimer(sender_, session->second.peer.inactivity);
+    }
+    if (answer) {
+        asio::error_code ignored;  // a client gone is the client's loss
+        udp_.send_to(asio::buffer(ip::Encode(*answer)), sender_, 0, ignored);
+    }
+}
+
+void HartIpServer::Engine::ArmUdpTimer(const udp::endpoint& sender, std::chrono::milliseconds after) {
+    auto& timer = *udpPeers_.at(sender).timer;
+    timer.expires_after(after);
+    timer.async_wait([this, sender](const asio::error_code& error) {
+        if (error || stopping_) return;
+        const auto session = udpPeers_.find(sender);
+        if (session == udpPeers_.end()) return;
+        if (session->second.timer->expiry() > asio::steady_timer::clock_type::now()) return;
+        EndSession(session->second.peer);
+        udpPeers_.erase(session);
+    });
+}
+
+void HartIpServer::Engine::Shutdown() {
+    stopping_ = true;
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    udp_.close(ignored);
+    acceptRetry_.cancel();
+    receiveRetry_.cancel();
+    std::vector<std::shared_ptr<Connection>> open;
+    for (const auto& [raw, weak] : connections_) {
+        if (auto connection = weak.lock()) open.push_back(std::move(connection));
+    }
+    for (const auto& connection : open) connection->Close();
+    udpPeers_.clear();
+}
+
+HartIpServer::HartIpServer(FrameResponder responder, const HartIpServerOptions& options)
+    : engine_(std::make_unique<Engine>(std::move(responder), options)) {}
+
+HartIpServer::~HartIpServer() = default;
+
+std::uint16_t HartIpServer::port() const { return engine_->port(); }
+
+std::string HartIpServer::Name() const { return engine_->Name(); }
+
+void HartIpServer::Stop() { engine_->Stop(); }
+
+}  // namespace veltra::link

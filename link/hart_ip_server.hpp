@@ -1,0 +1,76 @@
+// A HART-IP server in front of a device's frame responder: TCP and UDP on one
+// port, a bounded number of sessions, each closed after its inactivity time.
+//
+//   link::HartIpServer server(responder, {.port = 0});   // port 0: a free one
+//   std::cout << server.port();                          // the port it got
+//   ...
+//   server.Stop();                                       // or let it go
+//
+// One thread of the server's own runs every connection; the responder is
+// called on it alone, one request at a time. Requests carry a frame to the
+// responder only within a session; everything a client sends is answered
+// where its header can be read and the stream is still in step, and a TCP
+// stream out of step (a wrong version, an impossible byte count) is answered
+// once and closed. Datagrams too short for a header are dropped.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hart/hart_ip.hpp"
+#include "link/channel.hpp"
+
+namespace veltra::link {
+
+// The status of a refusal or an error message this server sends.
+enum class ServerStatus : std::uint8_t {
+    InvalidMessage = 2,         // an unknown type or id, a body of the wrong shape, a request not understood
+    VersionNotSupported = 14,   // a header of another HART-IP version
+    SessionsExhausted = 15,     // every session is taken
+    SessionAlreadyOpen = 16,    // a second session initiate on one session
+    NoSession = 17,             // a PDU or keep alive without a session
+};
+
+struct HartIpServerOptions {
+    // A numeric IPv4 or IPv6 address of this machine.
+    std::string bindAddress = "127.0.0.1";
+    // 0: a free port, the same for TCP and UDP (see port()).
+    std::uint16_t port = hart::ip::kDefaultPort;
+    // Sessions at a time, over TCP and UDP together.
+    std::size_t maxSessions = 4;
+    // The longest inactivity close time granted; a client asking more gets
+    // this in the answer to its initiate.
+    std::chrono::milliseconds maxInactivity{std::chrono::minutes(10)};
+    // A TCP connection that has initiated no session by then is closed.
+    std::chrono::milliseconds initiateTimeout{std::chrono::seconds(10)};
+};
+
+class HartIpServer {
+public:
+    // Binds both sockets and starts serving. AddressError when the bind address
+    // is not a numeric address; LinkError when it cannot be bound (the port in
+    // use, an address of another machine).
+    HartIpServer(FrameResponder responder, const HartIpServerOptions& options);
+    // Stops.
+    ~HartIpServer();
+    HartIpServer(const HartIpServer&) = delete;
+    HartIpServer& operator=(const HartIpServer&) = delete;
+
+    // The port bound, for TCP and UDP.
+    std::uint16_t port() const;
+    // "hart-ip://127.0.0.1:5094".
+    std::string Name() const;
+
+    // Closes every connection and both sockets and waits for the server's
+    // thread; from any thread but the server's own, any number of times.
+    void Stop();
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace veltra::link

@@ -1,0 +1,134 @@
+#include "link/master.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "refhost/codec.hpp"
+
+namespace veltra::link {
+namespace {
+
+constexpr std::uint8_t kReadUniqueIdentifierWithTag = 11;
+
+// First status byte: bit 7 set carries communication error flags (the device
+// got a garbled request), not a response code.
+constexpr std::uint8_t kCommunicationError = 0x80;
+
+// Response codes that ask the master to come back later, and those that end
+// such a wait.
+constexpr std::uint8_t kBusy = 32;
+constexpr std::uint8_t kDelayedResponseInitiated = 33;
+constexpr std::uint8_t kDelayedResponseRunning = 34;
+
+bool AsksToWait(std::uint8_t responseCode) {
+    return responseCode == kBusy || responseCode == kDelayedResponseInitiated ||
+           responseCode == kDelayedResponseRunning;
+}
+
+// The tag of command 11: eight characters of packed ASCII.
+constexpr std::size_t kTagCharacters = 8;
+
+std::vector<std::uint8_t> PackedTag(std::string_view tag) {
+    if (tag.size() > kTagCharacters) {
+        throw std::invalid_argument("a tag has at most " + std::to_string(kTagCharacters) + " characters");
+    }
+    refhost::Layout layout;
+    layout.fields.push_back({.offset = 0,
+                             .width = kTagCharacters * 3 / 4,
+                             .encoding = refhost::Encoding::PackedAscii,
+                             .variable = "tag",
+                             .characters = kTagCharacters});
+    layout.size = layout.fields.front().width;
+    const auto value = host::Variant::Str(std::string(tag));
+    try {
+        return refhost::Encode(layout, [&](const std::string&) { return value; });
+    } catch (const refhost::FrameError& error) {
+        throw std::invalid_argument(error.message());
+    }
+}
+
+}  // namespace
+
+Master::Master(Channel& channel, MasterOptions options) : channel_(channel), options_(std::move(options)) {
+    if (!options_.sleep) options_.sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
+}
+
+void Master::Pause(std::chrono::milliseconds pause) { options_.sleep(pause); }
+
+// A reply that answers this request: same command, same device. A broadcast
+// command 11 is answered from the device's own long address by some devices.
+std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool anyLongReplyAddress) {
+    ++counts_.frames;
+    auto reply = channel_.Exchange(request, options_.timeout);
+    if (!reply || reply->kind != hart::FrameKind::Reply || reply->command != request.command ||
+        reply->data.size() < 2 || (reply->data[0] & kCommunicationError) != 0) {
+        return std::nullopt;
+    }
+    const auto& sent = request.address;
+    const auto& came = reply->address;
+    const bool sameDevice = anyLongReplyAddress ? came.IsLong()
+                                                : came.WithMaster(sent.master()) == sent && !came.burst();
+    if (!sameDevice) return std::nullopt;
+    return reply;
+}
+
+std::optional<hart::Frame> Master::SendUntilReadable(const hart::Frame& request, bool anyLongReplyAddress) {
+    for (int attempt = 0;; ++attempt) {
+        if (auto reply = Transact(request, anyLongReplyAddress)) return reply;
+        if (attempt >= options_.retries) return std::nullopt;
+        ++counts_.retries;
+    }
+}
+
+std::optional<Identity> Master::Identify(const hart::Frame& request) {
+    const bool broadcast = request.command == kReadUniqueIdentifierWithTag;
+    auto reply = SendUntilReadable(request, broadcast);
+    if (!reply || reply->ResponseCode() != 0) return std::nullopt;
+    Identity identity;
+    try {
+        identity.address = hart::UniqueAddress(reply->Payload(), options_.master);
+    } catch (const hart::WireError&) {
+        return std::nullopt;
+    }
+    const auto payload = reply->Payload();
+    // 254, manufacturer id, device type, ..., device id in the last three bytes.
+    identity.manufacturerId = payload[1];
+    identity.deviceType = payload[2];
+    identity.deviceId = identity.address.deviceId();
+    identity.reply = {reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
+    identity_ = identity;
+    return identity_;
+}
+
+std::optional<Identity> Master::IdentifyByPollingAddress(std::uint8_t pollingAddress) {
+    return Identify(hart::Command0Request(pollingAddress, options_.master));
+}
+
+std::optional<Identity> Master::IdentifyByTag(std::string_view tag) {
+    const auto broadcast = hart::Address::Unique(0, 0, 0, options_.master);
+    return Identify(hart::Frame::Request(broadcast, kReadUniqueIdentifierWithTag, PackedTag(tag)));
+}
+
+std::optional<refhost::DeviceReply> Master::Exchange(std::uint8_t command, std::span<const std::uint8_t> request) {
+    if (!identity_) throw std::logic_error("the master has identified no device");
+    const auto frame = hart::Frame::Request(identity_->address, command, {request.begin(), request.end()});
+    auto reply = SendUntilReadable(frame, false);
+    std::chrono::milliseconds waited{0};
+    while (reply && AsksToWait(reply->ResponseCode()) && waited + options_.busyPause <= options_.busyLimit) {
+        Pause(options_.busyPause);
+        waited += options_.busyPause;
+        ++counts_.busyResends;
+        reply = SendUntilReadable(frame, false);
+    }
+    if (!reply) return std::nullopt;
+    const auto payload = reply->Payload();
+    return refhost::DeviceReply{reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
+}
+
+refhost::DeviceLink Master::Link() {
+    return [this](std::uint8_t command, std::span<const std::uint8_t> request) { return Exchange(command, request); };
+}
+
+}  // namespace veltra::link

@@ -1,0 +1,91 @@
+// A HART master over one channel: it finds the device (command 0 at a polling
+// address, or command 11 with a tag at the broadcast address) and from then on
+// talks to the device's long address.
+//
+//   link::Master master(*channel, {});
+//   auto identity = master.IdentifyByPollingAddress(0);   // nothing: no device answered
+//   auto reply = master.Exchange(13, {});                 // nothing: no readable answer
+//   refhost::MethodRun run(host, model, {.device = master.Link()});
+//
+// A request that gets no answer, or one that cannot be its reply (another
+// command, another address, communication error flags), is sent again, up to
+// `retries` times. A device that answers busy (32) or that a delayed response
+// is initiated or running (33, 34) gets the same request again after a pause,
+// until it answers otherwise or the wait reaches `busyLimit`; the last answer
+// is then returned as it is. Delayed response dead (35) or conflict (36) ends
+// the wait at once. LinkError from the channel passes through.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "hart/frame.hpp"
+#include "link/channel.hpp"
+#include "refhost/device_link.hpp"
+
+namespace veltra::link {
+
+struct MasterOptions {
+    std::chrono::milliseconds timeout{1000};  // for each reply
+    int retries = 3;                          // re-sends after no or an unreadable answer
+    std::chrono::milliseconds busyPause{100};   // before asking a busy device again
+    std::chrono::milliseconds busyLimit{5000};  // the longest wait for a busy device, in pauses
+    hart::Master master = hart::Master::Primary;
+    // How a pause is spent; tests count instead of sleeping.
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+// What command 0 or 11 told of the device.
+struct Identity {
+    hart::Address address = hart::Address::Polling(0);  // its long address, as this master uses it
+    std::uint8_t manufacturerId = 0;   // the whole byte of the reply
+    std::uint8_t deviceType = 0;
+    std::uint32_t deviceId = 0;
+    refhost::DeviceReply reply;        // the identifying reply
+};
+
+struct MasterCounts {
+    std::uint64_t frames = 0;        // requests handed to the channel
+    std::uint64_t retries = 0;       // re-sends after no or an unreadable answer
+    std::uint64_t busyResends = 0;   // re-sends to a busy device or one with a delayed response
+};
+
+class Master {
+public:
+    // The channel must outlive the master.
+    Master(Channel& channel, MasterOptions options);
+
+    // Command 0 by short frame. Nothing when no device answered readably.
+    std::optional<Identity> IdentifyByPollingAddress(std::uint8_t pollingAddress);
+    // Command 11 at the broadcast address with the tag as packed ASCII (8
+    // characters, upper case, blanks after). std::invalid_argument for a tag
+    // longer than 8 characters or with a character packed ASCII lacks.
+    std::optional<Identity> IdentifyByTag(std::string_view tag);
+
+    // The device the last identification found.
+    const std::optional<Identity>& identity() const { return identity_; }
+
+    // One exchange with the identified device (std::logic_error before one).
+    std::optional<refhost::DeviceReply> Exchange(std::uint8_t command, std::span<const std::uint8_t> request);
+    // The same as a host's link; the master must outlive it.
+    refhost::DeviceLink Link();
+
+    const MasterCounts& counts() const { return counts_; }
+
+private:
+    std::optional<hart::Frame> Transact(const hart::Frame& request, bool anyLongReplyAddress);
+    std::optional<hart::Frame> SendUntilReadable(const hart::Frame& request, bool anyLongReplyAddress);
+    std::optional<Identity> Identify(const hart::Frame& request);
+    void Pause(std::chrono::milliseconds pause);
+
+    Channel& channel_;
+    MasterOptions options_;
+    std::optional<Identity> identity_;
+    MasterCounts counts_;
+};
+
+}  // namespace veltra::link

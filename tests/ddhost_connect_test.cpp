@@ -1,0 +1,412 @@
+// ddhost connect and run --device: as a process against sim:, and in this
+// process over a channel to a simulated device the test can change and watch.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "connect.hpp"
+#include "frame/entry.hpp"
+#include "link/channel.hpp"
+#include "link/hart_ip_client.hpp"
+#include "link/master.hpp"
+#include "method_runs.hpp"
+#include "refhost/upload.hpp"
+#include "session.hpp"
+#include "simulator/bus_device.hpp"
+#include "simulator/veltra50.hpp"
+
+extern char** environ;
+
+namespace veltra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- ddhost as a process --------------------------------------------------------------------
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs ddhost with the arguments (already quoted for the shell).
+Result Ddhost(const std::string& arguments) {
+    const auto stem = std::filesystem::temp_directory_path() / ("ddhost_connect_test_" + std::to_string(::getpid()));
+    const auto errFile = stem.string() + ".err";
+    const auto codeFile = stem.string() + ".code";
+    const std::string command = std::string("( '") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile +
+                                "'; echo $? >'" + codeFile + "' )";
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    ::pclose(pipe);
+    result.err = ReadFile(errFile);
+    const std::string code = ReadFile(codeFile);
+    if (!code.empty()) result.exitCode = std::stoi(code);
+    std::filesystem::remove(errFile);
+    std::filesystem::remove(codeFile);
+    return result;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(DdhostConnectProcessTest, DescribesTheDeviceAsUploadedForPeopleAndAsJson) {
+    const Result people = Ddhost("connect sim:");
+    EXPECT_EQ(people.exitCode, 0) << people.err;
+    EXPECT_EQ(people.err, "");  // stderr is no terminal: no progress bar
+    EXPECT_TRUE(people.out.starts_with("connected over sim: to manufacturer 0xE1, device type 0x3A, device id 0x01A2B3\n"))
+        << people.out.substr(0, 200);
+    EXPECT_TRUE(Contains(people.out, "upload: ")) << people.out.substr(0, 400);
+    EXPECT_TRUE(Contains(people.out, "Veltra / 50 / V1.06.0x"));
+    EXPECT_TRUE(people.out.ends_with(" items\n"));
+
+    const Result json = Ddhost("connect sim: --json");
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto document = nlohmann::json::parse(json.out);
+    const auto described = nlohmann::json::parse(Ddhost("describe --json").out);
+    EXPECT_EQ(document["info"], described["info"]);
+    EXPECT_EQ(document["items"].size(), described["items"].size());
+    const auto& upload = document["upload"];
+    // Seven universal reads and 153 parameters, one frame each on a quiet wire,
+    // after command 0 found the device.
+    EXPECT_EQ(upload["items"], 160);
+    EXPECT_EQ(upload["read"].get<int>() + upload["skipped"].get<int>(), 160);
+    EXPECT_EQ(upload["frames"], 1 + upload["read"].get<int>());
+    EXPECT_EQ(upload["retries"], 0);
+    EXPECT_EQ(upload["refused"], nlohmann::json::array());
+    EXPECT_EQ(upload["failed"], nlohmann::json::array());
+    EXPECT_EQ(upload["values"]["tag"], "FT-1042");
+    EXPECT_EQ(upload["values"]["HMIDAMPING"], 5);
+    EXPECT_EQ(document["writes"], nlohmann::json::array());
+}
+
+TEST(DdhostConnectProcessTest, RefusesWhatItCannotRunWithExitCode2AndNothingPrinted) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"connect 'http://x'", "address \"http://x\": an address begins with"},
+        {"connect 'hart-ip://h:99999'", "address \"hart-ip://h:99999\": the port"},
+        {"connect sim: --polling-address 16", "--polling-address"},
+        {"connect sim: --tag T --polling-address 1", "excludes"},
+        {"connect sim: --write nosuch=1", "--write: no variable named \"nosuch\""},
+        {"connect sim: --write TOTMODE1", "--write \"TOTMODE1\": expected NAME=X"},
+        {"connect sim: --write varSubIdx=1", "no command of the device writes \"varSubIdx\""},
+        {"connect sim: --write TOTMODE1=99", "--write \"TOTMODE1=99\": is no entry of the enumeration"},
+        {"connect sim: --write 'tag=\"MUCH-TOO-LONG\"'", "--write \"tag=\\\"MUCH-TOO-LONG\\\"\": tag holds 13 characters"},
+        {"run __ZEMO__pre_download --device 'sim:x'", "address \"sim:x\""},
+    };
+    for (const auto& [arguments, message] : refused) {
+        SCOPED_TRACE(arguments);
+        const Result result = Ddhost(arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(Contains(result.err, message)) << result.err;
+    }
+}
+
+TEST(DdhostConnectProcessTest, FailuresOfTheDeviceOrTheWireExitWith1) {
+    const Result nobody = Ddhost("connect sim: --polling-address 5 --retries 1");
+    EXPECT_EQ(nobody.exitCode, 1);
+    EXPECT_EQ(nobody.err, "ddhost: no device answered command 0 at polling address 5 over sim:\n");
+    EXPECT_EQ(nobody.out, "");
+
+    const Result tagged = Ddhost("connect sim: --tag FT-1042 --json");
+    EXPECT_EQ(tagged.exitCode, 0) << tagged.err;
+
+    const Result locked = Ddhost("connect sim: --write 'tag=\"FT-2000\"'");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_EQ(locked.err,
+              "ddhost: write tag=\"FT-2000\": the device refused it: response code 7, In write protect mode\n");
+    EXPECT_EQ(locked.out, "");
+
+    const Result german = Ddhost("--lang de connect sim: --write 'tag=\"FT-2000\"'");
+    EXPECT_TRUE(Contains(german.err, "response code 7, Schreibschutz aktiv")) << german.err;
+}
+
+TEST(DdhostConnectProcessTest, WritesAfterUnlockingAndReadsBack) {
+    const Result result = Ddhost("connect sim: --json --write HMIACCESSCODE=" +
+                                 std::to_string(VELTRA_SERVICE_ACCESS_CODE) + " --write 'tag=\"ft-2000\"'");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto writes = nlohmann::json::parse(result.out)["writes"];
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0]["command"], 175);
+    EXPECT_EQ(writes[0]["readBack"], VELTRA_SERVICE_ACCESS_CODE);
+    EXPECT_EQ(writes[1]["command"], 18);
+    EXPECT_EQ(writes[1]["responseCode"], 0);
+    // Packed ASCII carries upper case only: the device holds what it was sent.
+    EXPECT_EQ(writes[1]["readBack"], "FT-2000");
+}
+
+TEST(DdhostConnectProcessTest, RunsAMethodAgainstTheIdentifiedDevice) {
+    const Result result = Ddhost("run __ZEMO__pre_download --device sim: --json");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto commands = nlohmann::json::parse(result.out)["commands"];
+    ASSERT_EQ(commands.size(), 3u);
+    // The state of access and the private code read, then the private code (50) sent as the access code.
+    EXPECT_EQ(commands[0]["reply"], "0000067001fb00");
+    EXPECT_EQ(commands[1]["reply"], "0000066f01fb42480000");
+    EXPECT_EQ(commands[2]["number"], 175);
+    EXPECT_EQ(commands[2]["responseCode"], 0);
+}
+
+// ---- in this process, over a channel to a device the test holds ------------------------------
+
+class ConnectTest : public ::testing::Test {
+protected:
+    // Counts the frames of each command that reach the device.
+    class CountingChannel final : public link::Channel {
+    public:
+        explicit CountingChannel(simulator::BusDevice& bus) : bus_(bus) {}
+        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
+            ++sent[request.command];
+            return bus_.Answer(request);
+        }
+        std::string Name() const override { return "test-wire"; }
+        std::map<int, int> sent;
+
+    private:
+        simulator::BusDevice& bus_;
+    };
+
+    int Run(const std::vector<std::string>& writes, bool asJson = false) {
+        out.str("");
+        err.str("");
+        ddhost::ConnectCall call{.asJson = asJson, .writes = writes};
+        return ddhost::Connect(call, channel, "en", out, err);
+    }
+
+    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
+    simulator::Veltra50 device{*model};
+    simulator::BusDevice bus{device};
+    CountingChannel channel{bus};
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ConnectTest, RefusesADeviceThatIsNoVeltra50AndNamesWhatItFound) {
+    device.SetValue("manufacturer_id", host::Variant::I2(38));
+    device.SetValue("device_type", host::Variant::I2(0x51));
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_EQ(err.str(),
+              "ddhost: the device over test-wire is not a Veltra 50 (manufacturer 0xE1, device type 0x3A): "
+              "it is device type 0x51 of Rosemount (0x26)\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(channel.sent, (std::map<int, int>{{0, 1}}));  // nothing after command 0
+}
+
+TEST_F(ConnectTest, AWriteThatFailsValidationSendsNothing) {
+    // The first write is fine; the second's value is no entry: neither goes out.
+    const std::vector<std::vector<std::string>> invalid = {
+        {"HMIACCESSCODE=50", "TOTMODE1=99"},
+        {"HMIACCESSCODE=50", "HMIACCESSCODE=100000"},
+        {"tag=12"},
+        {"CURROUTPSPAN=\"wide\""},
+        {"TOTMODE1=1.5"},
+        {"tag=\"a~b\""},
+        {"date=\"31.02.2024\""},
+    };
+    for (const auto& writes : invalid) {
+        SCOPED_TRACE(writes.back());
+        channel.sent.clear();
+        EXPECT_THROW(Run(writes), ddhost::Refusal);
+        EXPECT_FALSE(channel.sent.contains(175));
+        EXPECT_FALSE(channel.sent.contains(18));
+    }
+}
+
+TEST_F(ConnectTest, AWriteGoesOutWithItsCommandAndIsReadBack) {
+    ASSERT_EQ(Run({"HMIACCESSCODE=" + std::to_string(VELTRA_SERVICE_ACCESS_CODE), "CURROUTPTIMECONST=2.5"}, true), 0)
+        << err.str();
+    EXPECT_EQ(device.Value("HMISTATELOCKING").toDouble(), 2.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(device.Value("CURROUTPTIMECONST").toDouble()), 2.5f);
+    const auto writes = nlohmann::json::parse(out.str())["writes"];
+    EXPECT_EQ(writes[1]["readBack"], 2.5);
+    // Two writes, each read back by command 174 after the upload's reads.
+    EXPECT_EQ(channel.sent[175], 2);
+}
+
+TEST_F(ConnectTest, TheDownloadBracketLeavesTheDeviceAsItWas) {
+    const auto before = device.Value("HMISTATELOCKING");
+    std::ostringstream transcript;
+    for (const char* method : {"__ZEMO__pre_download", "__ZEMO__post_download"}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(ddhost::RunMethod({.method = method}, ddhost::RunOutput::Json, "en", &channel, transcript), 0);
+        if (std::string(method) == "__ZEMO__pre_download") {
+            EXPECT_EQ(device.Value("HMISTATELOCKING").toDouble(), 1.0);  // opened with the private code
+        }
+    }
+    EXPECT_EQ(device.Value("HMISTATELOCKING"), before);
+}
+
+// ---- over HART-IP, against ddhost serve ----------------------------------------------------
+
+// `ddhost serve --hart-ip 0` as a process, its port read from its first line;
+// ended with SIGTERM when the test is done with it.
+class Server {
+public:
+    explicit Server(const std::vector<std::string>& more = {}) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string program = VELTRA_DDHOST;
+        std::vector<std::string> arguments = {program, "serve", "--hart-ip", "0"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        // A sanitizer build starts slowly.
+        std::string line;
+        char c = 0;
+        pollfd entry{.fd = out[0], .events = POLLIN, .revents = 0};
+        while (::poll(&entry, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(out[0]);
+        std::smatch match;
+        if (std::regex_search(line, match, std::regex(R"(hart-ip://127\.0\.0\.1:(\d+) )"))) {
+            port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
+        }
+    }
+    ~Server() { Stop(); }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string Address(const char* scheme) const { return std::string(scheme) + "127.0.0.1:" + std::to_string(port_); }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::uint16_t port_ = 0;
+};
+
+TEST(DdhostConnectHartIpTest, UploadsOverTcpAndUdp) {
+    Server server({"--set", "tag=\"FT-7\""});
+    ASSERT_NE(server.port(), 0);
+    for (const char* scheme : {"hart-ip://", "udp://"}) {
+        SCOPED_TRACE(scheme);
+        const Result result = Ddhost("connect " + server.Address(scheme) + " --tag FT-7 --json");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto upload = nlohmann::json::parse(result.out)["upload"];
+        EXPECT_EQ(upload["items"], 160);
+        EXPECT_EQ(upload["read"].get<int>() + upload["skipped"].get<int>(), 160);
+        EXPECT_EQ(upload["failed"], nlohmann::json::array());
+        EXPECT_EQ(upload["refused"], nlohmann::json::array());
+    }
+}
+
+// The server's device lives on between connections: what one session writes, the next reads.
+TEST(DdhostConnectHartIpTest, WritesStayOnTheDeviceAndTheDownloadBracketLeavesItAsItWas) {
+    Server server;
+    ASSERT_NE(server.port(), 0);
+    const std::string address = server.Address("hart-ip://");
+    const Result locked = Ddhost("connect " + address + " --write 'tag=\"FT-2000\"'");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(Contains(locked.err, "response code 7, In write protect mode")) << locked.err;
+
+    const Result written = Ddhost("connect " + address + " --write HMIACCESSCODE=" +
+                                  std::to_string(VELTRA_SERVICE_ACCESS_CODE) + " --write 'tag=\"FT-2000\"'");
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    // The access code stays entered: lock the device again with another code.
+    ASSERT_EQ(Ddhost("connect " + address + " --write HMIACCESSCODE=0").exitCode, 0);
+
+    for (const char* method : {"__ZEMO__pre_download", "__ZEMO__post_download"}) {
+        const Result run = Ddhost(std::string("run ") + method + " --device " + address + " --json");
+        EXPECT_EQ(run.exitCode, 0) << method << ": " << run.err;
+    }
+    const auto values = nlohmann::json::parse(Ddhost("connect " + address + " --json").out)["upload"]["values"];
+    EXPECT_EQ(values["tag"], "FT-2000");
+    EXPECT_EQ(values["HMISTATELOCKING"], 0);
+}
+
+// A forwarding channel that ends the server after a number of frames.
+class KillingChannel final : public link::Channel {
+public:
+    KillingChannel(link::Channel& inner, Server& server, int after) : inner_(inner), server_(server), after_(after) {}
+    std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds timeout) override {
+        if (++frames_ > after_) server_.Stop();
+        return inner_.Exchange(request, timeout);
+    }
+    std::string Name() const override { return inner_.Name(); }
+
+private:
+    link::Channel& inner_;
+    Server& server_;
+    int after_;
+    int frames_ = 0;
+};
+
+TEST(DdhostConnectHartIpTest, AServerThatDiesMidUploadLeavesWhatWasReadAndARerunCompletes) {
+    ddhost::Session session({});
+    refhost::Upload upload(session.host(), session.model());
+    {
+        Server server({"--set", "HMIDAMPING=7"});
+        ASSERT_NE(server.port(), 0);
+        auto tcp = link::OpenHartIp({.host = "127.0.0.1", .port = server.port()}, {});
+        KillingChannel dying(*tcp, server, 60);
+        link::Master master(dying, {.timeout = 2000ms});
+        ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+        EXPECT_THROW(upload.Run(master.Link()), link::LinkError);
+    }
+    EXPECT_GE(upload.items().size(), 40u);
+    EXPECT_LT(upload.items().size(), upload.planned());
+    // HMIDAMPING (parameter 1638) comes early: read before the server went.
+    EXPECT_EQ(session.host().Value("HMIDAMPING").toDouble(), 7.0);
+
+    Server again({"--set", "HMIDAMPING=8"});
+    auto tcp = link::OpenHartIp({.host = "127.0.0.1", .port = again.port()}, {});
+    link::Master master(*tcp, {});
+    ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+    upload.Run(master.Link());
+    EXPECT_EQ(upload.items().size(), upload.planned());
+    EXPECT_EQ(session.host().Value("HMIDAMPING").toDouble(), 8.0);
+
+    // ddhost says what broke and after how much.
+    Server third;
+    auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = third.port()}, {});
+    KillingChannel dying(*channel, third, 30);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ddhost::Connect({}, dying, "en", out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(std::regex_match(err.str(), std::regex(R"(ddhost: hart-ip://127\.0\.0\.1:\d+: .+ \(after \d+ of 160 items\)\n)")))
+        << err.str();
+}
+
+}  // namespace
+}  // namespace veltra

@@ -1,0 +1,488 @@
+// HART-IP over loopback: the client channel against the server in front of the
+// simulated Veltra 50, raw bytes against the server where a client would never
+// send them, the client against a scripted server where a server would never
+// answer so, and `ddhost serve` as a process.
+//
+// Message bytes are written out by hand: version 1, message type, message id,
+// status, sequence number (2 bytes), byte count of the whole message (2 bytes).
+// At the built-in profile the device's long address is A1 3A 01 A2 B3 and its
+// tag "FT-1042" (packed: 19 4B 71 C3 4C A0).
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/entry.hpp"
+#include "hart/frame.hpp"
+#include "hart/hart_ip.hpp"
+#include "link/hart_ip_client.hpp"
+#include "link/hart_ip_server.hpp"
+#include "simulator/bus_device.hpp"
+#include "simulator/veltra50.hpp"
+#include "support/hex_bytes.hpp"
+
+extern char** environ;
+
+namespace veltra {
+namespace {
+
+using namespace std::chrono_literals;
+using link::IpTransport;
+using test_support::Hex;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr auto kExchangeTimeout = 1000ms;
+// How long a test waits for something that must not come.
+constexpr auto kSilence = 50ms;
+
+// A socket of the test's own, for bytes the client channel would never send
+// and for a server that answers as the real one would not.
+class RawSocket {
+public:
+    explicit RawSocket(int fd) : fd_(fd) {}
+    RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    RawSocket& operator=(RawSocket&&) = delete;
+    ~RawSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    static RawSocket Connected(int type, std::uint16_t port) {
+        RawSocket socket(::socket(AF_INET, type, 0));
+        const auto address = Loopback(port);
+        if (::connect(socket.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            throw std::runtime_error("connect failed");
+        }
+        return socket;
+    }
+
+    // A TCP socket listening on a free loopback port.
+    static RawSocket Listening() {
+        RawSocket socket(::socket(AF_INET, SOCK_STREAM, 0));
+        const auto address = Loopback(0);
+        if (::bind(socket.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket.fd_, 1) != 0) {
+            throw std::runtime_error("listen failed");
+        }
+        return socket;
+    }
+
+    std::uint16_t Port() const {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        return ntohs(address.sin_port);
+    }
+
+    std::optional<RawSocket> Accept(std::chrono::milliseconds wait) {
+        if (!Readable(wait)) return std::nullopt;
+        return RawSocket(::accept(fd_, nullptr, nullptr));
+    }
+
+    // False when the peer would not take them all.
+    bool Send(const Bytes& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // One message: over TCP its header, then as many bytes as it counts; over
+    // UDP one datagram. Fewer bytes when the peer closes or |wait| passes.
+    Bytes ReceiveMessage(std::chrono::milliseconds wait = kExchangeTimeout) {
+        if (Type() == SOCK_DGRAM) return Receive(hart::ip::kMaxMessageSize + 1, wait);
+        auto bytes = Receive(hart::ip::kHeaderSize, wait);
+        if (bytes.size() < hart::ip::kHeaderSize) return bytes;
+        const std::size_t count = bytes[6] << 8 | bytes[7];
+        if (count > hart::ip::kHeaderSize) {
+            const auto body = Receive(count - hart::ip::kHeaderSize, wait);
+            bytes.insert(bytes.end(), body.begin(), body.end());
+        }
+        return bytes;
+    }
+
+    // TCP: up to |count| bytes, fewer when the peer closes or |wait| passes.
+    // UDP: one datagram, or nothing.
+    Bytes Receive(std::size_t count, std::chrono::milliseconds wait = kExchangeTimeout) {
+        Bytes bytes;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (bytes.size() < count) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !Readable(left)) break;
+            Bytes chunk(count - bytes.size());
+            const auto got = ::recv(fd_, chunk.data(), chunk.size(), 0);
+            if (got <= 0) {
+                closed_ = true;
+                break;
+            }
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+            if (Type() == SOCK_DGRAM) break;
+        }
+        return bytes;
+    }
+
+    // The peer closed (or reset) the connection within |wait|.
+    bool PeerClosed(std::chrono::milliseconds wait = kExchangeTimeout) {
+        Receive(1, wait);
+        return closed_;
+    }
+
+private:
+    static sockaddr_in Loopback(std::uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    bool Readable(std::chrono::milliseconds wait) const {
+        pollfd entry{.fd = fd_, .events = POLLIN, .revents = 0};
+        return ::poll(&entry, 1, static_cast<int>(wait.count())) == 1;
+    }
+
+    int Type() const {
+        int type = 0;
+        socklen_t size = sizeof type;
+        ::getsockopt(fd_, SOL_SOCKET, SO_TYPE, &type, &size);
+        return type;
+    }
+
+    int fd_;
+    bool closed_ = false;
+};
+
+IpTransport Other(IpTransport transport) {
+    return transport == IpTransport::Tcp ? IpTransport::Udp : IpTransport::Tcp;
+}
+
+int SocketType(IpTransport transport) { return transport == IpTransport::Tcp ? SOCK_STREAM : SOCK_DGRAM; }
+
+std::string TransportName(const ::testing::TestParamInfo<IpTransport>& info) {
+    return info.param == IpTransport::Tcp ? "Tcp" : "Udp";
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
+    simulator::Veltra50 device{*model};
+    simulator::BusDevice bus{device};
+    std::optional<link::HartIpServer> server;
+
+    void Serve(link::HartIpServerOptions options = {}) {
+        options.port = 0;
+        server.emplace([this](const hart::Frame& request) { return bus.Answer(request); }, options);
+    }
+
+    std::unique_ptr<link::Channel> Open(IpTransport transport, link::HartIpOptions options = {}) {
+        options.connectTimeout = 500ms;
+        return link::OpenHartIp({.host = "127.0.0.1", .port = server->port(), .transport = transport}, options);
+    }
+};
+
+class TransportTest : public LinkTest, public ::testing::WithParamInterface<IpTransport> {};
+
+INSTANTIATE_TEST_SUITE_P(Both, TransportTest, ::testing::Values(IpTransport::Tcp, IpTransport::Udp), TransportName);
+
+TEST_P(TransportTest, ReadsIdentityAndTagThroughTheServer) {
+    Serve();
+    EXPECT_EQ(server->Name(), "hart-ip://127.0.0.1:" + std::to_string(server->port()));
+    auto channel = Open(GetParam());
+
+    const auto identity = channel->Exchange(hart::Command0Request(0), kExchangeTimeout);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->ResponseCode(), 0);
+    const auto longAddress = hart::UniqueAddress(identity->Payload());
+    EXPECT_EQ(longAddress, hart::Address::Unique(0xE1, 0x3A, 0x01A2B3));
+
+    // Command 13: tag, descriptor, date; the tag packed first.
+    const auto tag = channel->Exchange(hart::Frame::Request(longAddress, 13), kExchangeTimeout);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->command, 13);
+    ASSERT_GE(tag->Payload().size(), 6U);
+    EXPECT_EQ(Bytes(tag->Payload().begin(), tag->Payload().begin() + 6), Hex("19 4b 71 c3 4c a0"));
+
+    // A request to another device: the server stays silent as the device does.
+    EXPECT_FALSE(channel->Exchange(hart::Command0Request(7), 100ms));
+}
+
+TEST_P(TransportTest, ResponsesCarryTheSequenceNumberOfTheirRequest) {
+    Serve();
+    auto raw = RawSocket::Connected(SocketType(GetParam()), server->port());
+    // Session initiate, number 0x0107, primary master, 60000 ms (EA 60); the
+    // server answers with the same terms.
+    raw.Send(Hex("01 00 00 00 01 07 00 0d 01 00 00 ea 60"));
+    EXPECT_EQ(raw.ReceiveMessage(), Hex("01 01 00 00 01 07 00 0d 01 00 00 ea 60"));
+    // Keep alive, number 0xbeef.
+    raw.Send(Hex("01 00 02 00 be ef 00 08"));
+    EXPECT_EQ(raw.ReceiveMessage(), Hex("01 01 02 00 be ef 00 08"));
+    // Command 0 to polling address 0 (02 80 00 00 82), number 0xfffe.
+    raw.Send(Hex("01 00 03 00 ff fe 00 0d 02 80 00 00 82"));
+    const auto response = raw.ReceiveMessage();
+    ASSERT_GE(response.size(), 8U);
+    EXPECT_EQ(Bytes(response.begin(), response.begin() + 6), Hex("01 01 03 00 ff fe"));
+    EXPECT_EQ(response[8], 0x06);  // a short-frame reply
+}
+
+TEST_P(TransportTest, RefusesASessionBeyondTheBound) {
+    Serve({.maxSessions = 1});
+    auto first = Open(GetParam());
+    // Either transport: the bound is over both together.
+    for (const auto other : {IpTransport::Tcp, IpTransport::Udp}) {
+        try {
+            Open(other);
+            ADD_FAILURE() << "a second session was granted";
+        } catch (const link::LinkError& error) {
+            EXPECT_NE(std::string(error.what()).find("refused the session (status 15)"), std::string::npos)
+                << error.what();
+        }
+    }
+    // The first closes its session on the way out; the place is free again.
+    first.reset();
+    auto next = Open(Other(GetParam()));
+    EXPECT_TRUE(next->Exchange(hart::Command0Request(0), kExchangeTimeout));
+}
+
+TEST_P(TransportTest, ClosesAnIdleSessionAndFreesItsPlace) {
+    Serve({.maxSessions = 1});
+    auto idle = Open(GetParam(), {.inactivityCloseTimeMs = 40});
+    ASSERT_TRUE(idle->Exchange(hart::Command0Request(0), kExchangeTimeout));
+    std::this_thread::sleep_for(150ms);
+    // The place is free: another client gets it.
+    auto next = Open(GetParam());
+    EXPECT_TRUE(next->Exchange(hart::Command0Request(0), kExchangeTimeout));
+    // The idle client learns that its session is gone (before its next frame).
+    EXPECT_THROW(idle->Exchange(hart::Command0Request(0), kExchangeTimeout), link::LinkError);
+}
+
+TEST_P(TransportTest, ClientFailsWhenTheServerStopsMidSession) {
+    Serve();
+    auto channel = Open(GetParam());
+    ASSERT_TRUE(channel->Exchange(hart::Command0Request(0), kExchangeTimeout));
+    server->Stop();
+    EXPECT_THROW(channel->Exchange(hart::Command0Request(0), kExchangeTimeout), link::LinkError);
+    // And again, without waiting: the channel stays closed.
+    EXPECT_THROW(channel->Exchange(hart::Command0Request(0), kExchangeTimeout), link::LinkError);
+}
+
+TEST_P(TransportTest, ClientFailsWhenNothingListens) {
+    Serve();
+    const auto port = server->port();
+    server.reset();
+    try {
+        link::OpenHartIp({.host = "127.0.0.1", .port = port, .transport = GetParam()}, {.connectTimeout = 500ms});
+        ADD_FAILURE() << "a session with nobody";
+    } catch (const link::LinkError& error) {
+        const std::string scheme = GetParam() == IpTransport::Tcp ? "hart-ip://" : "udp://";
+        EXPECT_NE(std::string(error.what()).find(scheme + "127.0.0.1:" + std::to_string(port)), std::string::npos)
+            << error.what();
+    }
+}
+
+// A malformed header over TCP: answered with an error message (type 3, the id
+// and number echoed, status 2 for a message not understood, 14 for another
+// version), and the connection kept while the stream is still in step.
+struct MalformedCase {
+    const char* what;
+    const char* sent;
+    const char* answer;
+    bool closed;
+};
+
+class MalformedTcpTest : public LinkTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, MalformedTcpTest,
+    ::testing::Values(
+        MalformedCase{"UnknownMessageId", "01 00 09 00 01 02 00 08", "01 03 09 02 01 02 00 08", false},
+        MalformedCase{"SessionInitiateWithoutTerms", "01 00 00 00 00 03 00 08", "01 03 00 02 00 03 00 08", false},
+        // Without a session: refused (status 17) as a response, in step.
+        MalformedCase{"PduBeforeSessionInitiate", "01 00 03 00 00 01 00 0d 02 80 00 00 82", "01 01 03 11 00 01 00 08",
+                      false},
+        MalformedCase{"AnotherVersion", "02 00 02 00 00 05 00 08", "01 03 02 0e 00 05 00 08", true},
+        MalformedCase{"HugeByteCount", "01 00 03 00 00 06 ff ff", "01 03 03 02 00 06 00 08", true},
+        MalformedCase{"ByteCountBelowTheHeader", "01 00 02 00 00 07 00 04", "01 03 02 02 00 07 00 08", true}),
+    [](const ::testing::TestParamInfo<MalformedCase>& testCase) { return std::string(testCase.param.what); });
+
+TEST_P(MalformedTcpTest, AnswersAndKeepsTheConnectionOnlyWhileInStep) {
+    Serve();
+    auto raw = RawSocket::Connected(SOCK_STREAM, server->port());
+    raw.Send(Hex(GetParam().sent));
+    EXPECT_EQ(raw.ReceiveMessage(), Hex(GetParam().answer));
+    if (GetParam().closed) {
+        EXPECT_TRUE(raw.PeerClosed());
+        return;
+    }
+    // Still in step: a session initiate that follows is granted.
+    raw.Send(Hex("01 00 00 00 00 09 00 0d 01 00 00 03 e8"));
+    EXPECT_EQ(raw.ReceiveMessage(), Hex("01 01 00 00 00 09 00 0d 01 00 00 03 e8"));
+}
+
+TEST_F(LinkTest, GarbageDoesNotHurtTheServer) {
+    Serve({.maxSessions = 1});
+    {
+        // A megabyte of noise over TCP: the first eight bytes are no header.
+        auto raw = RawSocket::Connected(SOCK_STREAM, server->port());
+        Bytes noise(1 << 20);
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 131 + 7);
+        raw.Send(noise);  // the server may close before it has taken them all
+        EXPECT_TRUE(raw.PeerClosed());
+    }
+    {
+        auto raw = RawSocket::Connected(SOCK_DGRAM, server->port());
+        // Too short for a header, and a datagram longer than any message:
+        // dropped or answered, never taken as a request.
+        raw.Send(Hex("01 00 02"));
+        EXPECT_TRUE(raw.Receive(64, kSilence).empty());
+        raw.Send(Bytes(4000, 0x01));  // its header says "response": not answered
+        EXPECT_TRUE(raw.Receive(64, kSilence).empty());
+        // A header that reads but does not decode (keep alive with a body) is
+        // answered with an error.
+        raw.Send(Hex("01 00 02 00 00 04 00 09 00"));
+        EXPECT_EQ(raw.ReceiveMessage(), Hex("01 03 02 02 00 04 00 08"));
+        // Without a session nothing reaches the device.
+        raw.Send(Hex("01 00 03 00 00 05 00 0d 02 80 00 00 82"));
+        EXPECT_EQ(raw.ReceiveMessage(), Hex("01 01 03 11 00 05 00 08"));
+    }
+    // The next client is served, over either transport.
+    for (const auto transport : {IpTransport::Tcp, IpTransport::Udp}) {
+        auto channel = Open(transport);
+        EXPECT_TRUE(channel->Exchange(hart::Command0Request(0), kExchangeTimeout));
+    }
+}
+
+// A server that answers as the real one would not: responses numbered for
+// another request, refusals, frames that do not decode.
+TEST(HartIpClientTest, PassesOverOtherResponsesAndGivesNothingForFailedOnes) {
+    auto listener = RawSocket::Listening();
+    const auto port = listener.Port();
+    const auto command0 = hart::Command0Request(0);
+    const auto Reply = [](std::uint8_t responseCode) {
+        return hart::Encode(hart::Frame::Reply(hart::Address::Polling(0), 0, responseCode, 0), 0);
+    };
+    const auto Response = [](const std::string& head, const Bytes& body) {
+        auto bytes = Hex(head);
+        bytes.push_back(0);
+        bytes.push_back(static_cast<std::uint8_t>(8 + body.size()));
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+
+    std::vector<Bytes> heard;
+    std::thread script([&] {
+        auto peer = listener.Accept(kExchangeTimeout);
+        if (!peer) return;
+        heard.push_back(peer->ReceiveMessage());
+        // Granted: a 1 s inactivity time (00 00 03 e8).
+        peer->Send(Hex("01 01 00 00 00 00 00 0d 01 00 00 03 e8"));
+        // Request 1: first the response to some other request (number 9),
+        // with response code 5, then its own.
+        heard.push_back(peer->ReceiveMessage());
+        peer->Send(Response("01 01 03 00 00 09", Reply(5)));
+        peer->Send(Response("01 01 03 00 00 01", Reply(0)));
+        // Request 2: refused with a status other than success.
+        heard.push_back(peer->ReceiveMessage());
+        peer->Send(Response("01 01 03 08 00 02", Reply(0)));
+        // Request 3: a reply frame with a wrong check byte.
+        heard.push_back(peer->ReceiveMessage());
+        auto broken = Reply(0);
+        broken.back() ^= 0xFF;
+        peer->Send(Response("01 01 03 00 00 03", broken));
+        // The channel's session close, answered.
+        heard.push_back(peer->ReceiveMessage());
+        peer->Send(Hex("01 01 01 00 00 04 00 08"));
+    });
+
+    {
+        auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = port}, {.connectTimeout = 500ms});
+        const auto first = channel->Exchange(command0, kExchangeTimeout);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->ResponseCode(), 0);
+        EXPECT_FALSE(channel->Exchange(command0, kExchangeTimeout));
+        EXPECT_FALSE(channel->Exchange(command0, kExchangeTimeout));
+    }
+    script.join();
+    const std::vector<Bytes> expected = {
+        Hex("01 00 00 00 00 00 00 0d 01 00 00 ea 60"),  // initiate, number 0: primary master, 60000 ms
+        Hex("01 00 03 00 00 01 00 0d 02 80 00 00 82"),
+        Hex("01 00 03 00 00 02 00 0d 02 80 00 00 82"),
+        Hex("01 00 03 00 00 03 00 0d 02 80 00 00 82"),
+        Hex("01 00 01 00 00 04 00 08"),  // session close
+    };
+    EXPECT_EQ(heard, expected);
+}
+
+TEST(HartIpClientTest, RefusedWhenTheServerNeverAnswersTheInitiate) {
+    auto listener = RawSocket::Listening();
+    std::thread script([&] {
+        auto peer = listener.Accept(kExchangeTimeout);
+        if (peer) peer->ReceiveMessage();
+        if (peer) peer->PeerClosed();
+    });
+    try {
+        link::OpenHartIp({.host = "127.0.0.1", .port = listener.Port()}, {.connectTimeout = 100ms});
+        ADD_FAILURE() << "a session nobody granted";
+    } catch (const link::LinkError& error) {
+        EXPECT_NE(std::string(error.what()).find("no answer to the session initiate"), std::string::npos)
+            << error.what();
+    }
+    script.join();
+}
+
+// ddhost serve as a process: it names its port, serves, and ends cleanly on
+// SIGTERM.
+TEST(DdhostServeTest, ServesUntilSigterm) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = VELTRA_DDHOST;
+    std::vector<std::string> arguments = {program, "serve", "--hart-ip", "0"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // The first line, within a generous bound (a sanitizer build starts slowly).
+    std::string line;
+    char c = 0;
+    pollfd entry{.fd = out[0], .events = POLLIN, .revents = 0};
+    while (::poll(&entry, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    std::smatch match;
+    const std::regex expected(R"(serving the simulated Veltra 50 on hart-ip://127\.0\.0\.1:(\d+) \(TCP and UDP\))");
+    const bool named = std::regex_match(line, match, expected);
+    EXPECT_TRUE(named) << line;
+    if (named) {
+        const auto port = static_cast<std::uint16_t>(std::stoi(match[1]));
+        auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = port}, {.connectTimeout = 2000ms});
+        const auto reply = channel->Exchange(hart::Command0Request(0), 5000ms);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(hart::UniqueAddress(reply->Payload()), hart::Address::Unique(0xE1, 0x3A, 0x01A2B3));
+    }
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace veltra

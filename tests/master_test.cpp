@@ -1,0 +1,259 @@
+// The master over a scripted channel: what it sends, how often, and what it
+// makes of silence, garbage, a busy device and a delayed response.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "frame/entry.hpp"
+#include "hart/frame.hpp"
+#include "link/channel.hpp"
+#include "link/master.hpp"
+#include "simulator/bus_device.hpp"
+#include "simulator/veltra50.hpp"
+#include "support/hex_bytes.hpp"
+
+namespace veltra {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Hex;
+
+// The device's long address at the built-in profile, as the master uses it.
+const hart::Address kDevice = hart::Address::Unique(0xE1, 0x3A, 0x01A2B3);
+
+// Answers each request with the next scripted step; silence once the script is out.
+class ScriptedChannel final : public link::Channel {
+public:
+    using Step = std::function<std::optional<hart::Frame>(const hart::Frame& request)>;
+
+    std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds timeout) override {
+        requests.push_back(request);
+        timeouts.push_back(timeout);
+        if (script.empty()) return std::nullopt;
+        auto step = std::move(script.front());
+        script.pop_front();
+        return step(request);
+    }
+    std::string Name() const override { return "scripted"; }
+
+    std::deque<Step> script;
+    std::vector<hart::Frame> requests;
+    std::vector<std::chrono::milliseconds> timeouts;
+};
+
+ScriptedChannel::Step Silence() {
+    return [](const hart::Frame&) { return std::nullopt; };
+}
+// The reply a device gives to the request, with this response code and data.
+ScriptedChannel::Step Answer(std::uint8_t responseCode, std::vector<std::uint8_t> payload = {}) {
+    return [=](const hart::Frame& request) {
+        return std::optional(hart::Frame::Reply(request.address, request.command, responseCode, 0x00, payload));
+    };
+}
+ScriptedChannel::Step Frame(hart::Frame frame) {
+    return [=](const hart::Frame&) { return std::optional(frame); };
+}
+
+class MasterTest : public ::testing::Test {
+protected:
+    MasterTest() {
+        options.timeout = 250ms;
+        options.busyPause = 100ms;
+        options.busyLimit = 300ms;
+        options.sleep = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); };
+    }
+
+    // A master that already knows the device: command 0 answered from the script.
+    link::Master Identified() {
+        link::Master master(channel, options);
+        channel.script.clear();
+        // 254, manufacturer 0xE1, device type 0x3A, preambles, revisions, flags, device id 01 A2 B3.
+        channel.script.push_back(Answer(0, Hex("fe e1 3a 05 05 01 01 08 00 01 a2 b3")));
+        EXPECT_TRUE(master.IdentifyByPollingAddress(0));
+        channel.requests.clear();
+        channel.script.clear();
+        return master;
+    }
+
+    ScriptedChannel channel;
+    link::MasterOptions options;
+    std::vector<std::chrono::milliseconds> pauses;
+};
+
+TEST_F(MasterTest, IdentifiesByPollingAddressThenTalksToTheLongAddress) {
+    link::Master master(channel, options);
+    channel.script.push_back(Answer(0, Hex("fe e1 3a 05 05 01 01 08 00 01 a2 b3")));
+    const auto identity = master.IdentifyByPollingAddress(3);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(channel.requests.at(0), hart::Command0Request(3));
+    EXPECT_EQ(identity->address, kDevice);
+    EXPECT_EQ(identity->manufacturerId, 0xE1);  // the whole byte, not the address's six bits
+    EXPECT_EQ(identity->deviceType, 0x3A);
+    EXPECT_EQ(identity->deviceId, 0x01A2B3u);
+
+    channel.script.push_back(Answer(0, Hex("41 42")));
+    const auto reply = master.Exchange(12, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(channel.requests.at(1), hart::Frame::Request(kDevice, 12));
+    EXPECT_EQ(reply->data, Hex("41 42"));
+    EXPECT_EQ(channel.timeouts.at(1), 250ms);
+}
+
+TEST_F(MasterTest, IdentifiesByTagWithCommand11AtTheBroadcastAddress) {
+    auto model = CreateDDDataModel();
+    simulator::Veltra50 device(*model);
+    simulator::BusDevice bus(device);
+    link::ResponderChannel wire([&](const hart::Frame& request) { return bus.Answer(request); }, "sim:");
+    struct Recording final : link::Channel {
+        link::Channel& inner;
+        std::vector<hart::Frame> sent;
+        explicit Recording(link::Channel& channel) : inner(channel) {}
+        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds timeout) override {
+            sent.push_back(request);
+            return inner.Exchange(request, timeout);
+        }
+        std::string Name() const override { return inner.Name(); }
+    } recording(wire);
+    link::Master master(recording, options);
+
+    const auto identity = master.IdentifyByTag("FT-1042");
+    ASSERT_TRUE(identity);
+    // "FT-1042 " in packed ASCII: 06 14 2D 31 | 30 34 32 20 in six bits each.
+    EXPECT_EQ(recording.sent.at(0),
+              hart::Frame::Request(hart::Address::Unique(0, 0, 0), 11, Hex("19 4b 71 c3 4c a0")));
+    EXPECT_EQ(identity->address, kDevice);
+
+    EXPECT_FALSE(master.IdentifyByTag("FT-9"));  // no device of that tag: silence, retried
+    EXPECT_EQ(master.counts().retries, 3u);
+    EXPECT_THROW(master.IdentifyByTag("TOO-LONG-1"), std::invalid_argument);
+    EXPECT_THROW(master.IdentifyByTag("a~b"), std::invalid_argument);
+}
+
+TEST_F(MasterTest, SilenceIsRetriedThreeTimesThenReportedAsNoAnswer) {
+    auto master = Identified();
+    const auto before = master.counts();
+    EXPECT_FALSE(master.Exchange(13, {}));
+    EXPECT_EQ(channel.requests.size(), 4u);
+    for (const auto& request : channel.requests) EXPECT_EQ(request, hart::Frame::Request(kDevice, 13));
+    EXPECT_EQ(master.counts().frames - before.frames, 4u);
+    EXPECT_EQ(master.counts().retries - before.retries, 3u);
+    EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(MasterTest, RetriesAreConfigurable) {
+    options.retries = 0;
+    auto master = Identified();
+    EXPECT_FALSE(master.Exchange(13, {}));
+    EXPECT_EQ(channel.requests.size(), 1u);
+}
+
+// Each of these is no reply to the request: sent again, and the good reply after it taken.
+TEST_F(MasterTest, AnswersThatAreNotTheReplyAreRetried) {
+    const hart::Address other = hart::Address::Unique(0xE1, 0x3A, 0x000001);
+    const std::vector<std::pair<const char*, ScriptedChannel::Step>> garbage = {
+        {"another command's reply", Frame(hart::Frame::Reply(kDevice, 12, 0, 0))},
+        {"another device's reply", Frame(hart::Frame::Reply(other, 13, 0, 0))},
+        {"a request echoed", Frame(hart::Frame::Request(kDevice, 13))},
+        {"communication error flags", Answer(0x82)},
+        {"a burst frame", Frame(hart::Frame::Reply(hart::Address::Unique(0xE1, 0x3A, 0x01A2B3, hart::Master::Primary, true), 13, 0, 0))},
+    };
+    for (const auto& [what, step] : garbage) {
+        SCOPED_TRACE(what);
+        channel.requests.clear();
+        auto master = Identified();
+        channel.script = {step, Silence(), Answer(0, Hex("01 02"))};
+        const auto reply = master.Exchange(13, {});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->data, Hex("01 02"));
+        EXPECT_EQ(channel.requests.size(), 3u);
+        EXPECT_EQ(master.counts().retries, 2u);
+    }
+}
+
+TEST_F(MasterTest, ABusyDeviceIsAskedAgainAfterAPause) {
+    auto master = Identified();
+    channel.script = {Answer(32), Answer(32), Answer(0, Hex("07"))};
+    const auto reply = master.Exchange(38, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->responseCode, 0);
+    EXPECT_EQ(reply->data, Hex("07"));
+    EXPECT_EQ(channel.requests.size(), 3u);
+    EXPECT_EQ(pauses, (std::vector{100ms, 100ms}));
+    EXPECT_EQ(master.counts().busyResends, 2u);
+    EXPECT_EQ(master.counts().retries, 0u);
+}
+
+TEST_F(MasterTest, ADelayedResponseIsWaitedOutUntilItsResult) {
+    auto master = Identified();
+    channel.script = {Answer(33), Answer(34), Answer(34), Answer(0, Hex("aa"))};
+    const auto reply = master.Exchange(38, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->responseCode, 0);
+    EXPECT_EQ(pauses.size(), 3u);
+}
+
+TEST_F(MasterTest, TheWaitForABusyDeviceIsBoundedThenReported) {
+    auto master = Identified();
+    for (int i = 0; i < 10; ++i) channel.script.push_back(Answer(32));
+    const auto reply = master.Exchange(38, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->responseCode, 32);
+    // 300 ms of pauses of 100 ms: three more asks after the first.
+    EXPECT_EQ(channel.requests.size(), 4u);
+    EXPECT_EQ(pauses.size(), 3u);
+}
+
+TEST_F(MasterTest, DeadOrConflictingDelayedResponsesEndTheWait) {
+    for (const std::uint8_t end : {std::uint8_t{35}, std::uint8_t{36}}) {
+        SCOPED_TRACE(+end);
+        pauses.clear();
+        auto master = Identified();
+        channel.script = {Answer(33), Answer(end), Answer(0)};
+        const auto reply = master.Exchange(38, {});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->responseCode, end);
+        EXPECT_EQ(channel.requests.size(), 2u);
+        EXPECT_EQ(pauses.size(), 1u);
+    }
+}
+
+TEST_F(MasterTest, ABusyDeviceThatFallsSilentGetsItsRetries) {
+    auto master = Identified();
+    channel.script = {Answer(32), Silence(), Answer(0)};
+    const auto reply = master.Exchange(38, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->responseCode, 0);
+    EXPECT_EQ(master.counts().retries, 1u);
+    EXPECT_EQ(master.counts().busyResends, 1u);
+}
+
+TEST_F(MasterTest, ALinkErrorPassesThroughUntouched) {
+    auto master = Identified();
+    channel.script = {[](const hart::Frame&) -> std::optional<hart::Frame> { throw link::LinkError("connection closed"); }};
+    try {
+        master.Exchange(13, {});
+        FAIL() << "no LinkError";
+    } catch (const link::LinkError& error) {
+        EXPECT_STREQ(error.what(), "connection closed");
+    }
+    EXPECT_EQ(channel.requests.size(), 1u);
+}
+
+TEST_F(MasterTest, NothingIsSentBeforeADeviceIsIdentified) {
+    link::Master master(channel, options);
+    EXPECT_THROW(master.Exchange(13, {}), std::logic_error);
+    EXPECT_TRUE(channel.requests.empty());
+
+    // A command 0 reply without the identity: no device identified.
+    channel.script = {Answer(0, Hex("fe e1"))};
+    EXPECT_FALSE(master.IdentifyByPollingAddress(0));
+    EXPECT_FALSE(master.identity());
+}
+
+}  // namespace
+}  // namespace veltra

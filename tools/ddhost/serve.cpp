@@ -1,0 +1,106 @@
+#include "serve.hpp"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "link/address.hpp"
+#include "link/hart_ip_server.hpp"
+#include "session.hpp"
+#include "simulator/bus_device.hpp"
+#include "simulator/veltra50.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+// SIGINT and SIGTERM held back from every thread started while it lives (the
+// server's inherits the mask), so that Wait() takes them and nothing else does.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    }
+    ~StopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    void Wait() const {
+        int signal = 0;
+        while (sigwait(&signals_, &signal) != 0) {
+        }
+    }
+
+private:
+    sigset_t signals_{};
+    sigset_t previous_{};
+};
+
+}  // namespace
+
+int Serve(const ServeCall& call) {
+    Session session(call.values);
+    simulator::Veltra50 device(session.model());
+    for (const auto& [name, value] : call.values) device.SetValue(name, value);
+    simulator::BusDevice bus(device);
+
+    const StopSignals signals;
+    std::optional<link::HartIpServer> server;
+    try {
+        server.emplace([&bus](const hart::Frame& request) { return bus.Answer(request); },
+                       link::HartIpServerOptions{.bindAddress = call.bindAddress,
+                                                 .port = call.port,
+                                                 .maxSessions = call.maxSessions});
+    } catch (const link::AddressError& error) {
+        throw Refusal("serve --bind " + Shown(call.bindAddress) + ": " + error.what());
+    } catch (const link::LinkError& error) {
+        std::cerr << "ddhost: serve: " << error.what() << '\n';
+        return kFailed;
+    }
+    std::cout << "serving the simulated Veltra 50 on " << server->Name() << " (TCP and UDP)" << std::endl;
+    if (!std::cout) {
+        std::cerr << "ddhost: the output could not be written\n";
+        return kFailed;
+    }
+    signals.Wait();
+    server->Stop();
+    return kSucceeded;
+}
+
+Subcommand AddServe(CLI::App& app) {
+    struct Options {
+        std::uint16_t port = hart::ip::kDefaultPort;
+        std::string bindAddress = "127.0.0.1";
+        std::size_t maxSessions = 4;
+        std::vector<std::string> sets;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command = app.add_subcommand(
+        "serve", "the simulated Veltra 50 as a HART-IP server (TCP and UDP), until SIGINT or SIGTERM");
+    command->add_option("--hart-ip", options->port, "TCP and UDP port; 0 picks a free one, printed on start")
+        ->type_name("PORT")
+        ->capture_default_str();
+    command->add_option("--bind", options->bindAddress, "numeric IPv4 or IPv6 address to listen on")
+        ->type_name("ADDRESS")
+        ->capture_default_str();
+    command->add_option("--max-sessions", options->maxSessions, "sessions at a time, TCP and UDP together, 1 to 1000")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000).description(""))
+        ->capture_default_str();
+    AddSetOption(*command, options->sets);
+    return {command, [options] {
+                return Serve({.port = options->port,
+                              .bindAddress = options->bindAddress,
+                              .maxSessions = options->maxSessions,
+                              .values = ParseAssignments(options->sets)});
+            }};
+}
+
+}  // namespace veltra::ddhost

@@ -1,0 +1,31 @@
+// ddhost serve: the simulated Veltra 50 behind a HART-IP server, until SIGINT
+// or SIGTERM.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "values.hpp"
+
+namespace veltra::ddhost {
+
+struct ServeCall {
+    std::uint16_t port;  // 0: a free one
+    std::string bindAddress;
+    std::size_t maxSessions;
+    std::vector<Assignment> values;  // the device's parameter store, over the profile
+};
+
+// Prints "serving the simulated Veltra 50 on hart-ip://ADDRESS:PORT (TCP and
+// UDP)" with the port bound, then serves until SIGINT or SIGTERM: exit code 0.
+// A bind address that is no numeric address: a Refusal. One that cannot be
+// bound (the port in use): one line on stderr, exit code 1.
+int Serve(const ServeCall& call);
+
+// The subcommand, for main.
+Subcommand AddServe(CLI::App& app);
+
+}  // namespace veltra::ddhost
