@@ -47,7 +47,8 @@ void SerialServer::Run() {
 namespace {
 
 [[noreturn]] void FailPseudoTerminal(const std::string& what) {
-    throw LinkError("pseudo-terminal: " + what + ": " + std::system_category().message(errno));
+    const int error = errno;
+    throw LinkError("pseudo-terminal: " + what + ": " + std::system_category().message(error));
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ PseudoTerminal::PseudoTerminal() {
         if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) FailPseudoTerminal("cannot set it up");
 
         subordinate_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (subordinate_ < 0) FailPseudoTerminal("cannot open " + path_);
+        if (subordinate_ < 0) FailPseudoTerminal("cannot open its other side");
         termios raw{};
         if (::tcgetattr(subordinate_, &raw) != 0) FailPseudoTerminal("cannot read its settings");
         raw.c_iflag = 0;

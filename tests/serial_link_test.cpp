@@ -310,5 +310,12 @@ TEST(SerialLineOpen, RefusesWhatIsNotALineWithTheReason) {
     ::unlink(regular);
 }
 
+TEST(SerialLineOpen, ALineGoneIsALinkError) {
+    auto line = std::make_unique<link::PseudoTerminal>();
+    auto channel = link::OpenSerial(line->SubordinatePath(), {});
+    line.reset();  // the other side hangs up
+    EXPECT_THROW(channel->Exchange(hart::Command0Request(0), 100ms), link::LinkError);
+}
+
 }  // namespace
 }  // namespace veltra
