@@ -9,7 +9,7 @@
 //   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--device ADDRESS] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS] [--retries N]
-//   ddhost serve [--hart-ip PORT] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
+//   ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and

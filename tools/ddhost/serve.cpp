@@ -1,16 +1,19 @@
 #include "serve.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
 #include "link/address.hpp"
 #include "link/hart_ip_server.hpp"
+#include "link/serial_server.hpp"
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
@@ -43,6 +46,45 @@ private:
     sigset_t previous_{};
 };
 
+// The first line a client reads: where the device is.
+bool Announce(const std::string& address, std::string_view how) {
+    std::cout << "serving the simulated Veltra 50 on " << address << " (" << how << ")" << std::endl;
+    if (std::cout) return true;
+    std::cerr << "ddhost: the output could not be written\n";
+    return false;
+}
+
+// The device on the master side of a new pseudo-terminal pair; a master opens
+// the other side as serial:PATH.
+int ServeOnPseudoTerminal(const link::FrameResponder& responder, const StopSignals& signals) {
+    std::optional<link::PseudoTerminal> line;
+    try {
+        line.emplace();
+    } catch (const link::LinkError& error) {
+        std::cerr << "ddhost: serve: " << error.what() << '\n';
+        return kFailed;
+    }
+    link::SerialServer server(line->MasterDescriptor(), responder);
+    std::optional<link::LinkError> failure;
+    std::thread device([&] {
+        try {
+            server.Run();
+        } catch (const link::LinkError& error) {
+            failure = error;
+            kill(getpid(), SIGTERM);  // ends the wait below
+        }
+    });
+    const bool announced = Announce("serial:" + line->SubordinatePath(), "a pseudo-terminal");
+    if (announced) signals.Wait();
+    server.Stop();
+    device.join();
+    if (failure) {
+        std::cerr << "ddhost: serve: " << failure->what() << '\n';
+        return kFailed;
+    }
+    return announced ? kSucceeded : kFailed;
+}
+
 }  // namespace
 
 int Serve(const ServeCall& call) {
@@ -50,11 +92,13 @@ int Serve(const ServeCall& call) {
     simulator::Veltra50 device(session.model());
     for (const auto& [name, value] : call.values) device.SetValue(name, value);
     simulator::BusDevice bus(device);
+    const link::FrameResponder responder = [&bus](const hart::Frame& request) { return bus.Answer(request); };
 
     const StopSignals signals;
+    if (call.pseudoTerminal) return ServeOnPseudoTerminal(responder, signals);
     std::optional<link::HartIpServer> server;
     try {
-        server.emplace([&bus](const hart::Frame& request) { return bus.Answer(request); },
+        server.emplace(responder,
                        link::HartIpServerOptions{.bindAddress = call.bindAddress,
                                                  .port = call.port,
                                                  .maxSessions = call.maxSessions});
@@ -64,14 +108,10 @@ int Serve(const ServeCall& call) {
         std::cerr << "ddhost: serve: " << error.what() << '\n';
         return kFailed;
     }
-    std::cout << "serving the simulated Veltra 50 on " << server->Name() << " (TCP and UDP)" << std::endl;
-    if (!std::cout) {
-        std::cerr << "ddhost: the output could not be written\n";
-        return kFailed;
-    }
-    signals.Wait();
+    const bool announced = Announce(server->Name(), "TCP and UDP");
+    if (announced) signals.Wait();
     server->Stop();
-    return kSucceeded;
+    return announced ? kSucceeded : kFailed;
 }
 
 Subcommand AddServe(CLI::App& app) {
@@ -79,11 +119,13 @@ Subcommand AddServe(CLI::App& app) {
         std::uint16_t port = hart::ip::kDefaultPort;
         std::string bindAddress = "127.0.0.1";
         std::size_t maxSessions = 4;
+        bool pseudoTerminal = false;
         std::vector<std::string> sets;
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand(
-        "serve", "the simulated Veltra 50 as a HART-IP server (TCP and UDP), until SIGINT or SIGTERM");
+        "serve",
+        "the simulated Veltra 50 as a HART-IP server (TCP and UDP), or on a pseudo-terminal, until SIGINT or SIGTERM");
     command->add_option("--hart-ip", options->port, "TCP and UDP port; 0 picks a free one, printed on start")
         ->type_name("PORT")
         ->capture_default_str();
@@ -94,11 +136,14 @@ Subcommand AddServe(CLI::App& app) {
         ->type_name("N")
         ->check(CLI::Range(1, 1000).description(""))
         ->capture_default_str();
+    command->add_flag("--pty", options->pseudoTerminal,
+                      "on a new pseudo-terminal instead, as a device on a serial line (connect serial:PATH)");
     AddSetOption(*command, options->sets);
     return {command, [options] {
                 return Serve({.port = options->port,
                               .bindAddress = options->bindAddress,
                               .maxSessions = options->maxSessions,
+                              .pseudoTerminal = options->pseudoTerminal,
                               .values = ParseAssignments(options->sets)});
             }};
 }
