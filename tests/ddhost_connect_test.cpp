@@ -1,20 +1,12 @@
 // ddhost connect and run --device: as a process against sim:, and in this
 // process over a channel to a simulated device the test can change and watch.
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +22,7 @@
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
-
-extern char** environ;
+#include "support/ddhost_process.hpp"
 
 namespace veltra {
 namespace {
@@ -40,39 +31,10 @@ using namespace std::chrono_literals;
 
 // ---- ddhost as a process --------------------------------------------------------------------
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using Result = test_support::DdhostResult;
 
 // Runs ddhost with the arguments (already quoted for the shell).
-Result Ddhost(const std::string& arguments) {
-    const auto stem = std::filesystem::temp_directory_path() / ("ddhost_connect_test_" + std::to_string(::getpid()));
-    const auto errFile = stem.string() + ".err";
-    const auto codeFile = stem.string() + ".code";
-    const std::string command = std::string("( '") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile +
-                                "'; echo $? >'" + codeFile + "' )";
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    ::pclose(pipe);
-    result.err = ReadFile(errFile);
-    const std::string code = ReadFile(codeFile);
-    if (!code.empty()) result.exitCode = std::stoi(code);
-    std::filesystem::remove(errFile);
-    std::filesystem::remove(codeFile);
-    return result;
-}
+Result Ddhost(const std::string& arguments) { return test_support::RunDdhost(arguments); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -268,50 +230,25 @@ TEST_F(ConnectTest, TheDownloadBracketLeavesTheDeviceAsItWas) {
 // ended with SIGTERM when the test is done with it.
 class Server {
 public:
-    explicit Server(const std::vector<std::string>& more = {}) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string program = VELTRA_DDHOST;
-        std::vector<std::string> arguments = {program, "serve", "--hart-ip", "0"};
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        // A sanitizer build starts slowly.
-        std::string line;
-        char c = 0;
-        pollfd entry{.fd = out[0], .events = POLLIN, .revents = 0};
-        while (::poll(&entry, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
+    explicit Server(const std::vector<std::string>& more = {}) : process_(Arguments(more)) {
         std::smatch match;
-        if (std::regex_search(line, match, std::regex(R"(hart-ip://127\.0\.0\.1:(\d+) )"))) {
+        if (std::regex_search(process_.firstLine(), match, std::regex(R"(hart-ip://127\.0\.0\.1:(\d+) )"))) {
             port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
         }
     }
-    ~Server() { Stop(); }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
 
     std::uint16_t port() const { return port_; }
     std::string Address(const char* scheme) const { return std::string(scheme) + "127.0.0.1:" + std::to_string(port_); }
-
-    void Stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = 0;
-    }
+    void Stop() { process_.Stop(); }
 
 private:
-    pid_t pid_ = 0;
+    static std::vector<std::string> Arguments(const std::vector<std::string>& more) {
+        std::vector<std::string> arguments = {"serve", "--hart-ip", "0"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    test_support::DdhostProcess process_;
     std::uint16_t port_ = 0;
 };
 

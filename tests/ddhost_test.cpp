@@ -14,42 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ddhost_process.hpp"
+
 namespace veltra {
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using Result = test_support::DdhostResult;
 
 // Runs ddhost with the arguments (already quoted for the shell). Its output
 // goes to |output| when given (">/dev/full", "| true"), else it is captured.
 Result Ddhost(const std::string& arguments, const std::string& output = "") {
-    const auto stem = std::filesystem::temp_directory_path() / ("ddhost_test_" + std::to_string(::getpid()));
-    const auto errFile = stem.string() + ".err";
-    const auto codeFile = stem.string() + ".code";
-    const std::string command = std::string("( '") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile +
-                                "'; echo $? >'" + codeFile + "' ) " + output;
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    ::pclose(pipe);
-    result.err = ReadFile(errFile);
-    const std::string code = ReadFile(codeFile);
-    if (!code.empty()) result.exitCode = std::stoi(code);
-    std::filesystem::remove(errFile);
-    std::filesystem::remove(codeFile);
-    return result;
+    return test_support::RunDdhost(arguments, output);
 }
 
 // One line on stderr, short, with no control character a terminal would act on.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ddhost_process.hpp"
 #include "tools/ddhost/tree.hpp"
 
 namespace veltra {
@@ -22,33 +23,10 @@ namespace {
 using json = nlohmann::json;
 using ddhost::TreeNode;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test_support::DdhostResult;
 
 // Runs ddhost with the arguments (already quoted for the shell).
-Result Ddhost(const std::string& arguments) {
-    const auto errFile =
-        std::filesystem::temp_directory_path() / ("ddhost_tree_test_" + std::to_string(::getpid()));
-    const std::string command =
-        std::string("'") + VELTRA_DDHOST + "' " + arguments + " 2>'" + errFile.string() + "'";
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        result.out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
-    std::filesystem::remove(errFile);
-    return result;
-}
+Result Ddhost(const std::string& arguments) { return test_support::RunDdhost(arguments); }
 
 // ---- the walk, over menus made up here -----------------------------------------------------
 

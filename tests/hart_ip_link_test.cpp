@@ -13,9 +13,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,9 +32,8 @@
 #include "link/hart_ip_server.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
+#include "support/ddhost_process.hpp"
 #include "support/hex_bytes.hpp"
-
-extern char** environ;
 
 namespace veltra {
 namespace {
@@ -443,28 +440,9 @@ TEST(HartIpClientTest, RefusedWhenTheServerNeverAnswersTheInitiate) {
 // ddhost serve as a process: it names its port, serves, and ends cleanly on
 // SIGTERM.
 TEST(DdhostServeTest, ServesUntilSigterm) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = VELTRA_DDHOST;
-    std::vector<std::string> arguments = {program, "serve", "--hart-ip", "0"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-
-    // The first line, within a generous bound (a sanitizer build starts slowly).
-    std::string line;
-    char c = 0;
-    pollfd entry{.fd = out[0], .events = POLLIN, .revents = 0};
-    while (::poll(&entry, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
+    test_support::DdhostProcess serve({"serve", "--hart-ip", "0"});
+    ASSERT_TRUE(serve.started());
+    const std::string& line = serve.firstLine();
     std::smatch match;
     const std::regex expected(R"(serving the simulated Veltra 50 on hart-ip://127\.0\.0\.1:(\d+) \(TCP and UDP\))");
     const bool named = std::regex_match(line, match, expected);
@@ -477,11 +455,7 @@ TEST(DdhostServeTest, ServesUntilSigterm) {
         EXPECT_EQ(hart::UniqueAddress(reply->Payload()), hart::Address::Unique(0xE1, 0x3A, 0x01A2B3));
     }
 
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(serve.Stop(), 0);
 }
 
 }  // namespace
