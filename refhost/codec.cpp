@@ -10,22 +10,10 @@
 
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
+#include "refhost/type_kinds.hpp"
 
 namespace veltra::refhost {
 namespace {
-
-// Type kinds as the host codes them.
-namespace kind {
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kInteger = 2;
-constexpr std::int32_t kUnsigned = 3;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kIndex = 6;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
-}  // namespace kind
 
 constexpr std::int32_t kConstantItem = 0;
 // The "not a number" a HART device sends.

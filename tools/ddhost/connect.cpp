@@ -21,6 +21,7 @@
 #include "refhost/codec.hpp"
 #include "refhost/objects.hpp"
 #include "refhost/profile.hpp"
+#include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
@@ -33,16 +34,7 @@ namespace {
 constexpr std::int32_t kReadOperation = 0;
 constexpr std::int32_t kWriteOperation = 1;
 
-// Type kinds a written value is checked against.
-namespace kind {
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kIndex = 6;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
-}  // namespace kind
+namespace kind = refhost::kind;
 
 // ---- the way to the device ----------------------------------------------------------------
 
