@@ -2,11 +2,6 @@
 // (HART-IP over TCP and UDP, a serial line on a pseudo-terminal): every
 // parameter uploaded as the device holds it, and every variable a host may
 // write at service access written, read back and found on the device.
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +33,8 @@
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
+#include "support/ddhost_process.hpp"
 #include "values.hpp"
-
-extern char** environ;
 
 namespace veltra {
 namespace {
@@ -472,65 +466,18 @@ TEST_P(ConnectRoundTripTest, WritesEveryWritableVariableAndReadsItBack) {
 
 // ---- ddhost serve --pty and ddhost connect as processes ------------------------------------
 
-// Starts a program with its standard output on a pipe; the pipe's reading end.
-pid_t Spawn(const std::vector<std::string>& arguments, int& output) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<std::string> owned = arguments;
-    std::vector<char*> argv;
-    for (auto& argument : owned) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, owned[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    output = pipeEnds[0];
-    return pid;
-}
-
-// What a descriptor gives until its end, or its first line; waits up to 60 s
-// for each byte (a sanitizer build starts slowly).
-std::string ReadFrom(int fd, bool lineOnly) {
-    std::string text;
-    char buffer[4096];
-    pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
-    while (::poll(&entry, 1, 60000) == 1) {
-        const ssize_t n = ::read(fd, buffer, lineOnly ? 1 : sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (lineOnly && text.back() == '\n') break;
-    }
-    return text;
-}
-
-int ExitCode(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(ConnectRoundTripProcessTest, ConnectUploadsFromServeOnAPseudoTerminalWhichEndsOnSigterm) {
-    int serverOutput = -1;
-    const pid_t server = Spawn({VELTRA_DDHOST, "serve", "--pty"}, serverOutput);
-    ASSERT_GT(server, 0);
-    const std::string line = ReadFrom(serverOutput, true);
+    test_support::DdhostProcess server({"serve", "--pty"});
+    ASSERT_TRUE(server.started());
     std::smatch path;
-    const bool named = std::regex_search(line, path, std::regex(R"(serial:(/dev/pts/\d+))"));
-    EXPECT_TRUE(named) << line;
+    const bool named = std::regex_search(server.firstLine(), path, std::regex(R"(serial:(/dev/pts/\d+))"));
+    EXPECT_TRUE(named) << server.firstLine();
 
     if (named) {
-        int clientOutput = -1;
-        const pid_t client = Spawn({VELTRA_DDHOST, "connect", "serial:" + path[1].str(), "--json"}, clientOutput);
-        ASSERT_GT(client, 0);
-        const std::string out = ReadFrom(clientOutput, false);
-        ::close(clientOutput);
-        EXPECT_EQ(ExitCode(client), 0);
-        const auto document = nlohmann::json::parse(out, nullptr, false);
-        ASSERT_FALSE(document.is_discarded()) << out.substr(0, 200);
+        const auto client = test_support::RunDdhost("connect serial:" + path[1].str() + " --json");
+        EXPECT_EQ(client.exitCode, 0) << client.err;
+        const auto document = nlohmann::json::parse(client.out, nullptr, false);
+        ASSERT_FALSE(document.is_discarded()) << client.out.substr(0, 200);
         const auto& upload = document["upload"];
         EXPECT_EQ(upload["failed"], nlohmann::json::array());
         EXPECT_EQ(upload["refused"], nlohmann::json::array());
@@ -538,9 +485,7 @@ TEST(ConnectRoundTripProcessTest, ConnectUploadsFromServeOnAPseudoTerminalWhichE
         EXPECT_EQ(upload["values"]["tag"], "FT-1042");
     }
 
-    ::kill(server, SIGTERM);
-    EXPECT_EQ(ExitCode(server), 0);
-    ::close(serverOutput);
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, ConnectRoundTripTest,
