@@ -82,6 +82,17 @@ void Host::ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::
     }
 }
 
+host::Ptr<DevVariable> Host::ComputedVariable(host::IDDDataModel& dataModel, std::string_view name) {
+    auto variable = Find<DevVariable>(name, host::kKindVariable);
+    if (!variable) return nullptr;
+    HostScope scope(*this);
+    Recorder::Pause untraced(recorder_);
+    host::Ptr<host::IDevVariable> obj = variable;
+    std::string text(name);
+    dataModel.ComputeVarAttrs(Kernel(), ComponentModel(), text, obj);
+    return variable;
+}
+
 void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind) {
     HostScope scope(*this);
     Recorder::Pause untraced(recorder_);

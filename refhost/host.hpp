@@ -71,6 +71,11 @@ public:
         return generic ? generic->As<T>() : nullptr;
     }
 
+    // The variable's attributes computed now by this data model, untraced, for
+    // the host's own decisions (what a write may carry, what to read); Nothing
+    // for a name not registered as a variable.
+    host::Ptr<DevVariable> ComputedVariable(host::IDDDataModel& dataModel, std::string_view name);
+
     // Current values, by variable name; EMPTY for a variable without one.
     // While a method runs, its value set comes first.
     host::Variant Value(std::string_view name) const;

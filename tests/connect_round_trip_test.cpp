@@ -29,6 +29,7 @@
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
+#include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
@@ -45,18 +46,7 @@ constexpr std::int32_t kWriteOperation = 1;
 constexpr std::int32_t kHandlingRead = 1;
 constexpr std::int32_t kHandlingWrite = 0;
 
-// Type kinds as the host codes them.
-namespace kind {
-constexpr std::int32_t kFloat = 0;
-constexpr std::int32_t kInteger = 2;
-constexpr std::int32_t kUnsigned = 3;
-constexpr std::int32_t kEnumerated = 4;
-constexpr std::int32_t kBitEnumerated = 5;
-constexpr std::int32_t kIndex = 6;
-constexpr std::int32_t kAscii = 7;
-constexpr std::int32_t kPackedAscii = 8;
-constexpr std::int32_t kDate = 11;
-}  // namespace kind
+namespace kind = refhost::kind;
 
 // The code that opens the device for service, and the state of access it leads to.
 constexpr std::string_view kAccessCode = "HMIACCESSCODE";
@@ -109,15 +99,8 @@ struct WritePlan {
 };
 
 const refhost::VariableState* ComputedAttributes(ddhost::Session& session, const std::string& variable) {
-    auto& host = session.host();
-    auto object = host.Find<refhost::DevVariable>(variable, host::kKindVariable);
-    if (!object) return nullptr;
-    refhost::HostScope active(host);
-    refhost::Recorder::Pause untraced(host.Trace());
-    host::Ptr<host::IDevVariable> obj = object;
-    std::string name = variable;
-    session.model().ComputeVarAttrs(host.Kernel(), host.ComponentModel(), name, obj);
-    return &object->state();
+    auto object = session.host().ComputedVariable(session.model(), variable);
+    return object ? &object->state() : nullptr;
 }
 
 const refhost::VariableTypeState* TypeOf(const refhost::VariableState& variable) {

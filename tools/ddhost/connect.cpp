@@ -165,15 +165,8 @@ struct PlannedWrite {
 };
 
 const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable) {
-    auto& host = session.host();
-    auto object = host.Find<refhost::DevVariable>(variable, host::kKindVariable);
-    if (!object) return nullptr;
-    refhost::HostScope active(host);
-    refhost::Recorder::Pause untraced(host.Trace());
-    host::Ptr<host::IDevVariable> obj = object;
-    std::string name = variable;
-    session.model().ComputeVarAttrs(host.Kernel(), host.ComponentModel(), name, obj);
-    auto type = std::dynamic_pointer_cast<refhost::VariableType>(object->state().type.value_or(nullptr));
+    auto object = session.host().ComputedVariable(session.model(), variable);
+    auto type = object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
     return type ? &type->state() : nullptr;
 }
 
