@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/entry.hpp"
+#include "progress_bar.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_client.hpp"
 #include "link/serial_channel.hpp"
@@ -30,11 +31,6 @@
 
 namespace veltra::ddhost {
 namespace {
-
-constexpr std::int32_t kReadOperation = 0;
-constexpr std::int32_t kWriteOperation = 1;
-
-namespace kind = refhost::kind;
 
 // ---- the way to the device ----------------------------------------------------------------
 
@@ -59,15 +55,6 @@ private:
     link::ResponderChannel channel_;
 };
 
-std::string HexNumber(std::uint32_t value, int digits) {
-    std::ostringstream text;
-    text << "0x" << std::uppercase << std::hex;
-    text.width(digits);
-    text.fill('0');
-    text << value;
-    return text.str();
-}
-
 std::string Maker(std::uint8_t manufacturerId) {
     const auto& makers = variables::catalogue::kManufacturers;
     const auto maker = std::find_if(makers.begin(), makers.end(), [&](const auto& m) { return m.code == manufacturerId; });
@@ -81,82 +68,6 @@ std::uint8_t ProfileByte(const std::map<std::string, host::Variant, std::less<>>
     return static_cast<std::uint8_t>(value->second.toDouble());
 }
 
-// ---- what the description says about carrying a variable ------------------------------------
-
-// A command's transaction that carries a variable; a parameter index goes
-// into the index variable first when the transaction addresses a parameter.
-struct Route {
-    std::string command;
-    std::int32_t number = 0;
-    std::int32_t transaction = 0;
-    std::string indexVariable;
-    std::int32_t parameterIndex = 0;
-};
-
-// The first transaction of a command of this operation that carries the
-// variable: in its request for a write, in its reply for a read (whose request
-// carries no data or only a parameter address).
-std::optional<Route> RouteFor(Session& session, const std::string& variable, std::int32_t operation) {
-    auto& host = session.host();
-    refhost::Codec codec(host, session.model());
-    auto typeOf = [&codec](const std::string& name) { return codec.TypeOf(name); };
-    for (const auto& reference : host.commandList().entries()) {
-        const std::string name = refhost::NameOf(reference);
-        const auto described = codec.DescribeCommand(name);
-        const auto& state = described->state();
-        if (state.operation.value_or(-1) != operation) continue;
-        auto transactions = std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr));
-        if (!transactions) continue;
-        for (const auto& entry : transactions->entries()) {
-            const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
-            Route route{.command = name, .number = state.number.value_or(0), .transaction = transaction.number.value_or(0)};
-            try {
-                const auto request = refhost::LayoutOf(transaction.request.value_or(nullptr), typeOf);
-                const auto& fields = request.fields;
-                if (fields.size() >= 2 && fields[0].index && fields[1].encoding == refhost::Encoding::Constant) {
-                    for (const auto& element : refhost::IndexedElements(host, session.model(), fields[0].variable)) {
-                        if (element.variable != variable) continue;
-                        route.indexVariable = fields[0].variable;
-                        route.parameterIndex = element.index;
-                        return route;
-                    }
-                    continue;
-                }
-                if (operation == kReadOperation && !fields.empty()) continue;
-                const auto carrying =
-                    operation == kReadOperation ? refhost::LayoutOf(transaction.reply.value_or(nullptr), typeOf) : request;
-                const bool carries = std::any_of(carrying.fields.begin(), carrying.fields.end(), [&](const auto& f) {
-                    return !f.info && f.variable == variable;
-                });
-                if (carries) return route;
-            } catch (const refhost::FrameError&) {
-                // A layout the wire cannot carry carries nothing.
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// The index variable set for the route for the length of a scope.
-class RouteScope {
-public:
-    RouteScope(refhost::Host& host, const Route& route) : host_(host), variable_(route.indexVariable) {
-        if (variable_.empty()) return;
-        previous_ = host_.StoredValue(variable_);
-        host_.SetValue(variable_, host::Variant::I4(route.parameterIndex));
-    }
-    ~RouteScope() {
-        if (!variable_.empty()) host_.SetValue(variable_, previous_);
-    }
-    RouteScope(const RouteScope&) = delete;
-    RouteScope& operator=(const RouteScope&) = delete;
-
-private:
-    refhost::Host& host_;
-    std::string variable_;
-    host::Variant previous_;
-};
-
 struct PlannedWrite {
     std::string text;  // as given, for messages
     Assignment value;
@@ -164,90 +75,12 @@ struct PlannedWrite {
     std::optional<Route> readBack;
 };
 
-const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable) {
-    auto object = session.host().ComputedVariable(session.model(), variable);
-    auto type = object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
-    return type ? &type->state() : nullptr;
-}
-
-std::string Listed(const std::vector<double>& values) {
-    std::string text;
-    for (double value : values) text += (text.empty() ? "" : ", ") + ValueText(host::Variant::R8(value));
-    return text;
-}
-
-// What is wrong with the value for the variable's type as computed for the
-// uploaded values; nothing when it may be sent.
-std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value) {
-    const std::int32_t kind = type.kind.value_or(-1);
-    const bool text = kind == kind::kAscii || kind == kind::kPackedAscii || kind == kind::kDate;
-    if (text) return value.is(host::VarType::Str) ? std::nullopt : std::optional<std::string>("expects \"text\"");
-    if (!value.isNumeric()) return "expects a number";
-    const double number = value.toDouble();
-    if (kind != kind::kFloat && number != std::nearbyint(number)) return "expects a whole number";
-    if (kind == kind::kEnumerated && !type.enumValues.empty()) {
-        std::vector<double> entries;
-        for (const auto& [entry, unused] : type.enumValues) entries.push_back(entry);
-        if (std::find(entries.begin(), entries.end(), number) == entries.end()) {
-            return "is no entry of the enumeration (" + Listed(entries) + ")";
-        }
-    }
-    if (kind == kind::kBitEnumerated && !type.bitEnumValues.empty()) {
-        std::int64_t known = 0;
-        for (const auto& [mask, unused] : type.bitEnumValues) known |= mask;
-        if (number < 0 || (static_cast<std::int64_t>(number) & ~known) != 0) {
-            return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) + ")";
-        }
-    }
-    if (kind == kind::kIndex) {
-        auto list = std::dynamic_pointer_cast<refhost::ValueList>(type.indexValues.value_or(nullptr));
-        std::vector<double> indices;
-        if (list) {
-            for (const auto& index : list->entries()) indices.push_back(index.toDouble());
-        }
-        if (std::find(indices.begin(), indices.end(), number) == indices.end()) return "is no index of its array";
-    }
-    // Within one of the ranges the type gives.
-    const auto& mins = type.minValues;
-    const auto& maxes = type.maxValues;
-    if (mins.empty() && maxes.empty()) return std::nullopt;
-    std::set<std::int32_t> ranges;
-    for (const auto& [range, unused] : mins) ranges.insert(range);
-    for (const auto& [range, unused] : maxes) ranges.insert(range);
-    std::string limits;
-    for (std::int32_t range : ranges) {
-        const auto min = mins.find(range);
-        const auto max = maxes.find(range);
-        if ((min == mins.end() || number >= min->second.toDouble()) &&
-            (max == maxes.end() || number <= max->second.toDouble())) {
-            return std::nullopt;
-        }
-        limits += (limits.empty() ? "" : ", ") + (min == mins.end() ? std::string("...") : ValueText(min->second)) +
-                  " to " + (max == maxes.end() ? std::string("...") : ValueText(max->second));
-    }
-    return "is outside the limits (" + limits + ")";
-}
-
 // Checks a planned write for the uploaded values: its type first, then whether
-// the command's request can carry it (sizes, lengths, characters, dates).
+// the command's request can carry it.
 void Validate(Session& session, const PlannedWrite& write) {
-    auto& host = session.host();
-    const auto& [name, value] = write.value;
-    const auto* type = ComputedType(session, name);
-    std::optional<std::string> problem = type ? TypeProblem(*type, value) : std::nullopt;
-    if (!problem) {
-        const auto previous = host.StoredValue(name);
-        RouteScope scope(host, write.write);
-        host.SetValue(name, value);
-        try {
-            refhost::Codec codec(host, session.model());
-            codec.Frame(codec.Describe(write.write.command, write.write.transaction).request);
-        } catch (const refhost::FrameError& error) {
-            problem = error.message();
-        }
-        host.SetValue(name, previous);
+    if (auto problem = ValueProblem(session, write.value.name, write.value.value, write.write)) {
+        throw Refusal("--write " + Shown(write.text) + ": " + ShownLine(*problem));
     }
-    if (problem) throw Refusal("--write " + Shown(write.text) + ": " + ShownLine(*problem));
 }
 
 std::vector<PlannedWrite> PlanWrites(Session& session, const std::vector<std::string>& texts) {
@@ -268,68 +101,9 @@ std::vector<PlannedWrite> PlanWrites(Session& session, const std::vector<std::st
 
 // ---- exchanges ------------------------------------------------------------------------------
 
-struct Answer {
-    refhost::DeviceReply reply;
-    std::string responseText;  // the code's description, non-zero codes
-};
-
-// One exchange on a route, its reply's values stored; DeviceProblem when no
-// answer came or it could not be read, and for a refusal (a code and no data).
-Answer Transact(Session& session, link::Master& master, const Route& route, const std::string& lang,
-                const std::string& purpose) {
-    auto& host = session.host();
-    refhost::Codec codec(host, session.model());
-    RouteScope scope(host, route);
-    const auto exchange = codec.Describe(route.command, route.transaction);
-    const auto reply = master.Exchange(static_cast<std::uint8_t>(route.number), codec.Frame(exchange.request));
-    if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(route.number));
-    Answer answer{*reply, {}};
-    if (reply->responseCode != 0) {
-        const auto described = codec.DescribeCommand(route.command);
-        auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(described->state().responseCodes.value_or(nullptr));
-        if (list) {
-            for (const auto& entry : list->entries()) {
-                const auto& code = std::dynamic_pointer_cast<refhost::ResponseCode>(entry)->state();
-                if (code.code == reply->responseCode) answer.responseText = PickLanguage(code.description.value_or(""), lang);
-            }
-        }
-        if (reply->data.empty()) {
-            throw DeviceProblem(purpose + ": the device refused it: response code " + std::to_string(reply->responseCode) +
-                                (answer.responseText.empty() ? "" : ", " + answer.responseText));
-        }
-    }
-    try {
-        codec.Assign(codec.Decode(exchange.reply, refhost::DataField(*reply)));
-    } catch (const refhost::FrameError& error) {
-        throw DeviceProblem(purpose + ": the reply to command " + std::to_string(route.number) +
-                            " could not be read: " + error.what());
-    }
-    return answer;
-}
-
-struct WriteDone {
-    std::string variable;
-    host::Variant value;
-    std::int32_t command = 0;
-    std::uint8_t responseCode = 0;
-    host::Variant readBack;
-};
-
 WriteDone Write(Session& session, link::Master& master, const PlannedWrite& write, const std::string& lang) {
-    auto& host = session.host();
-    const auto& [name, value] = write.value;
-    const auto previous = host.StoredValue(name);
-    host.SetValue(name, value);
-    WriteDone done{.variable = name, .value = value, .command = write.write.number};
-    try {
-        done.responseCode = Transact(session, master, write.write, lang, "write " + write.text).reply.responseCode;
-    } catch (...) {
-        host.SetValue(name, previous);
-        throw;
-    }
-    if (write.readBack) Transact(session, master, *write.readBack, lang, "read back " + name);
-    done.readBack = host.StoredValue(name);
-    return done;
+    return WriteVariable(session, master, write.value.name, write.value.value, write.write, write.readBack, lang,
+                         "write " + write.text);
 }
 
 // ---- output ---------------------------------------------------------------------------------
@@ -412,31 +186,6 @@ void PrintSummary(std::ostream& out, const link::Channel& channel, const link::I
             << "; read back " << ValueText(write.readBack) << '\n';
     }
 }
-
-// One line on stderr, redrawn: a bar, the count, the item.
-class ProgressBar {
-public:
-    ProgressBar(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
-    ~ProgressBar() { Clear(); }
-
-    void Draw(std::size_t done, std::size_t total, std::string_view what) {
-        if (!shown_ || total == 0) return;
-        constexpr std::size_t kWidth = 30;
-        const std::size_t filled = done * kWidth / total;
-        err_ << "\r\x1b[K[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done << '/'
-             << total << ' ' << ShownLine(what).substr(0, 40) << std::flush;
-        drawn_ = true;
-    }
-    void Clear() {
-        if (drawn_) err_ << "\r\x1b[K" << std::flush;
-        drawn_ = false;
-    }
-
-private:
-    std::ostream& err_;
-    bool shown_;
-    bool drawn_ = false;
-};
 
 }  // namespace
 

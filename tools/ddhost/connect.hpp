@@ -20,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "carrying.hpp"
 #include "command_line.hpp"
 #include "link/channel.hpp"
 #include "link/master.hpp"
@@ -36,11 +37,6 @@ std::unique_ptr<link::Channel> OpenChannel(const std::string& address, std::chro
 struct Identification {
     std::optional<std::string> tag;   // command 11 at the broadcast address
     std::uint8_t pollingAddress = 0;  // else command 0 at this address
-};
-
-// The device did not answer, or is not a Veltra 50: one line, exit code 1.
-struct DeviceProblem : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 // Identifies the device and checks it is the device this description is for

@@ -1,0 +1,216 @@
+#include "carrying.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "multilingual.hpp"
+#include "refhost/codec.hpp"
+#include "refhost/type_kinds.hpp"
+#include "refhost/upload.hpp"
+#include "values.hpp"
+
+namespace veltra::ddhost {
+namespace {
+
+namespace kind = refhost::kind;
+
+std::string Listed(const std::vector<double>& values) {
+    std::string text;
+    for (double value : values) text += (text.empty() ? "" : ", ") + ValueText(host::Variant::R8(value));
+    return text;
+}
+
+}  // namespace
+
+std::string HexNumber(std::uint32_t value, int digits) {
+    std::ostringstream text;
+    text << "0x" << std::uppercase << std::hex;
+    text.width(digits);
+    text.fill('0');
+    text << value;
+    return text.str();
+}
+
+std::optional<Route> RouteFor(Session& session, const std::string& variable, std::int32_t operation) {
+    auto& host = session.host();
+    refhost::Codec codec(host, session.model());
+    auto typeOf = [&codec](const std::string& name) { return codec.TypeOf(name); };
+    for (const auto& reference : host.commandList().entries()) {
+        const std::string name = refhost::NameOf(reference);
+        const auto described = codec.DescribeCommand(name);
+        const auto& state = described->state();
+        if (state.operation.value_or(-1) != operation) continue;
+        auto transactions = std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr));
+        if (!transactions) continue;
+        for (const auto& entry : transactions->entries()) {
+            const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
+            Route route{.command = name, .number = state.number.value_or(0), .transaction = transaction.number.value_or(0)};
+            try {
+                const auto request = refhost::LayoutOf(transaction.request.value_or(nullptr), typeOf);
+                const auto& fields = request.fields;
+                if (fields.size() >= 2 && fields[0].index && fields[1].encoding == refhost::Encoding::Constant) {
+                    for (const auto& element : refhost::IndexedElements(host, session.model(), fields[0].variable)) {
+                        if (element.variable != variable) continue;
+                        route.indexVariable = fields[0].variable;
+                        route.parameterIndex = element.index;
+                        return route;
+                    }
+                    continue;
+                }
+                if (operation == kReadOperation && !fields.empty()) continue;
+                const auto carrying =
+                    operation == kReadOperation ? refhost::LayoutOf(transaction.reply.value_or(nullptr), typeOf) : request;
+                const bool carries = std::any_of(carrying.fields.begin(), carrying.fields.end(), [&](const auto& f) {
+                    return !f.info && f.variable == variable;
+                });
+                if (carries) return route;
+            } catch (const refhost::FrameError&) {
+                // A layout the wire cannot carry carries nothing.
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+RouteScope::RouteScope(refhost::Host& host, const Route& route) : host_(host), variable_(route.indexVariable) {
+    if (variable_.empty()) return;
+    previous_ = host_.StoredValue(variable_);
+    host_.SetValue(variable_, host::Variant::I4(route.parameterIndex));
+}
+
+RouteScope::~RouteScope() {
+    if (!variable_.empty()) host_.SetValue(variable_, previous_);
+}
+
+const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable) {
+    auto object = session.host().ComputedVariable(session.model(), variable);
+    auto type = object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
+    return type ? &type->state() : nullptr;
+}
+
+std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value) {
+    const std::int32_t kind = type.kind.value_or(-1);
+    const bool text = kind == kind::kAscii || kind == kind::kPackedAscii || kind == kind::kDate;
+    if (text) return value.is(host::VarType::Str) ? std::nullopt : std::optional<std::string>("expects \"text\"");
+    if (!value.isNumeric()) return "expects a number";
+    const double number = value.toDouble();
+    if (kind != kind::kFloat && number != std::nearbyint(number)) return "expects a whole number";
+    if (kind == kind::kEnumerated && !type.enumValues.empty()) {
+        std::vector<double> entries;
+        for (const auto& [entry, unused] : type.enumValues) entries.push_back(entry);
+        if (std::find(entries.begin(), entries.end(), number) == entries.end()) {
+            return "is no entry of the enumeration (" + Listed(entries) + ")";
+        }
+    }
+    if (kind == kind::kBitEnumerated && !type.bitEnumValues.empty()) {
+        std::int64_t known = 0;
+        for (const auto& [mask, unused] : type.bitEnumValues) known |= mask;
+        if (number < 0 || (static_cast<std::int64_t>(number) & ~known) != 0) {
+            return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) + ")";
+        }
+    }
+    if (kind == kind::kIndex) {
+        auto list = std::dynamic_pointer_cast<refhost::ValueList>(type.indexValues.value_or(nullptr));
+        std::vector<double> indices;
+        if (list) {
+            for (const auto& index : list->entries()) indices.push_back(index.toDouble());
+        }
+        if (std::find(indices.begin(), indices.end(), number) == indices.end()) return "is no index of its array";
+    }
+    // Within one of the ranges the type gives.
+    const auto& mins = type.minValues;
+    const auto& maxes = type.maxValues;
+    if (mins.empty() && maxes.empty()) return std::nullopt;
+    std::set<std::int32_t> ranges;
+    for (const auto& [range, unused] : mins) ranges.insert(range);
+    for (const auto& [range, unused] : maxes) ranges.insert(range);
+    std::string limits;
+    for (std::int32_t range : ranges) {
+        const auto min = mins.find(range);
+        const auto max = maxes.find(range);
+        if ((min == mins.end() || number >= min->second.toDouble()) &&
+            (max == maxes.end() || number <= max->second.toDouble())) {
+            return std::nullopt;
+        }
+        limits += (limits.empty() ? "" : ", ") + (min == mins.end() ? std::string("...") : ValueText(min->second)) +
+                  " to " + (max == maxes.end() ? std::string("...") : ValueText(max->second));
+    }
+    return "is outside the limits (" + limits + ")";
+}
+
+std::optional<std::string> ValueProblem(Session& session, const std::string& variable, const host::Variant& value,
+                                        const Route& write) {
+    auto& host = session.host();
+    const auto* type = ComputedType(session, variable);
+    std::optional<std::string> problem = type ? TypeProblem(*type, value) : std::nullopt;
+    if (problem) return problem;
+    const auto previous = host.StoredValue(variable);
+    {
+        RouteScope scope(host, write);
+        host.SetValue(variable, value);
+        try {
+            refhost::Codec codec(host, session.model());
+            codec.Frame(codec.Describe(write.command, write.transaction).request);
+        } catch (const refhost::FrameError& error) {
+            problem = error.message();
+        }
+    }
+    host.SetValue(variable, previous);
+    return problem;
+}
+
+Answer Transact(Session& session, link::Master& master, const Route& route, const std::string& lang,
+                const std::string& purpose) {
+    auto& host = session.host();
+    refhost::Codec codec(host, session.model());
+    RouteScope scope(host, route);
+    const auto exchange = codec.Describe(route.command, route.transaction);
+    const auto reply = master.Exchange(static_cast<std::uint8_t>(route.number), codec.Frame(exchange.request));
+    if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(route.number));
+    Answer answer{*reply, {}};
+    if (reply->responseCode != 0) {
+        const auto described = codec.DescribeCommand(route.command);
+        auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(described->state().responseCodes.value_or(nullptr));
+        if (list) {
+            for (const auto& entry : list->entries()) {
+                const auto& code = std::dynamic_pointer_cast<refhost::ResponseCode>(entry)->state();
+                if (code.code == reply->responseCode) answer.responseText = PickLanguage(code.description.value_or(""), lang);
+            }
+        }
+        if (reply->data.empty()) {
+            throw DeviceProblem(purpose + ": the device refused it: response code " + std::to_string(reply->responseCode) +
+                                (answer.responseText.empty() ? "" : ", " + answer.responseText));
+        }
+    }
+    try {
+        codec.Assign(codec.Decode(exchange.reply, refhost::DataField(*reply)));
+    } catch (const refhost::FrameError& error) {
+        throw DeviceProblem(purpose + ": the reply to command " + std::to_string(route.number) +
+                            " could not be read: " + error.what());
+    }
+    return answer;
+}
+
+WriteDone WriteVariable(Session& session, link::Master& master, const std::string& variable,
+                        const host::Variant& value, const Route& write, const std::optional<Route>& readBack,
+                        const std::string& lang, const std::string& purpose) {
+    auto& host = session.host();
+    const auto previous = host.StoredValue(variable);
+    host.SetValue(variable, value);
+    WriteDone done{.variable = variable, .value = value, .command = write.number};
+    try {
+        const Answer answer = Transact(session, master, write, lang, purpose);
+        done.responseCode = answer.reply.responseCode;
+        done.responseText = answer.responseText;
+    } catch (...) {
+        host.SetValue(variable, previous);
+        throw;
+    }
+    if (readBack) Transact(session, master, *readBack, lang, "read back " + variable);
+    done.readBack = host.StoredValue(variable);
+    return done;
+}
+
+}  // namespace veltra::ddhost

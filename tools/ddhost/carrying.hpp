@@ -1,0 +1,101 @@
+// How a variable travels between the host and the device: the command
+// transaction that carries it, the checks a value passes before it is sent,
+// and one exchange whose reply's values go into the host's store. ddhost
+// connect --write and the interactive session share them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "host/types.hpp"
+#include "link/master.hpp"
+#include "refhost/device_link.hpp"
+#include "refhost/objects.hpp"
+#include "session.hpp"
+
+namespace veltra::ddhost {
+
+constexpr std::int32_t kReadOperation = 0;
+constexpr std::int32_t kWriteOperation = 1;
+
+// The device did not answer, answered what cannot be read, refused, or is not
+// a Veltra 50: one line for the user.
+struct DeviceProblem : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A command's transaction that carries a variable; a parameter index goes
+// into the index variable first when the transaction addresses a parameter.
+struct Route {
+    std::string command;
+    std::int32_t number = 0;
+    std::int32_t transaction = 0;
+    std::string indexVariable;
+    std::int32_t parameterIndex = 0;
+};
+
+// The first transaction of a command of this operation that carries the
+// variable: in its request for a write, in its reply for a read (whose request
+// carries no data or only a parameter address). None when no command does.
+std::optional<Route> RouteFor(Session& session, const std::string& variable, std::int32_t operation);
+
+// The route's index variable set in the host's store for the length of a scope.
+class RouteScope {
+public:
+    RouteScope(refhost::Host& host, const Route& route);
+    ~RouteScope();
+    RouteScope(const RouteScope&) = delete;
+    RouteScope& operator=(const RouteScope&) = delete;
+
+private:
+    refhost::Host& host_;
+    std::string variable_;
+    host::Variant previous_;
+};
+
+// "0x" and upper-case hexadecimal digits, at least |digits| of them.
+std::string HexNumber(std::uint32_t value, int digits);
+
+// The variable's type as the component computes it for the host's values now;
+// nullptr when it has none.
+const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable);
+
+// What is wrong with the value for the type (kind, whole number, enumeration
+// entry, bits, index, limits); none when it may be sent.
+std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value);
+
+// TypeProblem for the variable's computed type, then whether the route's
+// request can carry the value (sizes, lengths, characters, dates). The host's
+// store is as before afterwards.
+std::optional<std::string> ValueProblem(Session& session, const std::string& variable, const host::Variant& value,
+                                        const Route& write);
+
+struct Answer {
+    refhost::DeviceReply reply;
+    std::string responseText;  // the code's description from the command's list, non-zero codes
+};
+
+// One exchange on a route, its reply's values stored; DeviceProblem when no
+// answer came or it could not be read, and for a refusal (a code and no data).
+Answer Transact(Session& session, link::Master& master, const Route& route, const std::string& lang,
+                const std::string& purpose);
+
+struct WriteDone {
+    std::string variable;
+    host::Variant value;
+    std::int32_t command = 0;
+    std::uint8_t responseCode = 0;
+    std::string responseText;
+    host::Variant readBack;  // the stored value after the read back (or the write's reply)
+};
+
+// Stores the value, sends it on the write route and reads it back on the read
+// route when there is one. The previous value is stored again when the write
+// fails (DeviceProblem, link::LinkError).
+WriteDone WriteVariable(Session& session, link::Master& master, const std::string& variable,
+                        const host::Variant& value, const Route& write, const std::optional<Route>& readBack,
+                        const std::string& lang, const std::string& purpose);
+
+}  // namespace veltra::ddhost
