@@ -120,6 +120,8 @@ host::Variant MethodRun::TypedLike(std::string_view variable, double value, host
 bool MethodRun::Check(bool& aborted) {
     ++checks_;
     if (script_.abortAt && *script_.abortAt == checks_) aborted = true;
+    if (abortAsked_) aborted = true;
+    abortAsked_ = false;
     if (aborted && !abortedCheck_) {
         abortedCheck_ = checks_;
         events_.push_back(AbortFound{checks_});
@@ -302,7 +304,9 @@ void MethodContext::DisplayResponseStatus(std::int32_t command, std::int32_t res
 
 std::int32_t MethodContext::Acknowledge(std::string_view prompt, std::int16_t flags) {
     auto call = HostCall::Query(*this, kName, "Acknowledge", prompt, flags);
-    run_.events_.push_back(Prompt{.kind = Prompt::Kind::Acknowledge, .text = std::string(prompt)});
+    Prompt shown{.kind = Prompt::Kind::Acknowledge, .text = std::string(prompt)};
+    if (run_.script_.ask && run_.script_.ask(shown).abort) run_.abortAsked_ = true;
+    run_.events_.push_back(std::move(shown));
     return call.Returns(std::int32_t{0});
 }
 
@@ -310,6 +314,16 @@ std::int32_t MethodContext::GetDeviceVariableValue(std::string_view prompt, std:
                                                    std::string_view variable) {
     auto call = HostCall::Query(*this, kName, "GetDeviceVariableValue", prompt, flags, variable);
     RequireVariable(run_.host_, "GetDeviceVariableValue", variable);
+    if (run_.answersUsed_ >= run_.script_.answers.size() && run_.script_.ask) {
+        Prompt asked{.kind = Prompt::Kind::Value, .text = std::string(prompt), .variable = std::string(variable)};
+        PromptReply reply = run_.script_.ask(asked);
+        if (reply.abort || !reply.value) {
+            run_.abortAsked_ = true;
+            run_.events_.push_back(std::move(asked));
+            return call.Returns(std::int32_t{0});
+        }
+        run_.script_.answers.push_back(std::move(*reply.value));
+    }
     if (run_.answersUsed_ >= run_.script_.answers.size()) {
         throw OutOfAnswers("the method asks for " + std::string(variable) + " and no answer is left (" +
                            std::to_string(run_.script_.answers.size()) + " given)");

@@ -24,7 +24,8 @@
 // came or the reply could not be read.
 //
 // Aborts: Aborted is True on the context whose abort check was the script's
-// abortAt-th of the run (counted from 1 over every context), and from then on.
+// abortAt-th of the run (counted from 1 over every context), or the first
+// after the person at a prompt asked for an abort, and from then on.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,15 @@ namespace veltra::refhost {
 
 class Host;
 
+struct Prompt;
+
+// A person's reply to a prompt: a value for a value prompt (none for an
+// acknowledgement), or the run aborted, which its next abort check finds.
+struct PromptReply {
+    std::optional<host::Variant> value;
+    bool abort = false;
+};
+
 struct RunScript {
     std::vector<host::Variant> answers;    // for the value prompts, in order
     std::optional<std::int32_t> abortAt;   // the abort check that finds the run aborted, from 1
@@ -52,6 +62,9 @@ struct RunScript {
     // DictionaryString: the section of a multilingual text the user reads;
     // none: the text as it is.
     std::function<std::string(std::string_view)> translate;
+    // The person at the prompts, when there is one: asked at every
+    // acknowledgement, and at every value prompt once the answers are used up.
+    std::function<PromptReply(const Prompt&)> ask;
 };
 
 // ---- what a run did ------------------------------------------------------------------
@@ -194,6 +207,7 @@ private:
     RunScript script_;
     std::size_t answersUsed_ = 0;
     std::int32_t checks_ = 0;
+    bool abortAsked_ = false;  // by the person at a prompt; the next check finds it
     std::optional<std::int32_t> abortedCheck_;
     std::map<std::string, host::Variant, std::less<>> values_;
     std::map<std::string, host::Variant, std::less<>> uncommitted_;

@@ -3,7 +3,8 @@
 #   scripts/install-deps.sh [--fuzz]    --fuzz: also clang and its libFuzzer runtime
 set -euo pipefail
 
-needed=(g++ cmake ninja-build libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libasio-dev binutils)
+needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libasio-dev libedit-dev
+        binutils tmux)
 if [ "${1:-}" = --fuzz ]; then
   needed+=(clang libclang-rt-14-dev)
 fi

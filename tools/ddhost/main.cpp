@@ -10,6 +10,7 @@
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
 //   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS] [--retries N]
 //   ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
+//   ddhost session [--device ADDRESS] [--offline] [--plain] [--timeout MS] [--retries N]
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -27,6 +28,7 @@
 #include "method_runs.hpp"
 #include "queries.hpp"
 #include "serve.hpp"
+#include "shell.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {
@@ -51,6 +53,7 @@ int Main(int argc, char** argv) {
         AddTree(app, common),
         AddConnect(app, common),
         AddServe(app),
+        AddSession(app, common),
     };
 
     try {

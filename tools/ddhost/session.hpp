@@ -23,6 +23,9 @@ public:
     refhost::Host& host() { return host_; }
     host::IDDDataModel& model() { return *model_; }
 
+    // The arrays, collections and code tables computed again for the values now.
+    void Recompute() { Prepare(); }
+
 private:
     void Prepare();
 

@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 
 // The items of a session's host, each computed untraced when the tree reaches it.
-class SessionSource final : public TreeSource {
+class SessionSource final : public ComputedItems {
 public:
     SessionSource(Session& session, std::string_view lang)
         : session_(session), lang_(lang), errorsBefore_(session.host().errors().texts().size()) {}
@@ -62,7 +62,7 @@ public:
     }
 
     // The texts the tree's computations added to the host's error list.
-    std::vector<std::string> errors() const {
+    std::vector<std::string> errors() const override {
         const auto& texts = session_.host().errors().texts();
         return {texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore_), texts.end()};
     }
@@ -105,6 +105,10 @@ bool Failed(const TreeNode& node) {
 }
 
 }  // namespace
+
+std::unique_ptr<ComputedItems> ComputeItems(Session& session, std::string_view lang) {
+    return std::make_unique<SessionSource>(session, lang);
+}
 
 int RunTree(const TreeCommand& command, std::ostream& out) {
     Session session(command.values);

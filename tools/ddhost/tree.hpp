@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,7 +46,9 @@ public:
 
 namespace detail {
 
-inline TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<std::string>& path) {
+// The menu and its entries, submenus |levels| deep (-1: every level); a
+// submenu below that carries its label and no entries.
+inline TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<std::string>& path, int levels) {
     TreeNode node{.kind = TreeNode::Kind::Menu, .name = menu, .label = menu};
     if (std::find(path.begin(), path.end(), menu) != path.end()) {
         node.cycle = true;
@@ -54,6 +57,7 @@ inline TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<st
     const nlohmann::json computed = source.Menu(menu);
     if (computed.contains("label") && computed["label"].is_string()) node.label = computed["label"];
     if (computed.contains("error")) node.failure = computed["error"];
+    if (levels == 0) return node;
     path.push_back(menu);
     for (const auto& entry : computed.value("items", nlohmann::json::array())) {
         const nlohmann::json& ref = entry.contains("ref") ? entry["ref"] : nlohmann::json();
@@ -64,7 +68,7 @@ inline TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<st
         const std::string name = ref.value("name", std::string());
         switch (ref.value("kind", -1)) {
             case host::kKindMenu:
-                node.children.push_back(Grow(source, name, path));
+                node.children.push_back(Grow(source, name, path, levels - 1));
                 break;
             case host::kKindVariable: {
                 TreeNode variable = source.Variable(name);
@@ -91,7 +95,14 @@ inline TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<st
 // own path marked and cut there.
 inline TreeNode BuildTree(TreeSource& source, const std::string& menu) {
     std::vector<std::string> path;
-    return detail::Grow(source, menu, path);
+    return detail::Grow(source, menu, path, -1);
+}
+
+// The menu's entries as a person sees them on one screen: its submenus with
+// their labels only.
+inline TreeNode MenuLevel(TreeSource& source, const std::string& menu) {
+    std::vector<std::string> path;
+    return detail::Grow(source, menu, path, 1);
 }
 
 // One line a node, indented two blanks a level.
@@ -137,6 +148,17 @@ inline nlohmann::json TreeJson(const TreeNode& node) {
     }
     return j;
 }
+
+class Session;
+
+// The items of a session's host, each computed untraced when asked for, texts
+// in the language given; its errors() are the texts the computations added to
+// the host's error list.
+class ComputedItems : public TreeSource {
+public:
+    virtual std::vector<std::string> errors() const = 0;
+};
+std::unique_ptr<ComputedItems> ComputeItems(Session& session, std::string_view lang);
 
 struct TreeCommand {
     std::optional<std::string> menu;  // else root_menu, or offline_root_menu

@@ -1,0 +1,117 @@
+#include "line_input.hpp"
+
+#include <histedit.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace veltra::ddhost {
+
+std::optional<std::string> PlainInput::Read(std::string_view) {
+    std::string line;
+    if (!std::getline(in_, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+Completion Complete(const std::vector<std::string>& words, std::string_view prefix) {
+    Completion completion;
+    for (const auto& word : words) {
+        if (word.starts_with(prefix)) completion.matches.push_back(word);
+    }
+    std::sort(completion.matches.begin(), completion.matches.end());
+    completion.matches.erase(std::unique(completion.matches.begin(), completion.matches.end()),
+                             completion.matches.end());
+    if (completion.matches.empty()) return completion;
+    completion.common = completion.matches.front();
+    for (const auto& match : completion.matches) {
+        const auto differs = std::mismatch(completion.common.begin(), completion.common.end(), match.begin(), match.end());
+        completion.common.erase(differs.first, completion.common.end());
+    }
+    return completion;
+}
+
+namespace {
+
+class TerminalInput final : public LineInput {
+public:
+    TerminalInput() : editor_(el_init("ddhost", stdin, stdout, stderr)), history_(history_init()) {
+        HistEvent event;
+        history(history_, &event, H_SETSIZE, 500);
+        history(history_, &event, H_SETUNIQUE, 1);
+        el_set(editor_, EL_EDITOR, "emacs");
+        el_set(editor_, EL_HIST, history, history_);
+        el_set(editor_, EL_CLIENTDATA, this);
+        el_set(editor_, EL_PROMPT, &TerminalInput::PromptOf);
+        el_set(editor_, EL_ADDFN, "ddhost-complete", "complete a name", &TerminalInput::CompleteWord);
+        el_set(editor_, EL_BIND, "^I", "ddhost-complete", nullptr);
+    }
+    ~TerminalInput() override {
+        el_end(editor_);
+        history_end(history_);
+    }
+    TerminalInput(const TerminalInput&) = delete;
+    TerminalInput& operator=(const TerminalInput&) = delete;
+
+    std::optional<std::string> Read(std::string_view prompt) override {
+        prompt_ = prompt;
+        int count = 0;
+        const char* line = el_gets(editor_, &count);
+        if (line == nullptr || count <= 0) {
+            std::fputc('\n', stdout);  // the cursor leaves the prompt's line
+            return std::nullopt;
+        }
+        std::string text(line, static_cast<std::size_t>(count));
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.find_first_not_of(' ') != std::string::npos) {
+            HistEvent event;
+            history(history_, &event, H_ENTER, text.c_str());
+        }
+        return text;
+    }
+
+    void SetCompletions(std::vector<std::string> words) override { words_ = std::move(words); }
+    bool Interactive() const override { return true; }
+
+private:
+    static TerminalInput& Of(EditLine* editor) {
+        void* self = nullptr;
+        el_get(editor, EL_CLIENTDATA, &self);
+        return *static_cast<TerminalInput*>(self);
+    }
+
+    static char* PromptOf(EditLine* editor) { return Of(editor).prompt_.data(); }
+
+    static unsigned char CompleteWord(EditLine* editor, int) {
+        TerminalInput& self = Of(editor);
+        const LineInfo* line = el_line(editor);
+        const char* start = line->cursor;
+        while (start > line->buffer && start[-1] != ' ') --start;
+        const std::string_view prefix(start, static_cast<std::size_t>(line->cursor - start));
+        const Completion completion = Complete(self.words_, prefix);
+        if (completion.matches.empty()) return CC_ERROR;
+        if (completion.matches.size() == 1) {
+            const std::string rest = completion.matches.front().substr(prefix.size()) + " ";
+            el_insertstr(editor, rest.c_str());
+            return CC_REFRESH;
+        }
+        if (completion.common.size() > prefix.size()) {
+            el_insertstr(editor, completion.common.substr(prefix.size()).c_str());
+            return CC_REFRESH;
+        }
+        std::fputc('\n', stdout);
+        for (const auto& match : completion.matches) std::fprintf(stdout, "  %s\n", match.c_str());
+        return CC_REDISPLAY;
+    }
+
+    EditLine* editor_;
+    History* history_;
+    std::string prompt_;
+    std::vector<std::string> words_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineInput> OpenTerminalInput() { return std::make_unique<TerminalInput>(); }
+
+}  // namespace veltra::ddhost

@@ -1,0 +1,49 @@
+// ddhost session: the device as a person works with it in a terminal, like a
+// handheld communicator or a device manager: the menu tree from root_menu (or
+// offline_root_menu), each entry with its value, unit and enumeration text and
+// marked read-only or invalid, recomputed after every change; variables edited
+// with their choices and limits shown, checked before anything is sent, their
+// pre- and post-edit actions run; any method run with its prompts answered
+// here; upload and download; the device's status.
+//
+//   ddhost session [--device ADDRESS] [--offline] [--lang L] [--plain]
+//
+// Online, an edit is sent with the command that carries it and read back.
+// Offline (--offline) the offline menus are shown, nothing is read at the
+// start and edits are kept until `download` writes them. Without --device
+// the device is a simulated Veltra 50 in this process.
+//
+// On a terminal lines are edited with libedit (history, Tab completes command
+// words and names); otherwise lines are read plainly from stdin and no
+// prompts are shown, so a script can drive a session.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "line_input.hpp"
+#include "link/master.hpp"
+
+namespace veltra::ddhost {
+
+struct ShellOptions {
+    bool offline = false;
+    std::string lang = "en";
+    link::MasterOptions master;
+};
+
+// Runs a session with the Veltra 50 on the channel (polling address 0), lines
+// from |in|, until `quit` or the end of input. Exit code 0, or 1 when the
+// device cannot be reached or identified at the start.
+int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+             std::ostream& err);
+
+Subcommand AddSession(CLI::App& app, const CommonOptions& common);
+
+}  // namespace veltra::ddhost
