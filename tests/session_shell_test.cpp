@@ -1,8 +1,12 @@
 // ddhost session driven from a script (plain lines), in this process, over a
 // channel to a simulated Veltra 50 the test holds: what the person reads, what
 // reaches the device, and what the device holds afterwards.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "shell.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
+#include "support/ddhost_process.hpp"
 
 namespace veltra {
 namespace {
@@ -221,6 +226,28 @@ TEST_F(SessionTest, SpeaksTheLanguageAskedFor) {
     EXPECT_TRUE(Contains(out.str(), "STROMABGLEICH")) << out.str();
     Run({"lang fr", "cd currOutpBlock7_Menu"});
     EXPECT_TRUE(Contains(out.str(), "ADJUST.COURANT")) << out.str();
+}
+
+// ---- ddhost session as a process --------------------------------------------------------------
+
+TEST(SessionProcessTest, ReadsAScriptFromStdinAndRefusesWhatItCannotReach) {
+    const auto script = std::filesystem::temp_directory_path() / ("session_script_" + std::to_string(::getpid()));
+    std::ofstream(script) << "lang de\nquit\nls\n";
+    const auto run = test_support::RunDdhost("session --offline < '" + script.string() + "'");
+    std::filesystem::remove(script);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("connected to the Veltra 50 over sim:, device id 0x01A2B3\n")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("> quit\n")) << run.out;  // nothing after quit
+
+    const auto refused = test_support::RunDdhost("session --device ftp://x </dev/null");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.starts_with("ddhost: address \"ftp://x\": ")) << refused.err;
+    EXPECT_EQ(refused.out, "");
+
+    const auto unreachable = test_support::RunDdhost("session --device udp://127.0.0.1:9 --timeout 50 --retries 0 </dev/null");
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_EQ(unreachable.err, "ddhost: udp://127.0.0.1:9: nothing listens there\n");
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     return *identity;
 }
 
+std::string OpenProblem(const std::string& address, const link::LinkError& error) {
+    const std::string what = error.what();
+    return what.find(address) != std::string::npos ? what : address + ": " + what;
+}
+
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error) {
     const std::string what = error.what();
     return what.starts_with(channel.Name()) ? what : channel.Name() + ": " + what;
@@ -318,7 +323,7 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
                 try {
                     channel = OpenChannel(options->address, std::chrono::milliseconds(options->timeoutMs));
                 } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(options->address + ": " + error.what()) << '\n';
+                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->address, error)) << '\n';
                     return static_cast<int>(kFailed);
                 }
                 ConnectCall call{.identification = {options->tag, static_cast<std::uint8_t>(options->pollingAddress)},

@@ -43,6 +43,9 @@ struct Identification {
 // (the profile's manufacturer_id and device_type). DeviceProblem otherwise.
 link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel, const Identification& how);
 
+// A channel that could not be opened, as a line says it: the address named once.
+std::string OpenProblem(const std::string& address, const link::LinkError& error);
+
 // A failed channel's error as a line says it, the channel named once.
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error);
 

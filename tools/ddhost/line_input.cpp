@@ -43,7 +43,8 @@ public:
         el_set(editor_, EL_HIST, history, history_);
         el_set(editor_, EL_CLIENTDATA, this);
         el_set(editor_, EL_PROMPT, &TerminalInput::PromptOf);
-        el_set(editor_, EL_ADDFN, "ddhost-complete", "complete a name", &TerminalInput::CompleteWord);
+        // The wide form: the narrow one copies the two texts and never frees them.
+        el_wset(editor_, EL_ADDFN, L"ddhost-complete", L"complete a name", &TerminalInput::CompleteWord);
         el_set(editor_, EL_BIND, "^I", "ddhost-complete", nullptr);
     }
     ~TerminalInput() override {

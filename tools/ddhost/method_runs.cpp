@@ -243,7 +243,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 try {
                     channel = OpenChannel(*options->device, link::MasterOptions{}.timeout);
                 } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(*options->device + ": " + error.what()) << '\n';
+                    std::cerr << "ddhost: " << ShownLine(OpenProblem(*options->device, error)) << '\n';
                     return static_cast<int>(kFailed);
                 }
                 return RunMethod(call, output, common.lang, channel.get());

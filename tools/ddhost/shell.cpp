@@ -834,7 +834,7 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
                 try {
                     channel = OpenChannel(options->device.value_or("sim:"), std::chrono::milliseconds(options->timeoutMs));
                 } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(options->device.value_or("sim:") + ": " + error.what()) << '\n';
+                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->device.value_or("sim:"), error)) << '\n';
                     return static_cast<int>(kFailed);
                 }
                 const ShellOptions shell{.offline = options->offline,
