@@ -206,6 +206,7 @@ private:
              << " skipped (invalid)";
         if (const std::size_t other = upload.items().size() - read - skipped) out_ << ", " << other << " not read";
         out_ << '\n';
+        if (!pending_.empty()) out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
         pending_.clear();
         UpdateHeader();
         session_.Recompute();
