@@ -3,24 +3,26 @@
 // allocations made inside the component and the standard library.
 #include "allocation_count.hpp"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace veltra::bench {
 namespace {
 
-constinit std::atomic<std::uint64_t> allocations{0};
+// Per thread and plain: an atomic add would put a locked instruction into every
+// allocation of the passes being timed. A pass runs on one thread and reads its
+// own count.
+constinit thread_local std::uint64_t allocations = 0;
 
 void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++allocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
 
 }  // namespace
 
-std::uint64_t Allocations() { return allocations.load(std::memory_order_relaxed); }
+std::uint64_t Allocations() { return allocations; }
 
 }  // namespace veltra::bench
 

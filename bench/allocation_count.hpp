@@ -1,4 +1,4 @@
-// Heap allocations made by this program so far (every operator new counts).
+// Heap allocations made by this thread so far (every operator new counts).
 #pragma once
 
 #include <cstdint>

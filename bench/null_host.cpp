@@ -19,6 +19,9 @@ thread_local NullHost* activeHost = nullptr;
 
 // Every null object: the host it counts its calls with, and its own pointer.
 class Obj : public virtual host::IObject, public std::enable_shared_from_this<Obj> {
+public:
+    ~Obj() override { ++host_.tally()[CallShape::Destruction]; }
+
 protected:
     void Plain() const { ++host_.tally()[CallShape::Plain]; }
     template <class T>
@@ -39,6 +42,7 @@ public:
         ++host_.tally()[CallShape::NameLookup];
         index_ = host_.catalogue().IndexOf(name);
         kind_ = kind;
+        if (auto* log = host_.log()) log->lookedUp.push_back(index_);
         if (index_ < 0) unknownName_ = name;
     }
     std::string Name() override {
@@ -93,6 +97,16 @@ public:
     std::int32_t index() const { return IndexOf(reference_); }
 
 protected:
+    // This item shared with the host's own pointer to it: once the item is in
+    // the model, a plain copy of that pointer; before, through its weak self
+    // (which costs an atomic compare-and-swap).
+    template <class Self>
+    Ptr<Self> Shared(Self* self) {
+        ++host_.tally()[CallShape::ObjectHandedOut];
+        if (const auto& held = host_.ItemAt(index()); held.get() == this) return Ptr<Self>(held, self);
+        return Own(self);
+    }
+
     Ptr<host::IItemReference> reference_;
 };
 
@@ -103,14 +117,8 @@ class Typed : public I, public NullItem {
 public:
     void Reference(const Ptr<host::IItemReference>& reference) override { Plain(); reference_ = reference; }
     Ptr<host::IItemReference> Reference() override { return Handed(reference_); }
-    Ptr<host::IDevItem> Item() override { return Handed<host::IDevItem>(Own(this)); }
+    Ptr<host::IDevItem> Item() override { return Shared(this); }
     void* View(host::ClassId id) noexcept override { return host::ViewOf<I>(*this, id); }
-};
-
-// An attribute the component reads back.
-template <class T>
-struct Held {
-    Ptr<T> object;
 };
 
 class EnumValue final : public host::IEnumValue, public Obj {
@@ -165,10 +173,11 @@ private:
 
 class VariableItem final : public Typed<host::IDevVariable> {
 public:
-    Ptr<host::IDevVariable> Variable() override { return Handed<host::IDevVariable>(Own(this)); }
+    Ptr<host::IDevVariable> Variable() override { return Shared(this); }
     Variant Value() override {
         ++host_.tally()[CallShape::ValueRead];
         const auto index = IndexOf(reference_);
+        if (auto* log = host_.log()) log->valuesRead.push_back(index);
         return index < 0 ? Variant{} : host_.catalogue().values[static_cast<std::size_t>(index)];
     }
     void Validity(bool valid) override { Plain(); valid_ = valid; }
@@ -263,7 +272,7 @@ private:
 
 class MethodItem final : public Typed<host::IDevMethod> {
 public:
-    Ptr<host::IDevMethod> Method() override { return Handed<host::IDevMethod>(Own(this)); }
+    Ptr<host::IDevMethod> Method() override { return Shared(this); }
     void Label(std::string_view) override { Plain(); }
     void Help(std::string_view) override { Plain(); }
     Ptr<host::IMethodClassSet> Classes() override {
@@ -327,7 +336,7 @@ private:
 
 class ArrayItem final : public Typed<host::IDevArray> {
 public:
-    Ptr<host::IDevArray> Array() override { return Handed<host::IDevArray>(Own(this)); }
+    Ptr<host::IDevArray> Array() override { return Shared(this); }
     void Help(std::string_view) override { Plain(); }
     void Elements(const Ptr<host::IArrayElementList>& list) override { Plain(); elements_ = list; }
     Ptr<host::IArrayElementList> Elements() override { return Handed(elements_); }
@@ -370,7 +379,7 @@ private:
 
 class CollectionItem final : public Typed<host::IDevCollection> {
 public:
-    Ptr<host::IDevCollection> Collection() override { return Handed<host::IDevCollection>(Own(this)); }
+    Ptr<host::IDevCollection> Collection() override { return Shared(this); }
     void Label(std::string_view) override { Plain(); }
     void Members(const Ptr<host::ICollectionMemberList>& list) override { Plain(); members_ = list; }
     Ptr<host::ICollectionMemberList> Members() override { return Handed(members_); }
@@ -572,7 +581,9 @@ template <> struct NullClass<host::ICollection> { using type = StandardCollectio
 
 template <class I>
 Ptr<I> Make() {
-    ++NullHost::Active()->tally()[CallShape::Creation];
+    NullHost& host = *NullHost::Active();
+    ++host.tally()[CallShape::Creation];
+    if (auto* log = host.log()) log->created.push_back(host::kClassIdOf<I>);
     return std::make_shared<typename NullClass<I>::type>();
 }
 

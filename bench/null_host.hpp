@@ -31,7 +31,18 @@ enum class CallShape : std::uint8_t {
     ObjectHandedOut, // a getter or look-up that returns an object
     ValueRead,       // a variable's current value
     NameLookup,      // a reference initialised: its name looked up
+    Destruction,     // a host object dropped by its last owner
     Count
+};
+
+// The arguments of the calls whose cost depends on them, in call order: the
+// class of each object created, the name index of each reference initialised
+// (-1: a name the host does not know) and of each variable whose value was
+// read. A host keeps one only while it is asked to.
+struct CallLog {
+    std::vector<host::ClassId> created;
+    std::vector<std::int32_t> lookedUp;
+    std::vector<std::int32_t> valuesRead;
 };
 
 struct CallTally {
@@ -79,6 +90,9 @@ public:
 
     const NullCatalogue& catalogue() const { return catalogue_; }
     CallTally& tally() { return tally_; }
+    // Log the calls' arguments into `log` from now on (null: stop).
+    void Record(CallLog* log) { log_ = log; }
+    CallLog* log() const { return log_; }
 
     // The host's side of the items the component registers.
     void AddItem(const host::Ptr<NullItem>& item);
@@ -89,6 +103,7 @@ private:
 
     const NullCatalogue& catalogue_;
     CallTally tally_;
+    CallLog* log_ = nullptr;
     std::vector<host::Ptr<NullItem>> items_;  // by name index
     host::Ptr<host::IKernel> kernel_;
     host::Ptr<host::IComponentModel> model_;

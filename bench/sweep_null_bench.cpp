@@ -5,7 +5,11 @@
 // component's. Reports per sweep: host calls by shape and the heap allocations.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include "allocation_count.hpp"
@@ -18,18 +22,38 @@ namespace {
 using namespace veltra;
 using bench::CallShape;
 
+// The allocations a vector grown one element at a time from empty makes.
+std::uint64_t GrowthAllocations(std::size_t size) {
+    std::uint64_t count = 0;
+    for (std::size_t capacity = 0; capacity < size; capacity = capacity == 0 ? 1 : 2 * capacity) ++count;
+    return count;
+}
+
+std::uint64_t LogAllocations(const bench::CallLog& log) {
+    return GrowthAllocations(log.created.size()) + GrowthAllocations(log.lookedUp.size()) +
+           GrowthAllocations(log.valuesRead.size());
+}
+
 struct SweepRun {
     bench::CallTally tally;
+    bench::CallLog log;
     std::uint64_t allocations = 0;
 };
 
-// One sweep on a fresh host, untimed: what it asks of the host.
+// One sweep on a fresh host, untimed: what it asks of the host. The log's
+// growth is not counted among the sweep's allocations.
 SweepRun OneSweep(const bench::NullCatalogue& catalogue, host::IDDDataModel& model) {
-    const std::uint64_t before = bench::Allocations();
+    SweepRun run;
     bench::NullHost host(catalogue);
     bench::NullHostScope active(host);
+    host.Record(&run.log);
+    const std::uint64_t before = bench::Allocations();
     bench::Sweep(model, host);
-    return {host.tally(), bench::Allocations() - before};
+    const std::uint64_t after = bench::Allocations();
+    host.Record(nullptr);
+    run.tally = host.tally();
+    run.allocations = after - before - LogAllocations(run.log);
+    return run;
 }
 
 void ReportCalls(benchmark::State& state, const SweepRun& run) {
@@ -38,6 +62,7 @@ void ReportCalls(benchmark::State& state, const SweepRun& run) {
     state.counters["handed"] = static_cast<double>(run.tally[CallShape::ObjectHandedOut]);
     state.counters["values"] = static_cast<double>(run.tally[CallShape::ValueRead]);
     state.counters["lookups"] = static_cast<double>(run.tally[CallShape::NameLookup]);
+    state.counters["dropped"] = static_cast<double>(run.tally[CallShape::Destruction]);
     state.counters["allocs"] = static_cast<double>(run.allocations);
 }
 
@@ -100,12 +125,14 @@ public:
 };
 
 // The null host's own share of a sweep: the sweep's own loop on a host whose
-// items are registered, over an idle model; then as many calls of each shape
-// as one sweep makes, each made straight to a null object. A creation makes
-// and drops one object of each created class in turn; a plain call is a
-// setter; an object handed out is a type descriptor got from a variable; a
-// value read reads each profile variable in turn; a name look-up initialises a
-// reference with each registered name in turn.
+// items are registered, over an idle model; then the calls one sweep makes,
+// by shape, each made straight to a null object. Where the cost depends on
+// the arguments the sweep's own are replayed in order: the objects created are
+// of the classes it created, as many of them dropped at once as the sweep
+// dropped (the rest are kept, as the host keeps them, and freed untimed); a
+// name look-up initialises a reference with the name the sweep looked up; a
+// value read reads the variable the sweep read. A plain call is a setter, an
+// object handed out a type descriptor got from a variable.
 void NullHostOwnCost(benchmark::State& state) {
     const bench::NullCatalogue catalogue;
     const auto model = CreateDDDataModel();
@@ -119,19 +146,41 @@ void NullHostOwnCost(benchmark::State& state) {
         ((*model).*init)(host.ComponentModel(), host.CommandList(), host.RelationList());
     }
     IdleModel idle;
+    // Variables come first in the catalogue's numbering: a variable's name index is its place here.
     std::vector<host::Ptr<host::IDevVariable>> variables;
     for (auto name : registration::kVariableNames) variables.push_back(host.Find<host::IDevVariable>(name, host::kKindVariable));
+    const host::Ptr<host::IDevVariable> unbound = host::New<host::IDevVariable>();
+    std::vector<host::IDevVariable*> valuesRead;
+    for (const std::int32_t index : sweep.log.valuesRead) {
+        valuesRead.push_back(index >= 0 && static_cast<std::size_t>(index) < variables.size()
+                                 ? variables[static_cast<std::size_t>(index)].get()
+                                 : unbound.get());
+    }
+    const auto& names = catalogue.names;
+    const auto& kinds = catalogue.kinds;
+    std::vector<std::pair<std::string_view, std::int32_t>> lookedUp;
+    for (const std::int32_t index : sweep.log.lookedUp) {
+        const auto at = static_cast<std::size_t>(index);
+        lookedUp.emplace_back(index >= 0 ? names[at] : std::string_view{}, index >= 0 ? kinds[at] : 0);
+    }
+    const std::size_t created = sweep.log.created.size();
+    const std::size_t keep = created - std::min<std::size_t>(created, sweep.tally[CallShape::Destruction]);
+    std::vector<host::Ptr<host::IObject>> kept;
+    kept.reserve(keep);
+
     host::Ptr<host::IDataItem> dataItem = host::New<host::IDataItem>();
     host::IDataItem* setterTarget = dataItem.get();
     host::IDevVariable* getterTarget = variables.front().get();
     host::Ptr<host::IItemReference> reference = host::New<host::IItemReference>();
-    const auto& names = catalogue.names;
-    const auto& kinds = catalogue.kinds;
 
     for (auto _ : state) {
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
         bench::Sweep(idle, host);
-        for (std::uint64_t i = 0; i < sweep.tally[CallShape::Creation]; ++i) {
-            benchmark::DoNotOptimize(host::CreateObject(static_cast<host::ClassId>(i % host::kClassCount)));
+        for (const host::ClassId id : sweep.log.created) {
+            auto object = host::CreateObject(id);
+            if (kept.size() < keep) kept.push_back(std::move(object));
         }
         for (std::uint64_t i = 0; i < sweep.tally[CallShape::Plain]; ++i) {
             benchmark::DoNotOptimize(setterTarget);
@@ -141,13 +190,10 @@ void NullHostOwnCost(benchmark::State& state) {
             benchmark::DoNotOptimize(getterTarget);
             benchmark::DoNotOptimize(getterTarget->Type());
         }
-        for (std::uint64_t i = 0; i < sweep.tally[CallShape::ValueRead]; ++i) {
-            benchmark::DoNotOptimize(variables[i % variables.size()]->Value());
-        }
-        for (std::uint64_t i = 0; i < sweep.tally[CallShape::NameLookup]; ++i) {
-            reference->Init(names[i % names.size()], kinds[i % names.size()]);
-        }
+        for (host::IDevVariable* variable : valuesRead) benchmark::DoNotOptimize(variable->Value());
+        for (const auto& [name, kind] : lookedUp) reference->Init(name, kind);
     }
+    kept.clear();
     ReportCalls(state, sweep);
 }
 BENCHMARK(NullHostOwnCost)->Unit(benchmark::kMicrosecond);
