@@ -17,8 +17,8 @@ using host::Variant;
 
 thread_local NullHost* activeHost = nullptr;
 
-// Every null object: the host it counts its calls with, and its own pointer.
-class Obj : public virtual host::IObject, public std::enable_shared_from_this<Obj> {
+// Every null object: the host it counts its calls with.
+class Obj : public virtual host::IObject {
 public:
     ~Obj() override { ++host_.tally()[CallShape::Destruction]; }
 
@@ -28,10 +28,6 @@ protected:
     const Ptr<T>& Handed(const Ptr<T>& object) const {
         ++host_.tally()[CallShape::ObjectHandedOut];
         return object;
-    }
-    template <class Self>
-    Ptr<Self> Own(Self*) {
-        return std::static_pointer_cast<Self>(shared_from_this());
     }
     NullHost& host_ = *NullHost::Active();
 };
@@ -86,8 +82,10 @@ public:
 
 }  // namespace
 
-// The generic item and the typed item are one object here.
-class NullItem : public host::IDevItem, public Obj {
+// The generic item and the typed item are one object here. Only items hand
+// themselves out, so only they keep a weak pointer to themselves (setting it
+// up is part of every creation that has one).
+class NullItem : public host::IDevItem, public Obj, public std::enable_shared_from_this<NullItem> {
 public:
     Ptr<host::IItemReference> Reference() override { return Handed(reference_); }
     Ptr<host::IDevVariable> Variable() override { return Handed<host::IDevVariable>(nullptr); }
@@ -104,7 +102,7 @@ protected:
     Ptr<Self> Shared(Self* self) {
         ++host_.tally()[CallShape::ObjectHandedOut];
         if (const auto& held = host_.ItemAt(index()); held.get() == this) return Ptr<Self>(held, self);
-        return Own(self);
+        return Ptr<Self>(shared_from_this(), self);
     }
 
     Ptr<host::IItemReference> reference_;
