@@ -29,6 +29,11 @@ protected:
         ++host_.tally()[CallShape::ObjectHandedOut];
         return object;
     }
+    // A text the host reads back later, copied (the caller's may not outlive the call).
+    void Keep(std::string& kept, std::string_view text) const {
+        if (auto* log = host_.log()) log->keptTexts.push_back(text.size());
+        kept = text;
+    }
     NullHost& host_ = *NullHost::Active();
 };
 
@@ -122,7 +127,7 @@ public:
 class EnumValue final : public host::IEnumValue, public Obj {
 public:
     void Value(std::int32_t) override { Plain(); }
-    void Description(std::string_view text) override { Plain(); description_ = text; }
+    void Description(std::string_view text) override { Plain(); Keep(description_, text); }
     std::string Description() override { Plain(); return description_; }
     void Help(std::string_view) override { Plain(); }
 
@@ -346,7 +351,7 @@ private:
 
 class Member final : public host::ICollectionMember, public Obj {
 public:
-    void Name(std::string_view name) override { Plain(); name_ = name; }
+    void Name(std::string_view name) override { Plain(); Keep(name_, name); }
     void Reference(const Ptr<host::IItemReference>& reference) override { Plain(); reference_ = reference; }
     void Description(std::string_view) override { Plain(); }
     void Help(std::string_view) override { Plain(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,7 +32,7 @@ std::uint64_t GrowthAllocations(std::size_t size) {
 
 std::uint64_t LogAllocations(const bench::CallLog& log) {
     return GrowthAllocations(log.created.size()) + GrowthAllocations(log.lookedUp.size()) +
-           GrowthAllocations(log.valuesRead.size());
+           GrowthAllocations(log.valuesRead.size()) + GrowthAllocations(log.keptTexts.size());
 }
 
 struct SweepRun {
@@ -131,8 +132,9 @@ public:
 // of the classes it created, as many of them dropped at once as the sweep
 // dropped (the rest are kept, as the host keeps them, and freed untimed); a
 // name look-up initialises a reference with the name the sweep looked up; a
-// value read reads the variable the sweep read. A plain call is a setter, an
-// object handed out a type descriptor got from a variable.
+// value read reads the variable the sweep read; a text a setter kept is copied
+// into an empty string of its own, as long as the sweep's. A plain call is a
+// setter, an object handed out a type descriptor got from a variable.
 void NullHostOwnCost(benchmark::State& state) {
     const bench::NullCatalogue catalogue;
     const auto model = CreateDDDataModel();
@@ -168,6 +170,11 @@ void NullHostOwnCost(benchmark::State& state) {
     std::vector<host::Ptr<host::IObject>> kept;
     kept.reserve(keep);
 
+    std::size_t longestText = 0;
+    for (const std::size_t length : sweep.log.keptTexts) longestText = std::max(longestText, length);
+    const std::string textSource(longestText, 'x');
+    std::vector<std::string> keptTexts(sweep.log.keptTexts.size());
+
     host::Ptr<host::IDataItem> dataItem = host::New<host::IDataItem>();
     host::IDataItem* setterTarget = dataItem.get();
     host::IDevVariable* getterTarget = variables.front().get();
@@ -176,6 +183,7 @@ void NullHostOwnCost(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         kept.clear();
+        for (auto& text : keptTexts) std::string().swap(text);
         state.ResumeTiming();
         bench::Sweep(idle, host);
         for (const host::ClassId id : sweep.log.created) {
@@ -192,6 +200,9 @@ void NullHostOwnCost(benchmark::State& state) {
         }
         for (host::IDevVariable* variable : valuesRead) benchmark::DoNotOptimize(variable->Value());
         for (const auto& [name, kind] : lookedUp) reference->Init(name, kind);
+        for (std::size_t i = 0; i < keptTexts.size(); ++i) {
+            keptTexts[i] = std::string_view(textSource).substr(0, sweep.log.keptTexts[i]);
+        }
     }
     kept.clear();
     ReportCalls(state, sweep);
