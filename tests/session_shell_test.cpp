@@ -1,9 +1,8 @@
 // ddhost session driven from a script (plain lines), in this process, over a
 // channel to a simulated Veltra 50 the test holds: what the person reads, what
 // reaches the device, and what the device holds afterwards.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,9 @@
 namespace veltra {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // Where |first| stands before |second| in the text (both present).
 bool InOrder(const std::string& text, const std::string& first, const std::string& second) {
@@ -101,8 +102,10 @@ TEST_F(SessionTest, UnlocksAssignsTrimsAndLocksAsAPersonWould) {
     EXPECT_TRUE(InOrder(text, "run set_locking_state_offline", "access: ACCESS SERVICE")) << text;
 
     // The root menu's first dynamic variable follows the assignment.
-    EXPECT_TRUE(InOrder(text, "edit CURROUTPASSIGN OFF", "sent with command 175; read back: 0 (OFF)")) << text;
-    EXPECT_TRUE(InOrder(text, "sent with command 175; read back: 0 (OFF)", "Edit Notice (give_update_notice)"));
+    EXPECT_TRUE(InOrder(text, "edit CURROUTPASSIGN OFF", "sent with command 175; read back: 0 (OFF)"))
+        << text;
+    EXPECT_TRUE(
+        InOrder(text, "sent with command 175; read back: 0 (OFF)", "Edit Notice (give_update_notice)"));
     const auto off = text.find("CURRENT OUTPUT> cd /");
     ASSERT_NE(off, std::string::npos);
     EXPECT_TRUE(Contains(text.substr(off, 400), "   4  OffValue: 0")) << text.substr(off, 400);
@@ -113,7 +116,8 @@ TEST_F(SessionTest, UnlocksAssignsTrimsAndLocksAsAPersonWould) {
     // The trim to the end: the selection sent, the prompts, the bad readings
     // refused at the prompt, the reading sent.
     EXPECT_TRUE(InOrder(text, "(send_CURROUTPADJSEL)", "run TrimmCurrOutp1")) << text;
-    EXPECT_TRUE(InOrder(text, "WARN-Loop should be removed from automatic control", "Connect reference meter"));
+    EXPECT_TRUE(
+        InOrder(text, "WARN-Loop should be removed from automatic control", "Connect reference meter"));
     EXPECT_TRUE(InOrder(text, "Enter meter value", "\"abc\" is not a number; again, or abort")) << text;
     EXPECT_TRUE(Contains(text, "30 is outside the limits (0 to 25); again, or abort")) << text;
     EXPECT_FLOAT_EQ(static_cast<float>(DeviceNumber("CURROUTPADJVAL")), 4.02f);
@@ -124,13 +128,15 @@ TEST_F(SessionTest, UnlocksAssignsTrimsAndLocksAsAPersonWould) {
     ASSERT_NE(aborted, std::string::npos);
     const std::string abortedRun = text.substr(aborted);
     EXPECT_TRUE(InOrder(abortedRun, "Connect reference meter", "aborted")) << abortedRun;
-    EXPECT_TRUE(InOrder(abortedRun, "abort method return_to_normal", "NOTE-Loop may be returned")) << abortedRun;
+    EXPECT_TRUE(InOrder(abortedRun, "abort method return_to_normal", "NOTE-Loop may be returned"))
+        << abortedRun;
     EXPECT_TRUE(InOrder(abortedRun, "NOTE-Loop may be returned", "ended by an abort")) << abortedRun;
     EXPECT_FALSE(Contains(abortedRun.substr(0, abortedRun.find("ended by an abort")), "Enter meter value"));
 
     // Another code locks the device again.
     EXPECT_EQ(DeviceNumber("HMISTATELOCKING"), 0);
-    EXPECT_TRUE(InOrder(text, "> edit HMIACCESSCODE_LOCAL 1", "[test-wire | System OK | access: LOCKED]")) << text;
+    EXPECT_TRUE(InOrder(text, "> edit HMIACCESSCODE_LOCAL 1", "[test-wire | System OK | access: LOCKED]"))
+        << text;
     EXPECT_TRUE(text.ends_with("  10  VAL.CURR.ADJUST: 4 mA  [read-only]  [invalid]\n")) << text;
 }
 
@@ -155,10 +161,12 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         {{"cd NOSUCHMENU"}, "no menu \"NOSUCHMENU\" here or among the device's menus"},
         {{"run NOSUCHMETHOD"}, "no method \"NOSUCHMETHOD\""},
         {{"42"}, "no entry 42 here: the menu has 7"},
-        {{"edit HMIACCESSCODE_LOCAL 10000"}, "ACCESS CODE: 10000 is outside the limits (0 to 9999); nothing sent"},
+        {{"edit HMIACCESSCODE_LOCAL 10000"},
+         "ACCESS CODE: 10000 is outside the limits (0 to 9999); nothing sent"},
         {{"edit HMIACCESSCODE_LOCAL abc"}, "\"abc\" is not a number"},
         {{"edit HMIACCESSCODE_LOCAL", "12x"}, "\"12x\" is not a number"},
-        {{"edit CURROUTPASSIGN 1"}, "ASSIGN CURRENT is read-only now (the device is locked: enter the access code)"},
+        {{"edit CURROUTPASSIGN 1"},
+         "ASSIGN CURRENT is read-only now (the device is locked: enter the access code)"},
         {{"edit HMIPRIVATECODE 5"}, "DEF.PRIVATE CODE is not valid now: it cannot be edited"},
         {{"lang xx"}, "lang \"xx\": choose en, de, fr or it"},
         {{"edit"}, "edit what? give an entry number or a variable name"},
@@ -178,7 +186,8 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
     Run({"edit HMIACCESSCODE_LOCAL 8261"});
     const std::size_t unlocked = channel.commands.size();
     Run({"edit HMIACCESSCODE_LOCAL 8261", "edit CURROUTPASSIGN 3", "edit CURROUTPASSIGN SOMETHING"});
-    EXPECT_TRUE(Contains(out.str(), "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); nothing sent\n"));
+    EXPECT_TRUE(
+        Contains(out.str(), "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); nothing sent\n"));
     EXPECT_TRUE(Contains(out.str(), "\"SOMETHING\" is no choice of ASSIGN CURRENT\n"));
     EXPECT_EQ(channel.commands.size(), unlocked);
 }
@@ -191,7 +200,8 @@ TEST_F(SessionTest, EndOfInputAtAPromptEndsTheSessionWithNothingSent) {
     EXPECT_EQ(channel.commands.size(), quiet);
 
     // In a method's prompt: the run is aborted, its abort method asks nothing more.
-    EXPECT_EQ(Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit CURROUTPADJSEL 2", ""}), 0);
+    EXPECT_EQ(Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit CURROUTPADJSEL 2", ""}),
+              0);
     EXPECT_TRUE(InOrder(out.str(), "Connect reference meter", "ended by an abort")) << out.str();
     EXPECT_NE(DeviceNumber("CURROUTPADJVAL"), 20);
 }
@@ -218,7 +228,8 @@ TEST_F(SessionTest, StatusViewShowsTheStatusByteAndTheDevicesOwnTexts) {
     EXPECT_TRUE(out.str().ends_with("  no status bit is set\n")) << out.str();
 
     Run({"edit HMIACCESSCODE_LOCAL 8261", "edit HMILCDCONTRAST 40", "status"});
-    EXPECT_TRUE(Contains(out.str(), "  Device status: A modification has been made to the configuration")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "  Device status: A modification has been made to the configuration"))
+        << out.str();
 }
 
 TEST_F(SessionTest, SpeaksTheLanguageAskedFor) {
@@ -231,7 +242,8 @@ TEST_F(SessionTest, SpeaksTheLanguageAskedFor) {
 // ---- ddhost session as a process --------------------------------------------------------------
 
 TEST(SessionProcessTest, ReadsAScriptFromStdinAndRefusesWhatItCannotReach) {
-    const auto script = std::filesystem::temp_directory_path() / ("session_script_" + std::to_string(::getpid()));
+    const auto script =
+        std::filesystem::temp_directory_path() / ("session_script_" + std::to_string(::getpid()));
     std::ofstream(script) << "lang de\nquit\nls\n";
     const auto run = test_support::RunDdhost("session --offline < '" + script.string() + "'");
     std::filesystem::remove(script);
@@ -245,7 +257,8 @@ TEST(SessionProcessTest, ReadsAScriptFromStdinAndRefusesWhatItCannotReach) {
     EXPECT_TRUE(refused.err.starts_with("ddhost: address \"ftp://x\": ")) << refused.err;
     EXPECT_EQ(refused.out, "");
 
-    const auto unreachable = test_support::RunDdhost("session --device udp://127.0.0.1:9 --timeout 50 --retries 0 </dev/null");
+    const auto unreachable =
+        test_support::RunDdhost("session --device udp://127.0.0.1:9 --timeout 50 --retries 0 </dev/null");
     EXPECT_EQ(unreachable.exitCode, 1);
     EXPECT_EQ(unreachable.err, "ddhost: udp://127.0.0.1:9: nothing listens there\n");
 }

@@ -42,16 +42,21 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
         const auto described = codec.DescribeCommand(name);
         const auto& state = described->state();
         if (state.operation.value_or(-1) != operation) continue;
-        auto transactions = std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr));
+        auto transactions =
+            std::dynamic_pointer_cast<refhost::TransactionList>(state.transactions.value_or(nullptr));
         if (!transactions) continue;
         for (const auto& entry : transactions->entries()) {
             const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
-            Route route{.command = name, .number = state.number.value_or(0), .transaction = transaction.number.value_or(0)};
+            Route route{.command = name,
+                        .number = state.number.value_or(0),
+                        .transaction = transaction.number.value_or(0)};
             try {
                 const auto request = refhost::LayoutOf(transaction.request.value_or(nullptr), typeOf);
                 const auto& fields = request.fields;
-                if (fields.size() >= 2 && fields[0].index && fields[1].encoding == refhost::Encoding::Constant) {
-                    for (const auto& element : refhost::IndexedElements(host, session.model(), fields[0].variable)) {
+                if (fields.size() >= 2 && fields[0].index &&
+                    fields[1].encoding == refhost::Encoding::Constant) {
+                    for (const auto& element :
+                         refhost::IndexedElements(host, session.model(), fields[0].variable)) {
                         if (element.variable != variable) continue;
                         route.indexVariable = fields[0].variable;
                         route.parameterIndex = element.index;
@@ -60,11 +65,12 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
                     continue;
                 }
                 if (operation == kReadOperation && !fields.empty()) continue;
-                const auto carrying =
-                    operation == kReadOperation ? refhost::LayoutOf(transaction.reply.value_or(nullptr), typeOf) : request;
-                const bool carries = std::any_of(carrying.fields.begin(), carrying.fields.end(), [&](const auto& f) {
-                    return !f.info && f.variable == variable;
-                });
+                const auto carrying = operation == kReadOperation
+                                          ? refhost::LayoutOf(transaction.reply.value_or(nullptr), typeOf)
+                                          : request;
+                const bool carries =
+                    std::any_of(carrying.fields.begin(), carrying.fields.end(),
+                                [&](const auto& f) { return !f.info && f.variable == variable; });
                 if (carries) return route;
             } catch (const refhost::FrameError&) {
                 // A layout the wire cannot carry carries nothing.
@@ -74,7 +80,8 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
     return std::nullopt;
 }
 
-RouteScope::RouteScope(refhost::Host& host, const Route& route) : host_(host), variable_(route.indexVariable) {
+RouteScope::RouteScope(refhost::Host& host, const Route& route)
+    : host_(host), variable_(route.indexVariable) {
     if (variable_.empty()) return;
     previous_ = host_.StoredValue(variable_);
     host_.SetValue(variable_, host::Variant::I4(route.parameterIndex));
@@ -86,14 +93,16 @@ RouteScope::~RouteScope() {
 
 const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable) {
     auto object = session.host().ComputedVariable(session.model(), variable);
-    auto type = object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
+    auto type =
+        object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
     return type ? &type->state() : nullptr;
 }
 
 std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value) {
     const std::int32_t kind = type.kind.value_or(-1);
     const bool text = kind == kind::kAscii || kind == kind::kPackedAscii || kind == kind::kDate;
-    if (text) return value.is(host::VarType::Str) ? std::nullopt : std::optional<std::string>("expects \"text\"");
+    if (text)
+        return value.is(host::VarType::Str) ? std::nullopt : std::optional<std::string>("expects \"text\"");
     if (!value.isNumeric()) return "expects a number";
     const double number = value.toDouble();
     if (kind != kind::kFloat && number != std::nearbyint(number)) return "expects a whole number";
@@ -108,7 +117,8 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
         std::int64_t known = 0;
         for (const auto& [mask, unused] : type.bitEnumValues) known |= mask;
         if (number < 0 || (static_cast<std::int64_t>(number) & ~known) != 0) {
-            return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) + ")";
+            return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) +
+                   ")";
         }
     }
     if (kind == kind::kIndex) {
@@ -117,7 +127,8 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
         if (list) {
             for (const auto& index : list->entries()) indices.push_back(index.toDouble());
         }
-        if (std::find(indices.begin(), indices.end(), number) == indices.end()) return "is no index of its array";
+        if (std::find(indices.begin(), indices.end(), number) == indices.end())
+            return "is no index of its array";
     }
     // Within one of the ranges the type gives.
     const auto& mins = type.minValues;
@@ -134,14 +145,15 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
             (max == maxes.end() || number <= max->second.toDouble())) {
             return std::nullopt;
         }
-        limits += (limits.empty() ? "" : ", ") + (min == mins.end() ? std::string("...") : ValueText(min->second)) +
-                  " to " + (max == maxes.end() ? std::string("...") : ValueText(max->second));
+        limits += (limits.empty() ? "" : ", ") +
+                  (min == mins.end() ? std::string("...") : ValueText(min->second)) + " to " +
+                  (max == maxes.end() ? std::string("...") : ValueText(max->second));
     }
     return "is outside the limits (" + limits + ")";
 }
 
-std::optional<std::string> ValueProblem(Session& session, const std::string& variable, const host::Variant& value,
-                                        const Route& write) {
+std::optional<std::string> ValueProblem(Session& session, const std::string& variable,
+                                        const host::Variant& value, const Route& write) {
     auto& host = session.host();
     const auto* type = ComputedType(session, variable);
     std::optional<std::string> problem = type ? TypeProblem(*type, value) : std::nullopt;
@@ -167,20 +179,24 @@ Answer Transact(Session& session, link::Master& master, const Route& route, cons
     refhost::Codec codec(host, session.model());
     RouteScope scope(host, route);
     const auto exchange = codec.Describe(route.command, route.transaction);
-    const auto reply = master.Exchange(static_cast<std::uint8_t>(route.number), codec.Frame(exchange.request));
+    const auto reply =
+        master.Exchange(static_cast<std::uint8_t>(route.number), codec.Frame(exchange.request));
     if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(route.number));
     Answer answer{*reply, {}};
     if (reply->responseCode != 0) {
         const auto described = codec.DescribeCommand(route.command);
-        auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(described->state().responseCodes.value_or(nullptr));
+        auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(
+            described->state().responseCodes.value_or(nullptr));
         if (list) {
             for (const auto& entry : list->entries()) {
                 const auto& code = std::dynamic_pointer_cast<refhost::ResponseCode>(entry)->state();
-                if (code.code == reply->responseCode) answer.responseText = PickLanguage(code.description.value_or(""), lang);
+                if (code.code == reply->responseCode)
+                    answer.responseText = PickLanguage(code.description.value_or(""), lang);
             }
         }
         if (reply->data.empty()) {
-            throw DeviceProblem(purpose + ": the device refused it: response code " + std::to_string(reply->responseCode) +
+            throw DeviceProblem(purpose + ": the device refused it: response code " +
+                                std::to_string(reply->responseCode) +
                                 (answer.responseText.empty() ? "" : ", " + answer.responseText));
         }
     }

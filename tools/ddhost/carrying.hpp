@@ -69,8 +69,8 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
 // TypeProblem for the variable's computed type, then whether the route's
 // request can carry the value (sizes, lengths, characters, dates). The host's
 // store is as before afterwards.
-std::optional<std::string> ValueProblem(Session& session, const std::string& variable, const host::Variant& value,
-                                        const Route& write);
+std::optional<std::string> ValueProblem(Session& session, const std::string& variable,
+                                        const host::Variant& value, const Route& write);
 
 struct Answer {
     refhost::DeviceReply reply;

@@ -25,7 +25,8 @@ Completion Complete(const std::vector<std::string>& words, std::string_view pref
     if (completion.matches.empty()) return completion;
     completion.common = completion.matches.front();
     for (const auto& match : completion.matches) {
-        const auto differs = std::mismatch(completion.common.begin(), completion.common.end(), match.begin(), match.end());
+        const auto differs =
+            std::mismatch(completion.common.begin(), completion.common.end(), match.begin(), match.end());
         completion.common.erase(differs.first, completion.common.end());
     }
     return completion;

@@ -20,8 +20,8 @@ public:
         if (!shown_ || total == 0) return;
         constexpr std::size_t kWidth = 30;
         const std::size_t filled = done * kWidth / total;
-        err_ << "\r\x1b[K[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done << '/'
-             << total << ' ' << ShownLine(what).substr(0, 40) << std::flush;
+        err_ << "\r\x1b[K[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+             << '/' << total << ' ' << ShownLine(what).substr(0, 40) << std::flush;
         drawn_ = true;
     }
     void Clear() {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,8 +10,6 @@
 #include <iostream>
 #include <sstream>
 #include <variant>
-
-#include <CLI/CLI.hpp>
 
 #include "carrying.hpp"
 #include "connect.hpp"
@@ -44,8 +43,8 @@ constexpr std::string_view kHelp =
     "  quit                  end the session (so does the end of input)\n";
 
 constexpr std::string_view kLanguages[] = {"en", "de", "fr", "it"};
-constexpr std::string_view kCommandWords[] = {"ls",     "cd",       "edit",   "run",  "show", "upload",
-                                              "download", "status", "lang",   "help", "quit"};
+constexpr std::string_view kCommandWords[] = {"ls",       "cd",     "edit", "run",  "show", "upload",
+                                              "download", "status", "lang", "help", "quit"};
 
 template <class... F>
 struct Overloaded : F... {
@@ -71,7 +70,8 @@ std::string Trimmed(std::string_view text) {
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower;
 }
 
@@ -162,6 +162,8 @@ private:
             } else {
                 Upload();
             }
+            UpdateHeader();
+            session_.Recompute();
         } catch (const DeviceProblem& problem) {
             err_ << "ddhost: " << ShownLine(problem.what()) << '\n';
             return false;
@@ -173,28 +175,31 @@ private:
     }
 
     // Runs |work|; a device that went away or answered what cannot be read is
-    // reported, the session goes on.
+    // reported, the session goes on. True when the work got through.
     template <class Work>
-    void Talking(Work work) {
+    bool Talking(Work work) {
+        bool through = true;
         try {
             work();
-            lastCommunication_ = 0;
         } catch (const DeviceProblem& problem) {
-            lastCommunication_ = 1;
+            through = false;
             out_ << ShownLine(problem.what()) << '\n';
         } catch (const link::LinkError& error) {
-            lastCommunication_ = 1;
+            through = false;
             out_ << ShownLine(LinkProblem(channel_, error)) << '\n';
         }
+        lastCommunication_ = through ? 0 : 1;
         UpdateHeader();
         session_.Recompute();
+        return through;
     }
 
     void Upload() {
         refhost::Upload upload(session_.host(), session_.model());
         ProgressBar bar(err_, in_.Interactive() && ::isatty(STDERR_FILENO) == 1);
-        upload.Run(master_.Link(),
-                   [&](std::size_t done, std::size_t total, std::string_view what) { bar.Draw(done, total, what); });
+        upload.Run(master_.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
+            bar.Draw(done, total, what);
+        });
         bar.Clear();
         std::size_t read = 0;
         std::size_t skipped = 0;
@@ -204,12 +209,12 @@ private:
         }
         out_ << "upload: " << read << " of " << upload.items().size() << " items read, " << skipped
              << " skipped (invalid)";
-        if (const std::size_t other = upload.items().size() - read - skipped) out_ << ", " << other << " not read";
+        if (const std::size_t other = upload.items().size() - read - skipped)
+            out_ << ", " << other << " not read";
         out_ << '\n';
-        if (!pending_.empty()) out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
+        if (!pending_.empty())
+            out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
         pending_.clear();
-        UpdateHeader();
-        session_.Recompute();
     }
 
     // header_status from the status byte of the last reply, as the method
@@ -242,8 +247,8 @@ private:
             const auto gap = rest.find(' ');
             const std::string target = rest.substr(0, gap);
             if (target.empty()) throw Mistake{"edit what? give an entry number or a variable name"};
-            Edit(VariableNamed(target), gap == std::string::npos ? std::nullopt
-                                                                  : std::optional(Trimmed(rest.substr(gap + 1))));
+            Edit(VariableNamed(target),
+                 gap == std::string::npos ? std::nullopt : std::optional(Trimmed(rest.substr(gap + 1))));
         } else if (word == "run") {
             if (rest.empty()) throw Mistake{"run what? give an entry number, a method name or its label"};
             RunMethod(MethodNamed(rest));
@@ -286,8 +291,8 @@ private:
         auto items = ComputeItems(session_, lang_);
         const TreeNode header = items->Variable("header_status");
         const TreeNode access = items->Variable("HMISTATELOCKING");
-        std::string line = "[" + ShownLine(channel_.Name()) + " | " + EntryText(header.value) + " | access: " +
-                           EntryText(access.value);
+        std::string line = "[" + ShownLine(channel_.Name()) + " | " + EntryText(header.value) +
+                           " | access: " + EntryText(access.value);
         if (options_.offline) line += " | offline, " + std::to_string(pending_.size()) + " to download";
         return line + "]";
     }
@@ -299,9 +304,10 @@ private:
         auto items = ComputeItems(session_, lang_);
         for (const auto& menu : path_) {
             const auto computed = items->Menu(menu);
-            const std::string label = computed.contains("label") && computed["label"].is_string()
-                                          ? std::string(PickLanguage(computed["label"].get<std::string>(), lang_))
-                                          : menu;
+            const std::string label =
+                computed.contains("label") && computed["label"].is_string()
+                    ? std::string(PickLanguage(computed["label"].get<std::string>(), lang_))
+                    : menu;
             crumbs += (crumbs.empty() ? "" : " / ") + (label.empty() ? menu : label);
         }
         out_ << crumbs << '\n';
@@ -336,7 +342,8 @@ private:
         TreeNode level = Level();
         if (const auto number = Number(which)) {
             if (*number < 1 || static_cast<std::size_t>(*number) > level.children.size()) {
-                throw Mistake{"no entry " + which + " here: the menu has " + std::to_string(level.children.size())};
+                throw Mistake{"no entry " + which + " here: the menu has " +
+                              std::to_string(level.children.size())};
             }
             return std::move(level.children[static_cast<std::size_t>(*number - 1)]);
         }
@@ -397,7 +404,8 @@ private:
     }
 
     std::string MethodNamed(const std::string& which) {
-        if (const auto entry = Entry(which); entry && entry->kind == TreeNode::Kind::Method) return entry->name;
+        if (const auto entry = Entry(which); entry && entry->kind == TreeNode::Kind::Method)
+            return entry->name;
         if (session_.host().items().Find(which, host::kKindMethod)) return which;
         auto items = ComputeItems(session_, lang_);
         for (const auto& name : Names(host::kKindMethod)) {
@@ -454,8 +462,8 @@ private:
             out_ << "  choose one of:\n";
             for (const auto& [value, entry] : type->enumValues) {
                 auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-                out_ << "    " << value << "  " << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "")
-                     << '\n';
+                out_ << "    " << value << "  "
+                     << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "") << '\n';
             }
         }
         if (typeKind == kind::kBitEnumerated && !type->bitEnumValues.empty()) {
@@ -489,7 +497,8 @@ private:
 
     std::string AccessHint() {
         const auto state = session_.host().Value("HMISTATELOCKING");
-        if (state.isNumeric() && state.toDouble() == 0) return " (the device is locked: enter the access code)";
+        if (state.isNumeric() && state.toDouble() == 0)
+            return " (the device is locked: enter the access code)";
         return "";
     }
 
@@ -498,7 +507,8 @@ private:
         const std::int32_t typeKind = described.type ? described.type->kind.value_or(-1) : -1;
         if (typeKind == kind::kAscii || typeKind == kind::kPackedAscii || typeKind == kind::kDate) {
             std::string value = text;
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return host::Variant::Str(value);
         }
         if (typeKind == kind::kEnumerated && described.type) {
@@ -519,14 +529,17 @@ private:
                 std::int64_t mask = -1;
                 if (part.starts_with("0x") || part.starts_with("0X")) {
                     std::uint32_t hex = 0;
-                    const auto [end, error] = std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
-                    if (error == std::errc() && end == part.data() + part.size() && part.size() > 2) mask = hex;
+                    const auto [end, error] =
+                        std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
+                    if (error == std::errc() && end == part.data() + part.size() && part.size() > 2)
+                        mask = hex;
                 } else if (const auto number = Number(part); number && *number >= 0) {
                     mask = *number;
                 } else {
                     for (const auto& [value, entry] : described.type->bitEnumValues) {
                         auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-                        if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) == Lower(part)) {
+                        if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) ==
+                                       Lower(part)) {
                             mask = value;
                         }
                     }
@@ -539,7 +552,8 @@ private:
         }
         const auto value = ParseValue(text);
         if (!value || !value->isNumeric()) {
-            if (typeKind == kind::kEnumerated) throw Mistake{Shown(text) + " is no choice of " + described.label};
+            if (typeKind == kind::kEnumerated)
+                throw Mistake{Shown(text) + " is no choice of " + described.label};
             throw Mistake{Shown(text) + " is not a number"};
         }
         return *value;
@@ -550,7 +564,8 @@ private:
         if (!described.valid) throw Mistake{described.label + " is not valid now: it cannot be edited"};
         if (!described.writable) throw Mistake{described.label + " is read-only now" + AccessHint()};
         for (const auto& action : described.preEdit) {
-            if (!RunAction(action)) throw Mistake{"edit of " + described.label + " cancelled: " + action + " was aborted"};
+            if (!RunAction(action))
+                throw Mistake{"edit of " + described.label + " cancelled: " + action + " was aborted"};
         }
         described = Describe(name);  // the actions may have changed the choices
         out_ << described.label << " (" << name << ") is " << ValueShown(name) << '\n';
@@ -566,7 +581,9 @@ private:
         const auto write = RouteFor(session_, name, kWriteOperation);
         const auto problem = write ? ValueProblem(session_, name, value, *write)
                                    : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
-        if (problem) throw Mistake{described.label + ": " + ValueText(value) + " " + ShownLine(*problem) + "; nothing sent"};
+        if (problem)
+            throw Mistake{described.label + ": " + ValueText(value) + " " + ShownLine(*problem) +
+                          "; nothing sent"};
 
         if (!write || options_.offline) {
             session_.host().SetValue(name, value);
@@ -574,16 +591,24 @@ private:
             out_ << described.label << " = " << ValueShown(name)
                  << (write ? " (kept for download)" : " (kept in the host; no command carries it)") << '\n';
         } else {
-            Talking([&] {
-                const auto done = WriteVariable(session_, master_, name, value, *write,
-                                                RouteFor(session_, name, kReadOperation), lang_, "write " + name);
+            const bool written = Talking([&] {
+                const auto done =
+                    WriteVariable(session_, master_, name, value, *write,
+                                  RouteFor(session_, name, kReadOperation), lang_, "write " + name);
                 out_ << "sent with command " << done.command;
                 if (done.responseCode != 0) {
                     out_ << " (response code " << +done.responseCode
-                         << (done.responseText.empty() ? "" : ": " + std::string(PickLanguage(done.responseText, lang_))) << ")";
+                         << (done.responseText.empty()
+                                 ? ""
+                                 : ": " + std::string(PickLanguage(done.responseText, lang_)))
+                         << ")";
                 }
                 out_ << "; read back: " << ValueShown(name) << '\n';
             });
+            if (!written) {
+                out_ << described.label << " is unchanged; its post-edit actions did not run\n";
+                return;
+            }
         }
         for (const auto& action : described.postEdit) RunAction(action);
         session_.Recompute();
@@ -603,7 +628,8 @@ private:
     }
 
     // What a method's prompt gets from the person here.
-    refhost::PromptReply Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run, std::size_t& shown) {
+    refhost::PromptReply Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
+                               std::size_t& shown) {
         PrintEvents(run, shown);
         out_ << "  | " << prompt.text << '\n';
         if (prompt.kind == refhost::Prompt::Kind::Acknowledge) {
@@ -630,7 +656,8 @@ private:
             if (Lower(line) == "abort") return {.abort = true};
             try {
                 const host::Variant value = ValueFor(described, line);
-                if (const auto problem = described.type ? TypeProblem(*described.type, value) : std::nullopt) {
+                if (const auto problem =
+                        described.type ? TypeProblem(*described.type, value) : std::nullopt) {
                     throw Mistake{described.label + ": " + ValueText(value) + " " + *problem};
                 }
                 return {.value = value};
@@ -651,8 +678,8 @@ private:
                                out_ << '\n';
                            },
                            [&](const refhost::ShownStatus& status) {
-                               out_ << "  | command " << status.command << ", response code " << status.code << ": "
-                                    << (status.text.empty() ? "(no text)" : status.text) << '\n';
+                               out_ << "  | command " << status.command << ", response code " << status.code
+                                    << ": " << (status.text.empty() ? "(no text)" : status.text) << '\n';
                            },
                            [&](const refhost::Committed& committed) {
                                if (committed.values.empty()) return;
@@ -678,14 +705,15 @@ private:
         const std::string label = items->Method(method).label;
         out_ << "run " << label << (label == method ? "" : " (" + method + ")") << '\n';
         std::size_t shown = 0;
-        std::unique_ptr<refhost::MethodRun> run;
         bool aborted = true;
         Talking([&] {
+            std::unique_ptr<refhost::MethodRun> run;
             run = std::make_unique<refhost::MethodRun>(
                 session_.host(), session_.model(),
                 refhost::RunScript{
                     .device = master_.Link(),
-                    .translate = [this](std::string_view text) { return std::string(PickLanguage(text, lang_)); },
+                    .translate =
+                        [this](std::string_view text) { return std::string(PickLanguage(text, lang_)); },
                     .ask = [&](const refhost::Prompt& prompt) { return Reply(prompt, *run, shown); }});
             refhost::Recorder::Pause untraced(session_.host().Trace());
             try {
@@ -697,7 +725,6 @@ private:
             aborted = run->aborted();
             out_ << "  " << (aborted ? "ended by an abort" : "done") << '\n';
         });
-        run.reset();
         if (endOfInput_) throw EndOfInput{};
         return !aborted;
     }
@@ -719,16 +746,19 @@ private:
         for (auto name = pending_.begin(); name != pending_.end();) {
             const auto write = RouteFor(session_, *name, kWriteOperation);
             const auto value = session_.host().StoredValue(*name);
-            const auto problem = write ? ValueProblem(session_, *name, value, *write) : std::optional<std::string>();
+            const auto problem =
+                write ? ValueProblem(session_, *name, value, *write) : std::optional<std::string>();
             if (problem) {
-                out_ << "not written: " << *name << " = " << ValueText(value) << " " << ShownLine(*problem) << '\n';
+                out_ << "not written: " << *name << " = " << ValueText(value) << " " << ShownLine(*problem)
+                     << '\n';
                 ++name;
                 continue;
             }
             bool done = false;
             Talking([&] {
-                const auto result = WriteVariable(session_, master_, *name, value, *write,
-                                                  RouteFor(session_, *name, kReadOperation), lang_, "write " + *name);
+                const auto result =
+                    WriteVariable(session_, master_, *name, value, *write,
+                                  RouteFor(session_, *name, kReadOperation), lang_, "write " + *name);
                 out_ << "wrote " << *name << " = " << ValueText(value) << " with command " << result.command
                      << "; read back " << ValueText(result.readBack) << '\n';
                 done = result.responseCode == 0;
@@ -745,7 +775,8 @@ private:
     }
 
     void Status() {
-        if (const auto route = RouteFor(session_, "xmtr_specific_status_0", kReadOperation); route && !options_.offline) {
+        if (const auto route = RouteFor(session_, "xmtr_specific_status_0", kReadOperation);
+            route && !options_.offline) {
             Talking([&] { Transact(session_, master_, *route, lang_, "read the device's status"); });
         }
         out_ << HeaderLine() << '\n';
@@ -760,8 +791,8 @@ private:
             for (const auto& [mask, entry] : described.type->bitEnumValues) {
                 if ((bits & mask) == 0) continue;
                 auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-                out_ << "  " << described.label << ": " << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "")
-                     << '\n';
+                out_ << "  " << described.label << ": "
+                     << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "") << '\n';
                 ++set;
             }
         }
@@ -821,9 +852,11 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
         int retries = 3;
     };
     auto options = std::make_shared<Options>();
-    auto* command = app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
-    command->add_option("--device", options->device,
-                        "hart-ip://HOST[:PORT], udp://HOST[:PORT] or serial:PATH (default: a simulated Veltra 50)");
+    auto* command =
+        app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
+    command->add_option(
+        "--device", options->device,
+        "hart-ip://HOST[:PORT], udp://HOST[:PORT] or serial:PATH (default: a simulated Veltra 50)");
     command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
     command->add_option("--timeout", options->timeoutMs, "milliseconds to wait for each reply")
@@ -833,9 +866,11 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
     return {command, [options, &common] {
                 std::unique_ptr<link::Channel> channel;
                 try {
-                    channel = OpenChannel(options->device.value_or("sim:"), std::chrono::milliseconds(options->timeoutMs));
+                    channel = OpenChannel(options->device.value_or("sim:"),
+                                          std::chrono::milliseconds(options->timeoutMs));
                 } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->device.value_or("sim:"), error)) << '\n';
+                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->device.value_or("sim:"), error))
+                              << '\n';
                     return static_cast<int>(kFailed);
                 }
                 const ShellOptions shell{.offline = options->offline,
