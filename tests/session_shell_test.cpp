@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,10 +41,12 @@ protected:
         explicit RecordingChannel(simulator::BusDevice& bus) : bus_(bus) {}
         std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
             commands.push_back(request.command);
+            if (beforeAnswer) beforeAnswer(request);
             return bus_.Answer(request);
         }
         std::string Name() const override { return "test-wire"; }
         std::vector<int> commands;
+        std::function<void(const hart::Frame&)> beforeAnswer;  // the device changed behind the session's back
 
     private:
         simulator::BusDevice& bus_;
@@ -220,6 +223,21 @@ TEST_F(SessionTest, OfflineEditsWaitForTheDownloadBetweenItsBracketMethods) {
     EXPECT_TRUE(InOrder(text, "wrote tag = \"LOOP-7\"", "run __ZEMO__post_download")) << text;
     EXPECT_TRUE(Contains(text, "download: 1 written, 0 left\n")) << text;
     EXPECT_EQ(device.Value("tag"), host::Variant::Str("LOOP-7"));
+}
+
+TEST_F(SessionTest, AWriteTheDeviceRefusesChangesNothingAndRunsNoPostEditAction) {
+    // The device locks itself after the access code was written, before the edit's write.
+    int writes = 0;
+    channel.beforeAnswer = [&](const hart::Frame& request) {
+        if (request.command == 175 && ++writes == 2) device.SetValue("HMISTATELOCKING", host::Variant::I2(0));
+    };
+    Run({"edit HMIACCESSCODE_LOCAL 8261", "edit HMILCDCONTRAST 40", "show HMILCDCONTRAST"});
+    const std::string text = out.str();
+    EXPECT_TRUE(Contains(text, "the device refused it: response code 7")) << text;
+    EXPECT_TRUE(Contains(text, "CONTRAST LCD is unchanged; its post-edit actions did not run\n")) << text;
+    EXPECT_FALSE(Contains(text.substr(text.find("edit HMILCDCONTRAST 40")), "give_update_notice")) << text;
+    EXPECT_TRUE(Contains(text, "> show HMILCDCONTRAST\nCONTRAST LCD (HMILCDCONTRAST): 50 %\n")) << text;
+    EXPECT_EQ(DeviceNumber("HMILCDCONTRAST"), 50);
 }
 
 TEST_F(SessionTest, StatusViewShowsTheStatusByteAndTheDevicesOwnTexts) {
