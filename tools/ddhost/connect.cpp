@@ -234,14 +234,25 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     return *identity;
 }
 
-std::string OpenProblem(const std::string& address, const link::LinkError& error) {
-    const std::string what = error.what();
-    return what.find(address) != std::string::npos ? what : address + ": " + what;
+std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address, std::chrono::milliseconds timeout) {
+    try {
+        return OpenChannel(address, timeout);
+    } catch (const link::LinkError& error) {
+        const std::string what = error.what();
+        std::cerr << "ddhost: " << ShownLine(what.find(address) != std::string::npos ? what : address + ": " + what)
+                  << '\n';
+        return nullptr;
+    }
 }
 
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error) {
     const std::string what = error.what();
     return what.starts_with(channel.Name()) ? what : channel.Name() + ": " + what;
+}
+
+void AddLinkOptions(CLI::App& command, std::int64_t& timeoutMs, int& retries) {
+    command.add_option("--timeout", timeoutMs, "milliseconds to wait for each reply")->check(CLI::Range(1, 600000));
+    command.add_option("--retries", retries, "re-sends after no or an unreadable answer")->check(CLI::Range(0, 20));
 }
 
 link::MasterOptions MasterOptionsFrom(std::int64_t timeoutMs, int retries) {
@@ -314,18 +325,10 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
         ->excludes(tag);
     command->add_flag("--json", options->asJson, "the describe document with an \"upload\" object");
     command->add_option("--write", options->writes, "after the upload, write a variable: VAR=X")->take_all();
-    command->add_option("--timeout", options->timeoutMs, "milliseconds to wait for each reply")
-        ->check(CLI::Range(1, 600000));
-    command->add_option("--retries", options->retries, "re-sends after no or an unreadable answer")
-        ->check(CLI::Range(0, 20));
+    AddLinkOptions(*command, options->timeoutMs, options->retries);
     return {command, [options, &common] {
-                std::unique_ptr<link::Channel> channel;
-                try {
-                    channel = OpenChannel(options->address, std::chrono::milliseconds(options->timeoutMs));
-                } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->address, error)) << '\n';
-                    return static_cast<int>(kFailed);
-                }
+                auto channel = OpenChannelOrSay(options->address, std::chrono::milliseconds(options->timeoutMs));
+                if (!channel) return static_cast<int>(kFailed);
                 ConnectCall call{.identification = {options->tag, static_cast<std::uint8_t>(options->pollingAddress)},
                                  .asJson = options->asJson,
                                  .writes = options->writes,

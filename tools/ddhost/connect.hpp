@@ -43,14 +43,19 @@ struct Identification {
 // (the profile's manufacturer_id and device_type). DeviceProblem otherwise.
 link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel, const Identification& how);
 
-// A channel that could not be opened, as a line says it: the address named once.
-std::string OpenProblem(const std::string& address, const link::LinkError& error);
+// The channel for the address; nothing after one line on stderr (the address
+// named once) when it cannot be opened. A Refusal for an address ParseAddress
+// does not read.
+std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address, std::chrono::milliseconds timeout);
 
 // A failed channel's error as a line says it, the channel named once.
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error);
 
 // Master options from --timeout and --retries (a Refusal for values out of range).
 link::MasterOptions MasterOptionsFrom(std::int64_t timeoutMs, int retries);
+
+// --timeout MS and --retries N, on a subcommand that talks to a device.
+void AddLinkOptions(CLI::App& command, std::int64_t& timeoutMs, int& retries);
 
 struct ConnectCall {
     Identification identification;

@@ -239,13 +239,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                                     : options->asJson ? RunOutput::Json
                                                       : RunOutput::People;
                 if (!options->device) return RunMethod(call, output, common.lang);
-                std::unique_ptr<link::Channel> channel;
-                try {
-                    channel = OpenChannel(*options->device, link::MasterOptions{}.timeout);
-                } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(OpenProblem(*options->device, error)) << '\n';
-                    return static_cast<int>(kFailed);
-                }
+                auto channel = OpenChannelOrSay(*options->device, link::MasterOptions{}.timeout);
+                if (!channel) return static_cast<int>(kFailed);
                 return RunMethod(call, output, common.lang, channel.get());
             }};
 }

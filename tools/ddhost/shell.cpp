@@ -627,35 +627,33 @@ private:
         return Trimmed(*line);
     }
 
+    // Ask inside a method's run: the end of input aborts the run, then ends the session.
+    std::optional<std::string> AskInRun(std::string_view prompt) {
+        try {
+            return Ask(prompt);
+        } catch (const EndOfInput&) {
+            endOfInput_ = true;
+            return std::nullopt;
+        }
+    }
+
     // What a method's prompt gets from the person here.
     refhost::PromptReply Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
                                std::size_t& shown) {
         PrintEvents(run, shown);
         out_ << "  | " << prompt.text << '\n';
         if (prompt.kind == refhost::Prompt::Kind::Acknowledge) {
-            std::string line;
-            try {
-                line = Ask("  [Enter: go on, abort: abort] ");
-            } catch (const EndOfInput&) {
-                endOfInput_ = true;
-                return {.abort = true};
-            }
-            return {.abort = Lower(line) == "abort"};
+            const auto line = AskInRun("  [Enter: go on, abort: abort] ");
+            return {.abort = !line || Lower(*line) == "abort"};
         }
         const Described described = Describe(prompt.variable);
         out_ << "  " << described.label << " is " << ValueText(run.Value(prompt.variable))
              << (described.unit.empty() ? "" : " " + described.unit) << '\n';
         while (true) {
-            std::string line;
+            const auto line = AskInRun("  value (abort: abort) ");
+            if (!line || Lower(*line) == "abort") return {.abort = true};
             try {
-                line = Ask("  value (abort: abort) ");
-            } catch (const EndOfInput&) {
-                endOfInput_ = true;
-                return {.abort = true};
-            }
-            if (Lower(line) == "abort") return {.abort = true};
-            try {
-                const host::Variant value = ValueFor(described, line);
+                const host::Variant value = ValueFor(described, *line);
                 if (const auto problem =
                         described.type ? TypeProblem(*described.type, value) : std::nullopt) {
                     throw Mistake{described.label + ": " + ValueText(value) + " " + *problem};
@@ -859,20 +857,11 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
         "hart-ip://HOST[:PORT], udp://HOST[:PORT] or serial:PATH (default: a simulated Veltra 50)");
     command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
-    command->add_option("--timeout", options->timeoutMs, "milliseconds to wait for each reply")
-        ->check(CLI::Range(1, 600000));
-    command->add_option("--retries", options->retries, "re-sends after no or an unreadable answer")
-        ->check(CLI::Range(0, 20));
+    AddLinkOptions(*command, options->timeoutMs, options->retries);
     return {command, [options, &common] {
-                std::unique_ptr<link::Channel> channel;
-                try {
-                    channel = OpenChannel(options->device.value_or("sim:"),
-                                          std::chrono::milliseconds(options->timeoutMs));
-                } catch (const link::LinkError& error) {
-                    std::cerr << "ddhost: " << ShownLine(OpenProblem(options->device.value_or("sim:"), error))
-                              << '\n';
-                    return static_cast<int>(kFailed);
-                }
+                auto channel = OpenChannelOrSay(options->device.value_or("sim:"),
+                                                std::chrono::milliseconds(options->timeoutMs));
+                if (!channel) return static_cast<int>(kFailed);
                 const ShellOptions shell{.offline = options->offline,
                                          .lang = common.lang,
                                          .master = MasterOptionsFrom(options->timeoutMs, options->retries)};
