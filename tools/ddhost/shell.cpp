@@ -739,13 +739,16 @@ private:
             out_ << "nothing to download: no value was edited offline\n";
             return;
         }
-        RunAction("__ZEMO__pre_download");
+        if (!RunAction("__ZEMO__pre_download")) {
+            out_ << "download stopped: the device was not opened for it; " << pending_.size() << " left\n";
+            return;
+        }
         std::size_t written = 0;
         for (auto name = pending_.begin(); name != pending_.end();) {
             const auto write = RouteFor(session_, *name, kWriteOperation);
             const auto value = session_.host().StoredValue(*name);
-            const auto problem =
-                write ? ValueProblem(session_, *name, value, *write) : std::optional<std::string>();
+            const auto problem = write ? ValueProblem(session_, *name, value, *write)
+                                       : std::optional<std::string>("no command of the device writes it now");
             if (problem) {
                 out_ << "not written: " << *name << " = " << ValueText(value) << " " << ShownLine(*problem)
                      << '\n';
@@ -778,8 +781,11 @@ private:
             Talking([&] { Transact(session_, master_, *route, lang_, "read the device's status"); });
         }
         out_ << HeaderLine() << '\n';
+        // The status byte, then the device's own status bytes, in registration order.
         std::vector<std::string> names = {"device_status"};
-        for (int i = 0; i <= 24; ++i) names.push_back("xmtr_specific_status_" + std::to_string(i));
+        for (auto& name : Names(host::kKindVariable)) {
+            if (name.starts_with("xmtr_specific_status_")) names.push_back(std::move(name));
+        }
         std::size_t set = 0;
         for (const auto& name : names) {
             const Described described = Describe(name);
