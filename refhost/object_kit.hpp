@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -36,42 +37,69 @@ using Setting = std::optional<T>;
 template <class T>
 using Slot = std::optional<host::Ptr<T>>;
 // Flags by code, as last set, in ascending order of code; empty until the
-// first one is set. A set holds a few dozen codes at most: a sorted vector, not
-// a tree of nodes.
+// first one is set. A set holds a few dozen codes at most, mostly set in
+// ascending order: a sorted array, kept inside the object up to kInline codes.
 class Flags {
 public:
     using key_type = std::int32_t;
     using mapped_type = bool;
     using value_type = std::pair<std::int32_t, bool>;
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using const_iterator = const value_type*;
+    static constexpr std::size_t kInline = 16;
 
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
+    Flags() = default;
+    Flags(const Flags& other) { *this = other; }
+    Flags& operator=(const Flags& other) {
+        if (this == &other) return *this;
+        spilled_ = other.spilled_;
+        size_ = other.size_;
+        std::copy(other.begin(), other.end(), data());
+        return *this;
+    }
+
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
 
     const_iterator find(std::int32_t code) const {
         auto at = LowerBound(code);
-        return at != entries_.end() && at->first == code ? at : entries_.end();
+        return at != end() && at->first == code ? at : end();
     }
     void insert_or_assign(std::int32_t code, bool value) {
-        auto at = LowerBound(code);
-        if (at != entries_.end() && at->first == code) {
-            entries_[static_cast<std::size_t>(at - entries_.begin())].second = value;
+        if (size_ == 0 || data()[size_ - 1].first < code) return Insert(size_, code, value);
+        const auto at = static_cast<std::size_t>(LowerBound(code) - begin());
+        if (data()[at].first == code) {
+            data()[at].second = value;
         } else {
-            entries_.insert(at, {code, value});
+            Insert(at, code, value);
         }
     }
 
-    bool operator==(const Flags&) const = default;
+    bool operator==(const Flags& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
 private:
+    const value_type* data() const { return spilled_.empty() ? inline_.data() : spilled_.data(); }
+    value_type* data() { return spilled_.empty() ? inline_.data() : spilled_.data(); }
+
     const_iterator LowerBound(std::int32_t code) const {
-        return std::lower_bound(entries_.begin(), entries_.end(), code,
+        return std::lower_bound(begin(), end(), code,
                                 [](const value_type& entry, std::int32_t wanted) { return entry.first < wanted; });
     }
+    void Insert(std::size_t at, std::int32_t code, bool value) {
+        if (spilled_.empty() && size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
+        if (!spilled_.empty()) {
+            spilled_.insert(spilled_.begin() + static_cast<std::ptrdiff_t>(at), {code, value});
+        } else {
+            std::copy_backward(inline_.begin() + at, inline_.begin() + size_, inline_.begin() + size_ + 1);
+            inline_[at] = {code, value};
+        }
+        ++size_;
+    }
 
-    std::vector<value_type> entries_;
+    std::array<value_type, kInline> inline_;
+    std::vector<value_type> spilled_;  // every entry, once there are more than kInline
+    std::size_t size_ = 0;
 };
 
 // Result codes the host raises itself.
