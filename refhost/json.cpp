@@ -349,7 +349,7 @@ private:
 // those keys as texts (10 before 9).
 template <class Map, class KeyOf, class WriteValue>
 void Members(JsonWriter& w, const Map& map, KeyOf keyOf, WriteValue writeValue) {
-    using Member = std::pair<CodeKey, const typename Map::mapped_type*>;
+    using Member = std::pair<CodeKey, typename Map::const_iterator>;
     std::array<Member, 16> few;  // maps hold a few entries: no heap for them
     std::vector<Member> many;
     std::span<Member> members(few.data(), map.size());
@@ -358,12 +358,12 @@ void Members(JsonWriter& w, const Map& map, KeyOf keyOf, WriteValue writeValue) 
         members = many;
     }
     auto member = members.begin();
-    for (const auto& [key, value] : map) *member++ = {keyOf(key), &value};
+    for (auto entry = map.begin(); entry != map.end(); ++entry) *member++ = {keyOf((*entry).first), entry};
     std::sort(members.begin(), members.end(),
               [](const Member& a, const Member& b) { return a.first.view() < b.first.view(); });
-    for (const auto& [key, value] : members) {
+    for (const auto& [key, entry] : members) {
         w.Key(key.view());
-        writeValue(*value);
+        writeValue((*entry).second);
     }
 }
 

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,69 +38,109 @@ using Setting = std::optional<T>;
 template <class T>
 using Slot = std::optional<host::Ptr<T>>;
 // Flags by code, as last set, in ascending order of code; empty until the
-// first one is set. A set holds a few dozen codes at most, mostly set in
-// ascending order: a sorted array, kept inside the object up to kInline codes.
+// first one is set. The codes hosts use (classes, qualifiers, handling, output
+// flags) are below 64: those are two bit masks inside the object; any other
+// code goes into a sorted list beside them.
 class Flags {
 public:
     using key_type = std::int32_t;
     using mapped_type = bool;
     using value_type = std::pair<std::int32_t, bool>;
-    using const_iterator = const value_type*;
-    static constexpr std::size_t kInline = 16;
 
-    Flags() = default;
-    Flags(const Flags& other) { *this = other; }
-    Flags& operator=(const Flags& other) {
-        if (this == &other) return *this;
-        spilled_ = other.spilled_;
-        size_ = other.size_;
-        std::copy(other.begin(), other.end(), data());
-        return *this;
-    }
+    // Entries by value, in ascending order of code: the negative codes of the
+    // list, the bits, then the rest of the list.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Flags::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        struct pointer {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
 
-    const_iterator begin() const { return data(); }
-    const_iterator end() const { return data() + size_; }
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
+        const_iterator() = default;
+        value_type operator*() const {
+            return OnList() ? flags_->others_[other_] : value_type{bit_, ((flags_->on_ >> bit_) & 1U) != 0};
+        }
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++() {
+            if (OnList()) {
+                ++other_;
+            } else {
+                bit_ = NextBit(flags_->known_, bit_ + 1);
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return other_ == other.other_ && bit_ == other.bit_; }
+
+    private:
+        friend class Flags;
+        const_iterator(const Flags* flags, std::size_t other, std::int32_t bit) : flags_(flags), other_(other), bit_(bit) {}
+        bool OnList() const {
+            const auto& others = flags_->others_;
+            return other_ < others.size() && (others[other_].first < 0 || bit_ == kBits);
+        }
+
+        const Flags* flags_ = nullptr;
+        std::size_t other_ = 0;  // the next entry of the list
+        std::int32_t bit_ = 0;   // the next bit set, kBits for none
+    };
+
+    const_iterator begin() const { return {this, 0, NextBit(known_, 0)}; }
+    const_iterator end() const { return {this, others_.size(), kBits}; }
+    bool empty() const { return known_ == 0 && others_.empty(); }
+    std::size_t size() const { return static_cast<std::size_t>(std::popcount(known_)) + others_.size(); }
 
     const_iterator find(std::int32_t code) const {
-        auto at = LowerBound(code);
-        return at != end() && at->first == code ? at : end();
+        if (IsBit(code)) return (known_ >> code) & 1U ? const_iterator{this, Negatives(), code} : end();
+        const auto at = LowerBound(code);
+        if (at == others_.end() || at->first != code) return end();
+        return {this, static_cast<std::size_t>(at - others_.begin()), code < 0 ? NextBit(known_, 0) : kBits};
     }
     void insert_or_assign(std::int32_t code, bool value) {
-        if (size_ == 0 || data()[size_ - 1].first < code) return Insert(size_, code, value);
-        const auto at = static_cast<std::size_t>(LowerBound(code) - begin());
-        if (data()[at].first == code) {
-            data()[at].second = value;
+        if (IsBit(code)) {
+            const std::uint64_t bit = std::uint64_t{1} << code;
+            known_ |= bit;
+            on_ = value ? on_ | bit : on_ & ~bit;
+            return;
+        }
+        const auto at = LowerBound(code);
+        if (at != others_.end() && at->first == code) {
+            others_[static_cast<std::size_t>(at - others_.begin())].second = value;
         } else {
-            Insert(at, code, value);
+            others_.insert(at, {code, value});
         }
     }
 
-    bool operator==(const Flags& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator==(const Flags& other) const {
+        return known_ == other.known_ && (on_ & known_) == (other.on_ & other.known_) && others_ == other.others_;
+    }
 
 private:
-    const value_type* data() const { return spilled_.empty() ? inline_.data() : spilled_.data(); }
-    value_type* data() { return spilled_.empty() ? inline_.data() : spilled_.data(); }
-
-    const_iterator LowerBound(std::int32_t code) const {
-        return std::lower_bound(begin(), end(), code,
+    static constexpr std::int32_t kBits = 64;
+    static constexpr bool IsBit(std::int32_t code) { return code >= 0 && code < kBits; }
+    // The lowest bit set of |mask| from |from| on; kBits for none.
+    static std::int32_t NextBit(std::uint64_t mask, std::int32_t from) {
+        if (from >= kBits) return kBits;
+        const std::uint64_t rest = mask >> from;
+        return rest == 0 ? kBits : from + std::countr_zero(rest);
+    }
+    std::size_t Negatives() const { return static_cast<std::size_t>(LowerBound(0) - others_.begin()); }
+    std::vector<value_type>::const_iterator LowerBound(std::int32_t code) const {
+        return std::lower_bound(others_.begin(), others_.end(), code,
                                 [](const value_type& entry, std::int32_t wanted) { return entry.first < wanted; });
     }
-    void Insert(std::size_t at, std::int32_t code, bool value) {
-        if (spilled_.empty() && size_ == kInline) spilled_.assign(inline_.begin(), inline_.end());
-        if (!spilled_.empty()) {
-            spilled_.insert(spilled_.begin() + static_cast<std::ptrdiff_t>(at), {code, value});
-        } else {
-            std::copy_backward(inline_.begin() + at, inline_.begin() + size_, inline_.begin() + size_ + 1);
-            inline_[at] = {code, value};
-        }
-        ++size_;
-    }
 
-    std::array<value_type, kInline> inline_;
-    std::vector<value_type> spilled_;  // every entry, once there are more than kInline
-    std::size_t size_ = 0;
+    std::uint64_t known_ = 0;           // codes set, by bit
+    std::uint64_t on_ = 0;              // their values
+    std::vector<value_type> others_;    // codes below 0 or from 64 on, ascending
 };
 
 // Result codes the host raises itself.
