@@ -45,24 +45,34 @@ std::size_t Utf8Length(const unsigned char* at, const unsigned char* end) {
     return length;
 }
 
+// What a byte needs inside quotes: 0 nothing, 1 an escape, 2 a check that it
+// starts a whole UTF-8 character.
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (std::size_t c = 0; c < 0x20; ++c) classes[c] = 1;
+    classes['"'] = 1;
+    classes['\\'] = 1;
+    for (std::size_t c = 0x80; c < 0x100; ++c) classes[c] = 2;
+    return classes;
+}();
+
 // A text as dump() writes it: in quotes, '"', '\\' and control characters
 // escaped, UTF-8 beyond ASCII as it is. Text that is not UTF-8 is left to
 // nlohmann, which throws as dump() does.
 void AppendQuoted(std::string& out, std::string_view text) {
     constexpr std::string_view kHex = "0123456789abcdef";
     const std::size_t start = out.size();
-    out.reserve(start + text.size() + 2);
     out += '"';
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = at + text.size();
     const auto* run = at;  // the first byte not yet written
     while (at != end) {
-        const unsigned char c = *at;
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        const std::uint8_t byteClass = kByteClass[*at];
+        if (byteClass == 0) {
             ++at;
             continue;
         }
-        if (c >= 0x80) {
+        if (byteClass == 2) {
             const std::size_t length = Utf8Length(at, end);
             if (length == 0) {
                 out.resize(start);
@@ -72,6 +82,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
             at += length;
             continue;
         }
+        const unsigned char c = *at;
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
         switch (c) {
             case '"': out += "\\\""; break;
@@ -94,12 +105,15 @@ void AppendQuoted(std::string& out, std::string_view text) {
 
 // A key written as it is between its quotes: printable ASCII without '"' or '\\'.
 bool IsPlainKey(std::string_view key) {
-    return std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    for (const char c : key) {
+        if (kByteClass[static_cast<unsigned char>(c)] != 0 || c == 0x7F) return false;
+    }
+    return true;
 }
 
 template <class Integer>
 void AppendInteger(std::string& out, Integer value) {
-    std::array<char, 24> digits{};
+    std::array<char, 24> digits;
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     out.append(digits.data(), end);
 }
@@ -122,20 +136,29 @@ void JsonWriter::BeforeValue() {
     NewLine();
 }
 
+std::string_view JsonWriter::LastKey(std::size_t level) const {
+    const Level& at = levels_[level];
+    if (at.escapedKey) return escapedKeys_[level];
+    return {out_.data() + at.keyAt, at.keySize};
+}
+
 void JsonWriter::WriteKey(std::string_view key) {
     if (depth_ == 0 || !levels_[depth_ - 1].object) throw std::logic_error("a JSON key outside an object");
     Level& level = levels_[depth_ - 1];
-    if (!level.empty && key <= level.lastKey) {
-        throw std::logic_error("JSON key \"" + std::string(key) + "\" after \"" + level.lastKey + "\"");
-    }
     const bool first = level.empty;
+    if (!first) {
+        if (const std::string_view last = LastKey(depth_ - 1); key <= last) {
+            throw std::logic_error("JSON key \"" + std::string(key) + "\" after \"" + std::string(last) + "\"");
+        }
+    }
     level.empty = false;
-    level.lastKey = key;
     if (!IsPlainKey(key)) {
         if (!first) out_ += ',';
         NewLine();
         AppendQuoted(out_, key);
         out_ += ": ";
+        level.escapedKey = true;
+        escapedKeys_[depth_ - 1] = key;
         return;
     }
     // The common case in one step: [,] newline, indent, "key": .
@@ -143,11 +166,15 @@ void JsonWriter::WriteKey(std::string_view key) {
     const std::size_t at = out_.size();
     const std::size_t comma = first ? 0 : 1;
     out_.resize(at + comma + 1 + indent + key.size() + 4, ' ');
-    char* p = out_.data() + at;
+    char* const begin = out_.data();
+    char* p = begin + at;
     if (!first) *p++ = ',';
     *p = '\n';
     p += 1 + indent;
     *p++ = '"';
+    level.escapedKey = false;
+    level.keyAt = static_cast<std::size_t>(p - begin);
+    level.keySize = key.size();
     p = std::copy(key.begin(), key.end(), p);
     *p++ = '"';
     *p = ':';
@@ -210,7 +237,7 @@ void JsonWriter::BeginArray() {
     BeforeValue();
     if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
     out_ += '[';
-    levels_[depth_++] = Level{false, true, {}, {}};
+    levels_[depth_++] = Level{false, true, false, 0, 0, {}};
 }
 
 void JsonWriter::EndArray() {
@@ -223,7 +250,7 @@ void JsonWriter::BeginObject(std::span<const JsonMember> merged) {
     BeforeValue();
     if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
     out_ += '{';
-    levels_[depth_++] = Level{true, true, {}, merged};
+    levels_[depth_++] = Level{true, true, false, 0, 0, merged};
 }
 
 void JsonWriter::Key(std::string_view key) {
@@ -299,17 +326,44 @@ void PutCodes(JsonWriter& w, std::string_view key, const Flags& flags) {
     Codes(w, flags);
 }
 
+// A member's key made from a code: a word, or a prefix and the code's digits.
+// Kept inline: every key the views make from a code fits.
+class CodeKey {
+public:
+    CodeKey() = default;
+    CodeKey(std::string_view prefix, std::int32_t code) : size_(prefix.size()) {
+        std::copy(prefix.begin(), prefix.end(), text_.begin());
+        size_ = static_cast<std::size_t>(std::to_chars(text_.data() + size_, text_.data() + text_.size(), code).ptr -
+                                         text_.data());
+    }
+    explicit CodeKey(std::string_view word) : size_(word.size()) { std::copy(word.begin(), word.end(), text_.begin()); }
+
+    std::string_view view() const { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 16> text_;  // "flag" and an int at the longest
+    std::size_t size_ = 0;
+};
+
 // The entries of a map as members under keys made from theirs, in the order of
 // those keys as texts (10 before 9).
-template <class Map, class KeyText, class WriteValue>
-void Members(JsonWriter& w, const Map& map, KeyText keyText, WriteValue writeValue) {
-    std::vector<std::pair<std::string, const typename Map::mapped_type*>> members;
-    members.reserve(map.size());
-    for (const auto& [key, value] : map) members.emplace_back(keyText(key), &value);
-    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, value] : members) {
-        w.Key(key);
-        writeValue(*value);
+template <class Map, class KeyOf, class WriteValue>
+void Members(JsonWriter& w, const Map& map, KeyOf keyOf, WriteValue writeValue) {
+    using Member = std::pair<CodeKey, typename Map::const_iterator>;
+    std::array<Member, 16> few;  // maps hold a few entries: no heap for them
+    std::vector<Member> many;
+    std::span<Member> members(few.data(), map.size());
+    if (map.size() > few.size()) {
+        many.resize(map.size());
+        members = many;
+    }
+    auto member = members.begin();
+    for (auto entry = map.begin(); entry != map.end(); ++entry) *member++ = {keyOf((*entry).first), entry};
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.first.view() < b.first.view(); });
+    for (const auto& [key, entry] : members) {
+        w.Key(key.view());
+        writeValue((*entry).second);
     }
 }
 
@@ -318,7 +372,7 @@ void PutRanges(JsonWriter& w, std::string_view key, const std::map<std::int32_t,
     if (ranges.empty()) return;
     w.Key(key);
     w.BeginObject();
-    Members(w, ranges, [](std::int32_t index) { return std::to_string(index); },
+    Members(w, ranges, [](std::int32_t index) { return CodeKey("", index); },
             [&](const host::Variant& value) { WriteVariant(w, value); });
     w.EndObject();
 }
@@ -412,7 +466,7 @@ void WriteEnumEntry(JsonWriter& w, const host::Ptr<host::IEnumValue>& entry) {
 void WriteOutputClass(JsonWriter& w, const host::Ptr<host::IOutputClass>& outputClass) {
     WriteViewed<OutputClass>(w, outputClass, [](JsonWriter& v, const OutputClass& o) {
         v.BeginObject();
-        Members(v, o.state().flags, [](std::int32_t code) { return "flag" + std::to_string(code); },
+        Members(v, o.state().flags, [](std::int32_t code) { return CodeKey("flag", code); },
                 [&](bool on) { v.Bool(on); });
         Put(v, "kind", o.state().kind);
         v.EndObject();
@@ -496,7 +550,7 @@ void WriteVariable(JsonWriter& w, const DevVariable& variable, std::span<const J
         w.Key("handling");
         w.BeginObject();
         Members(w, s.handling,
-                [](std::int32_t code) { return code == 1 ? "read" : code == 0 ? "write" : std::to_string(code); },
+                [](std::int32_t code) { return code == 1 ? CodeKey("read") : code == 0 ? CodeKey("write") : CodeKey("", code); },
                 [&](bool granted) { w.Bool(granted); });
         w.EndObject();
     }

@@ -58,20 +58,27 @@ public:
     void EndObject();
 
 private:
+    static constexpr std::size_t kMaxDepth = 24;
     struct Level {
         bool object;
         bool empty;
-        std::string lastKey;
+        // The last key of an object: where its text stands in the output, as it
+        // was written there; an escaped key is kept in escapedKeys_ instead.
+        bool escapedKey;
+        std::size_t keyAt;
+        std::size_t keySize;
         std::span<const JsonMember> merged;
     };
     void BeforeValue();
     void NewLine();
     void WriteKey(std::string_view key);
+    std::string_view LastKey(std::size_t level) const;
 
     std::string& out_;
     std::size_t base_;
     std::size_t depth_ = 0;
-    std::array<Level, 24> levels_{};
+    std::array<Level, kMaxDepth> levels_{};
+    std::array<std::string, kMaxDepth> escapedKeys_{};
 };
 
 // Writes one item object of this host (a variable, command, menu, method, array,

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,42 +38,109 @@ using Setting = std::optional<T>;
 template <class T>
 using Slot = std::optional<host::Ptr<T>>;
 // Flags by code, as last set, in ascending order of code; empty until the
-// first one is set. A set holds a few dozen codes at most: a sorted vector, not
-// a tree of nodes.
+// first one is set. The codes hosts use (classes, qualifiers, handling, output
+// flags) are below 64: those are two bit masks inside the object; any other
+// code goes into a sorted list beside them.
 class Flags {
 public:
     using key_type = std::int32_t;
     using mapped_type = bool;
     using value_type = std::pair<std::int32_t, bool>;
-    using const_iterator = std::vector<value_type>::const_iterator;
 
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
+    // Entries by value, in ascending order of code: the negative codes of the
+    // list, the bits, then the rest of the list.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Flags::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = value_type;
+        struct pointer {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+
+        const_iterator() = default;
+        value_type operator*() const {
+            return OnList() ? flags_->others_[other_] : value_type{bit_, ((flags_->on_ >> bit_) & 1U) != 0};
+        }
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++() {
+            if (OnList()) {
+                ++other_;
+            } else {
+                bit_ = NextBit(flags_->known_, bit_ + 1);
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return other_ == other.other_ && bit_ == other.bit_; }
+
+    private:
+        friend class Flags;
+        const_iterator(const Flags* flags, std::size_t other, std::int32_t bit) : flags_(flags), other_(other), bit_(bit) {}
+        bool OnList() const {
+            const auto& others = flags_->others_;
+            return other_ < others.size() && (others[other_].first < 0 || bit_ == kBits);
+        }
+
+        const Flags* flags_ = nullptr;
+        std::size_t other_ = 0;  // the next entry of the list
+        std::int32_t bit_ = 0;   // the next bit set, kBits for none
+    };
+
+    const_iterator begin() const { return {this, 0, NextBit(known_, 0)}; }
+    const_iterator end() const { return {this, others_.size(), kBits}; }
+    bool empty() const { return known_ == 0 && others_.empty(); }
+    std::size_t size() const { return static_cast<std::size_t>(std::popcount(known_)) + others_.size(); }
 
     const_iterator find(std::int32_t code) const {
-        auto at = LowerBound(code);
-        return at != entries_.end() && at->first == code ? at : entries_.end();
+        if (IsBit(code)) return (known_ >> code) & 1U ? const_iterator{this, Negatives(), code} : end();
+        const auto at = LowerBound(code);
+        if (at == others_.end() || at->first != code) return end();
+        return {this, static_cast<std::size_t>(at - others_.begin()), code < 0 ? NextBit(known_, 0) : kBits};
     }
     void insert_or_assign(std::int32_t code, bool value) {
-        auto at = LowerBound(code);
-        if (at != entries_.end() && at->first == code) {
-            entries_[static_cast<std::size_t>(at - entries_.begin())].second = value;
+        if (IsBit(code)) {
+            const std::uint64_t bit = std::uint64_t{1} << code;
+            known_ |= bit;
+            on_ = value ? on_ | bit : on_ & ~bit;
+            return;
+        }
+        const auto at = LowerBound(code);
+        if (at != others_.end() && at->first == code) {
+            others_[static_cast<std::size_t>(at - others_.begin())].second = value;
         } else {
-            entries_.insert(at, {code, value});
+            others_.insert(at, {code, value});
         }
     }
 
-    bool operator==(const Flags&) const = default;
+    bool operator==(const Flags& other) const {
+        return known_ == other.known_ && (on_ & known_) == (other.on_ & other.known_) && others_ == other.others_;
+    }
 
 private:
-    const_iterator LowerBound(std::int32_t code) const {
-        return std::lower_bound(entries_.begin(), entries_.end(), code,
+    static constexpr std::int32_t kBits = 64;
+    static constexpr bool IsBit(std::int32_t code) { return code >= 0 && code < kBits; }
+    // The lowest bit set of |mask| from |from| on; kBits for none.
+    static std::int32_t NextBit(std::uint64_t mask, std::int32_t from) {
+        if (from >= kBits) return kBits;
+        const std::uint64_t rest = mask >> from;
+        return rest == 0 ? kBits : from + std::countr_zero(rest);
+    }
+    std::size_t Negatives() const { return static_cast<std::size_t>(LowerBound(0) - others_.begin()); }
+    std::vector<value_type>::const_iterator LowerBound(std::int32_t code) const {
+        return std::lower_bound(others_.begin(), others_.end(), code,
                                 [](const value_type& entry, std::int32_t wanted) { return entry.first < wanted; });
     }
 
-    std::vector<value_type> entries_;
+    std::uint64_t known_ = 0;           // codes set, by bit
+    std::uint64_t on_ = 0;              // their values
+    std::vector<value_type> others_;    // codes below 0 or from 64 on, ascending
 };
 
 // Result codes the host raises itself.

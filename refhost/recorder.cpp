@@ -164,8 +164,7 @@ HostCall::HostCall(Recorder& recorder, std::string_view iface, std::string_view 
     open_ = !complete;
 }
 
-HostCall::~HostCall() {
-    if (!recorder_) return;
+void HostCall::Close() {
     if (open_) recorder_->Append(std::move(line_));
     recorder_->Leave();
 }

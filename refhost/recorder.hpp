@@ -245,10 +245,13 @@ public:
     HostCall(const HostCall&) = delete;
     HostCall& operator=(const HostCall&) = delete;
     // A get or query left by an exception is recorded without a result.
-    ~HostCall();
+    ~HostCall() {
+        if (recorder_) Close();
+    }
 
 private:
     HostCall() = default;
+    void Close();
     HostCall(Recorder& recorder, std::string_view iface, std::string_view member, std::string line, bool complete);
     static std::string Subject(Recorder& r, const HostObject& self, std::string_view iface, std::string_view member);
     template <class... Args>
