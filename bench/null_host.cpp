@@ -34,6 +34,11 @@ protected:
         if (auto* log = host_.log()) log->keptTexts.push_back(text.size());
         kept = text;
     }
+    // A text handed back by value: the caller gets a string of its own.
+    std::string Returned(std::string_view text) const {
+        if (auto* log = host_.log()) log->returnedTexts.push_back(text.size());
+        return std::string(text);
+    }
     NullHost& host_ = *NullHost::Active();
 };
 
@@ -48,7 +53,7 @@ public:
     }
     std::string Name() override {
         Plain();
-        return index_ < 0 ? unknownName_ : std::string(host_.catalogue().names[static_cast<std::size_t>(index_)]);
+        return Returned(index_ < 0 ? std::string_view(unknownName_) : host_.catalogue().names[static_cast<std::size_t>(index_)]);
     }
     std::int32_t Kind() override { Plain(); return kind_; }
     std::int32_t index() const { return index_; }
@@ -128,7 +133,7 @@ class EnumValue final : public host::IEnumValue, public Obj {
 public:
     void Value(std::int32_t) override { Plain(); }
     void Description(std::string_view text) override { Plain(); Keep(description_, text); }
-    std::string Description() override { Plain(); return description_; }
+    std::string Description() override { Plain(); return Returned(description_); }
     void Help(std::string_view) override { Plain(); }
 
 private:

@@ -38,13 +38,15 @@ enum class CallShape : std::uint8_t {
 // The arguments of the calls whose cost depends on them, in call order: the
 // class of each object created, the name index of each reference initialised
 // (-1: a name the host does not know) and of each variable whose value was
-// read, the length of each text a setter kept a copy of. A host keeps one
-// only while it is asked to.
+// read, the length of each text a setter kept a copy of and of each text a
+// getter returned as a string of its own. A host keeps one only while it is
+// asked to.
 struct CallLog {
     std::vector<host::ClassId> created;
     std::vector<std::int32_t> lookedUp;
     std::vector<std::int32_t> valuesRead;
     std::vector<std::size_t> keptTexts;
+    std::vector<std::size_t> returnedTexts;
 };
 
 struct CallTally {

@@ -32,7 +32,7 @@ std::uint64_t GrowthAllocations(std::size_t size) {
 
 std::uint64_t LogAllocations(const bench::CallLog& log) {
     return GrowthAllocations(log.created.size()) + GrowthAllocations(log.lookedUp.size()) +
-           GrowthAllocations(log.valuesRead.size()) + GrowthAllocations(log.keptTexts.size());
+           GrowthAllocations(log.valuesRead.size()) + GrowthAllocations(log.keptTexts.size()) + GrowthAllocations(log.returnedTexts.size());
 }
 
 struct SweepRun {
@@ -65,6 +65,7 @@ void ReportCalls(benchmark::State& state, const SweepRun& run) {
     state.counters["lookups"] = static_cast<double>(run.tally[CallShape::NameLookup]);
     state.counters["dropped"] = static_cast<double>(run.tally[CallShape::Destruction]);
     state.counters["allocs"] = static_cast<double>(run.allocations);
+    state.counters["returned"] = static_cast<double>(run.log.returnedTexts.size());
 }
 
 void SweepAgainstNullHost(benchmark::State& state) {
@@ -133,8 +134,9 @@ public:
 // dropped (the rest are kept, as the host keeps them, and freed untimed); a
 // name look-up initialises a reference with the name the sweep looked up; a
 // value read reads the variable the sweep read; a text a setter kept is copied
-// into an empty string of its own, as long as the sweep's. A plain call is a
-// setter, an object handed out a type descriptor got from a variable.
+// into an empty string of its own, as long as the sweep's, and a text a
+// getter returned is made as a new string as long. A plain call is a setter,
+// an object handed out a type descriptor got from a variable.
 void NullHostOwnCost(benchmark::State& state) {
     const bench::NullCatalogue catalogue;
     const auto model = CreateDDDataModel();
@@ -172,6 +174,7 @@ void NullHostOwnCost(benchmark::State& state) {
 
     std::size_t longestText = 0;
     for (const std::size_t length : sweep.log.keptTexts) longestText = std::max(longestText, length);
+    for (const std::size_t length : sweep.log.returnedTexts) longestText = std::max(longestText, length);
     const std::string textSource(longestText, 'x');
     std::vector<std::string> keptTexts(sweep.log.keptTexts.size());
 
@@ -202,6 +205,10 @@ void NullHostOwnCost(benchmark::State& state) {
         for (const auto& [name, kind] : lookedUp) reference->Init(name, kind);
         for (std::size_t i = 0; i < keptTexts.size(); ++i) {
             keptTexts[i] = std::string_view(textSource).substr(0, sweep.log.keptTexts[i]);
+        }
+        for (const std::size_t length : sweep.log.returnedTexts) {
+            std::string returned(std::string_view(textSource).substr(0, length));
+            benchmark::DoNotOptimize(returned);
         }
     }
     kept.clear();
