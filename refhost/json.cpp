@@ -432,7 +432,7 @@ void PutRanges(JsonWriter& w, std::string_view key, const std::map<std::int32_t,
 // list of another host.
 template <class List, class T, class View>
 void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
-    auto own = OwnOf<List>(list);
+    auto own = OwnOf<List>(list.get());
     if (!own) return w.Null();
     w.BeginArray();
     for (const auto& entry : own->entries()) view(w, entry);
@@ -442,13 +442,13 @@ void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
 // One of this host's objects through its view, null otherwise.
 template <class Concrete, class T, class View>
 void WriteViewed(JsonWriter& w, const host::Ptr<T>& object, View view) {
-    auto own = OwnOf<Concrete>(object);
+    auto own = OwnOf<Concrete>(object.get());
     if (!own) return w.Null();
     view(w, *own);
 }
 
 void WriteReference(JsonWriter& w, const host::Ptr<host::IItemReference>& reference) {
-    auto own = OwnOf<ItemReference>(reference);
+    auto own = OwnOf<ItemReference>(reference.get());
     if (!own && !reference) return w.Null();
     w.BeginObject();
     if (own) {
@@ -533,7 +533,7 @@ void WriteBitEntry(JsonWriter& w, const host::Ptr<host::IBitEnumValue>& entry) {
         Put(v, "description", s.description);
         Put(v, "help", s.help);
         if (s.statusClasses) {
-            auto status = OwnOf<StatusClassSet>(*s.statusClasses);
+            auto status = OwnOf<StatusClassSet>(s.statusClasses->get());
             // The output classes hang off the status class set; listed beside its codes.
             if (status) {
                 Put(v, "outputClasses", status->state().outputClasses, [](JsonWriter& l, const auto& list) {
@@ -615,7 +615,7 @@ void WriteVariable(JsonWriter& w, const DevVariable& variable, std::span<const J
         if (!*s.type) {
             w.Key("type");
             w.Null();
-        } else if (auto type = OwnOf<VariableType>(*s.type); type && type->state().touched()) {
+        } else if (auto type = OwnOf<VariableType>(s.type->get()); type && type->state().touched()) {
             w.Key("type");
             WriteType(w, *type);
         }
@@ -676,7 +676,7 @@ void WriteCommand(JsonWriter& w, const DevCommand& command, std::span<const Json
         [](JsonWriter& v, const auto& list) { WriteList<ResponseCodeList>(v, list, WriteResponseCode); });
     // The command's list starts as the host's own, empty: shown once it holds transactions.
     if (s.transactions) {
-        auto own = OwnOf<TransactionList>(*s.transactions);
+        auto own = OwnOf<TransactionList>(s.transactions->get());
         if (!own || !own->entries().empty()) {
             w.Key("transactions");
             WriteList<TransactionList>(w, *s.transactions, WriteTransaction);
@@ -763,7 +763,7 @@ void WriteRelation(JsonWriter& w, const RefreshRelation& relation, std::span<con
 // The item kinds with a view, tried in turn.
 template <class Concrete, class View>
 bool TryView(JsonWriter& w, const host::Ptr<host::IObject>& item, std::span<const JsonMember> merged, View view) {
-    auto own = OwnOf<Concrete>(item);
+    auto own = OwnOf<Concrete>(item.get());
     if (own) view(w, *own, merged);
     return own != nullptr;
 }
