@@ -103,7 +103,7 @@ void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int3
 }
 
 TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
-                          const std::function<void()>& operation) {
+                          OperationRef operation) {
     HostScope scope(*this);
     const bool wasEnabled = recorder_.Enabled();
     recorder_.Enable(true);
@@ -128,7 +128,7 @@ TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> argume
     return run;
 }
 
-TracedRun Host::RunUntraced(const std::function<void()>& operation) {
+TracedRun Host::RunUntraced(OperationRef operation) {
     HostScope scope(*this);
     Recorder::Pause untraced(recorder_);
     const std::size_t errorsBefore = errors_->texts().size();

@@ -13,13 +13,16 @@
 //   run.Text();  // the trace, ending in "! Error(...)" if the operation failed
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "refhost/model.hpp"
@@ -34,6 +37,23 @@ struct TracedRun {
     std::vector<std::string> errors;   // texts the operation added to the error list
 
     std::string Text() const;  // the lines, each ended by a line feed
+};
+
+// An operation borrowed for the length of the call it is handed to: neither
+// copied nor kept, so running one allocates nothing.
+class OperationRef {
+public:
+    template <class F>
+        requires std::invocable<F&> && (!std::same_as<std::remove_cvref_t<F>, OperationRef>)
+    OperationRef(F&& operation) noexcept
+        : context_(const_cast<void*>(static_cast<const void*>(std::addressof(operation)))),
+          call_([](void* context) { (*static_cast<std::remove_reference_t<F>*>(context))(); }) {}
+
+    void operator()() const { call_(context_); }
+
+private:
+    void* context_;
+    void (*call_)(void*);
 };
 
 class Host {
@@ -109,11 +129,11 @@ public:
     // starts with the arguments, and a host::Error that ends it is caught and
     // closes the trace with its error line.
     TracedRun RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
-                        const std::function<void()>& operation);
+                        OperationRef operation);
     // The same for a caller that shows no trace: nothing is recorded, numbered
     // or failed by a test hook, and the run's lines stay empty; its failure and
     // the errors it listed are kept as by RunTraced.
-    TracedRun RunUntraced(const std::function<void()>& operation);
+    TracedRun RunUntraced(OperationRef operation);
 
 private:
     void ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item);

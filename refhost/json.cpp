@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -56,84 +57,120 @@ constexpr std::array<std::uint8_t, 256> kByteClass = [] {
     return classes;
 }();
 
+// Whether any of eight bytes is one kByteClass does not pass as it is: a
+// control character, '"', '\\', or a byte of a multi-byte character.
+constexpr bool AnyToLookAt(std::uint64_t bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    auto anyZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below20 = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    return ((bytes & kHighs) | below20 | anyZero(bytes ^ (kOnes * '"')) | anyZero(bytes ^ (kOnes * '\\'))) != 0;
+}
+static_assert(!AnyToLookAt(0x2020202020202020u) && AnyToLookAt(0x2020202020202022u) &&
+              AnyToLookAt(0x5c20202020202020u) && AnyToLookAt(0x2020201f20202020u) &&
+              AnyToLookAt(0x20202020c3202020u) && !AnyToLookAt(0x7e7d5d5b21237f20u));
+
+// a < b as texts compare (bytes unsigned), inline: keys mostly differ early.
+bool Before(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < common; ++k) {
+        if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+void JsonWriter::Grow(std::size_t size) {
+    constexpr std::size_t kLeast = 256;
+    std::size_t grown = std::max({used_ + size, out_.size() * 2, kLeast});
+    // Within what the caller reserved, before the string reallocates.
+    if (grown > out_.capacity() && used_ + size <= out_.capacity()) grown = out_.capacity();
+    out_.resize(grown);
+}
+
+void JsonWriter::Append(std::string_view text) {
+    char* const at = Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    Commit(at + text.size());
+}
+
 // A text as dump() writes it: in quotes, '"', '\\' and control characters
 // escaped, UTF-8 beyond ASCII as it is. Text that is not UTF-8 is left to
 // nlohmann, which throws as dump() does.
-void AppendQuoted(std::string& out, std::string_view text) {
+void JsonWriter::Quoted(std::string_view text) {
     constexpr std::string_view kHex = "0123456789abcdef";
-    const std::size_t start = out.size();
-    out += '"';
+    constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    char* p = Room(text.size() * 6 + 2 + kChunk);  // every byte as \u00XX at the most
+    *p++ = '"';
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = at + text.size();
-    const auto* run = at;  // the first byte not yet written
     while (at != end) {
-        const std::uint8_t byteClass = kByteClass[*at];
+        if (static_cast<std::size_t>(end - at) >= kChunk) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, at, kChunk);
+            if (!AnyToLookAt(bytes)) {
+                std::memcpy(p, at, kChunk);
+                p += kChunk;
+                at += kChunk;
+                continue;
+            }
+        }
+        const unsigned char c = *at;
+        const std::uint8_t byteClass = kByteClass[c];
         if (byteClass == 0) {
+            *p++ = static_cast<char>(c);
             ++at;
             continue;
         }
         if (byteClass == 2) {
             const std::size_t length = Utf8Length(at, end);
-            if (length == 0) {
-                out.resize(start);
-                out += nlohmann::json(text).dump();
-                return;
-            }
+            if (length == 0) return Append(nlohmann::json(text).dump());
+            std::memcpy(p, at, length);
+            p += length;
             at += length;
             continue;
         }
-        const unsigned char c = *at;
-        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
+        *p++ = '\\';
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"': *p++ = '"'; break;
+            case '\\': *p++ = '\\'; break;
+            case '\b': *p++ = 'b'; break;
+            case '\f': *p++ = 'f'; break;
+            case '\n': *p++ = 'n'; break;
+            case '\r': *p++ = 'r'; break;
+            case '\t': *p++ = 't'; break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
+                p = std::copy_n("u00", 3, p);
+                *p++ = kHex[c >> 4];
+                *p++ = kHex[c & 0xF];
         }
-        run = ++at;
+        ++at;
     }
-    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at - run));
-    out += '"';
+    *p++ = '"';
+    Commit(p);
 }
 
-// A key written as it is between its quotes: printable ASCII without '"' or '\\'.
-bool IsPlainKey(std::string_view key) {
-    for (const char c : key) {
-        if (kByteClass[static_cast<unsigned char>(c)] != 0 || c == 0x7F) return false;
-    }
-    return true;
-}
-
-template <class Integer>
-void AppendInteger(std::string& out, Integer value) {
-    std::array<char, 24> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
-}
-
-}  // namespace
-
-void JsonWriter::NewLine() {
+// A line feed and the indent of the current depth; the caller made room for
+// LineRoom() bytes.
+char* JsonWriter::NewLine(char* at) const {
     const std::size_t indent = (base_ + depth_) * 2;
-    const std::size_t at = out_.size();
-    out_.resize(at + 1 + indent, ' ');
-    out_[at] = '\n';
+    *at++ = '\n';
+    for (std::size_t k = 0; k < indent; k += 8) std::memcpy(at + k, "        ", 8);
+    return at + indent;
 }
 
 void JsonWriter::BeforeValue() {
-    if (depth_ == 0) return;
+    if (depth_ == 0) {
+        used_ = out_.size();  // the caller may have added to the text between values
+        return;
+    }
     Level& level = levels_[depth_ - 1];
     if (level.object) return;  // its key came first
-    if (!level.empty) out_ += ',';
+    char* p = Room(LineRoom());
+    if (!level.empty) *p++ = ',';
     level.empty = false;
-    NewLine();
+    Commit(NewLine(p));
 }
 
 std::string_view JsonWriter::LastKey(std::size_t level) const {
@@ -147,62 +184,66 @@ void JsonWriter::WriteKey(std::string_view key) {
     Level& level = levels_[depth_ - 1];
     const bool first = level.empty;
     if (!first) {
-        if (const std::string_view last = LastKey(depth_ - 1); key <= last) {
+        if (const std::string_view last = LastKey(depth_ - 1); !Before(last, key)) {
             throw std::logic_error("JSON key \"" + std::string(key) + "\" after \"" + std::string(last) + "\"");
         }
     }
     level.empty = false;
-    if (!IsPlainKey(key)) {
-        if (!first) out_ += ',';
-        NewLine();
-        AppendQuoted(out_, key);
-        out_ += ": ";
-        level.escapedKey = true;
-        escapedKeys_[depth_ - 1] = key;
-        return;
-    }
     // The common case in one step: [,] newline, indent, "key": .
-    const std::size_t indent = (base_ + depth_) * 2;
-    const std::size_t at = out_.size();
-    const std::size_t comma = first ? 0 : 1;
-    out_.resize(at + comma + 1 + indent + key.size() + 4, ' ');
-    char* const begin = out_.data();
-    char* p = begin + at;
+    char* p = Room(LineRoom() + key.size() + 4);
     if (!first) *p++ = ',';
-    *p = '\n';
-    p += 1 + indent;
+    p = NewLine(p);
     *p++ = '"';
+    char* const text = p;
+    for (const char c : key) {
+        if (kByteClass[static_cast<unsigned char>(c)] != 0 || c == 0x7F) {
+            // Printable ASCII without '"' or '\\' only is written as it is.
+            Commit(text - 1);
+            Quoted(key);
+            Append(": ");
+            level.escapedKey = true;
+            escapedKeys_[depth_ - 1] = key;
+            return;
+        }
+        *p++ = c;
+    }
     level.escapedKey = false;
-    level.keyAt = static_cast<std::size_t>(p - begin);
+    level.keyAt = static_cast<std::size_t>(text - out_.data());
     level.keySize = key.size();
-    p = std::copy(key.begin(), key.end(), p);
-    *p++ = '"';
-    *p = ':';
+    p = std::copy_n("\": ", 3, p);
+    Commit(p);
 }
 
 void JsonWriter::Null() {
     BeforeValue();
-    out_ += "null";
+    Append("null");
+    Settle();
 }
 
 void JsonWriter::Bool(bool value) {
     BeforeValue();
-    out_ += value ? "true" : "false";
+    Append(value ? std::string_view("true") : std::string_view("false"));
+    Settle();
 }
 
 void JsonWriter::Integer(std::int64_t value) {
     BeforeValue();
-    AppendInteger(out_, value);
+    constexpr std::size_t kDigits = 24;
+    char* const at = Room(kDigits);
+    Commit(std::to_chars(at, at + kDigits, value).ptr);
+    Settle();
 }
 
 void JsonWriter::Number(double value) {
     BeforeValue();
-    out_ += nlohmann::json(value).dump();  // its shortest form, "null" for NaN and infinities
+    Append(nlohmann::json(value).dump());  // its shortest form, "null" for NaN and infinities
+    Settle();
 }
 
 void JsonWriter::String(std::string_view text) {
     BeforeValue();
-    AppendQuoted(out_, text);
+    Quoted(text);
+    Settle();
 }
 
 void JsonWriter::Value(const nlohmann::json& value) {
@@ -223,58 +264,68 @@ void JsonWriter::Value(const nlohmann::json& value) {
         case nlohmann::json::value_t::string: String(value.get_ref<const std::string&>()); break;
         case nlohmann::json::value_t::boolean: Bool(value.get<bool>()); break;
         case nlohmann::json::value_t::number_integer: Integer(value.get<std::int64_t>()); break;
-        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_unsigned: {
             BeforeValue();
-            AppendInteger(out_, value.get<std::uint64_t>());
+            constexpr std::size_t kDigits = 24;
+            char* const at = Room(kDigits);
+            Commit(std::to_chars(at, at + kDigits, value.get<std::uint64_t>()).ptr);
+            Settle();
             break;
+        }
         default:
             BeforeValue();
-            out_ += value.dump();
+            Append(value.dump());
+            Settle();
     }
 }
 
 void JsonWriter::BeginArray() {
     BeforeValue();
     if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
-    out_ += '[';
+    Append("[");
     levels_[depth_++] = Level{false, true, false, 0, 0, {}};
 }
 
 void JsonWriter::EndArray() {
     const bool empty = levels_[--depth_].empty;
-    if (!empty) NewLine();
-    out_ += ']';
+    char* p = Room(LineRoom());
+    if (!empty) p = NewLine(p);
+    *p++ = ']';
+    Commit(p);
+    Settle();
 }
 
 void JsonWriter::BeginObject(std::span<const JsonMember> merged) {
     BeforeValue();
     if (depth_ == levels_.size()) throw std::logic_error("JSON nested too deep");
-    out_ += '{';
+    Append("{");
     levels_[depth_++] = Level{true, true, false, 0, 0, merged};
 }
 
-void JsonWriter::Key(std::string_view key) {
+// The merged members whose keys come before |key|, or all that are left.
+void JsonWriter::WriteMerged(const std::string_view* key) {
     auto& merged = levels_[depth_ - 1].merged;
-    while (!merged.empty() && merged.front().key < key) {
+    while (!merged.empty() && (!key || Before(merged.front().key, *key))) {
         const JsonMember member = merged.front();
         merged = merged.subspan(1);
         WriteKey(member.key);
         member.write(*this, member.context);
     }
+}
+
+void JsonWriter::Key(std::string_view key) {
+    if (depth_ != 0 && !levels_[depth_ - 1].merged.empty()) WriteMerged(&key);
     WriteKey(key);
 }
 
 void JsonWriter::EndObject() {
-    auto& merged = levels_[depth_ - 1].merged;
-    while (!merged.empty()) {
-        const JsonMember member = merged.front();
-        merged = merged.subspan(1);
-        WriteKey(member.key);
-        member.write(*this, member.context);
-    }
+    if (!levels_[depth_ - 1].merged.empty()) WriteMerged(nullptr);
     const bool empty = levels_[--depth_].empty;
-    if (!empty) NewLine();
-    out_ += '}';
+    char* p = Room(LineRoom());
+    if (!empty) p = NewLine(p);
+    *p++ = '}';
+    Commit(p);
+    Settle();
 }
 
 namespace {
@@ -381,7 +432,7 @@ void PutRanges(JsonWriter& w, std::string_view key, const std::map<std::int32_t,
 // list of another host.
 template <class List, class T, class View>
 void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
-    auto own = OwnOf<List>(list);
+    auto own = OwnOf<List>(list.get());
     if (!own) return w.Null();
     w.BeginArray();
     for (const auto& entry : own->entries()) view(w, entry);
@@ -391,13 +442,13 @@ void WriteList(JsonWriter& w, const host::Ptr<T>& list, View view) {
 // One of this host's objects through its view, null otherwise.
 template <class Concrete, class T, class View>
 void WriteViewed(JsonWriter& w, const host::Ptr<T>& object, View view) {
-    auto own = OwnOf<Concrete>(object);
+    auto own = OwnOf<Concrete>(object.get());
     if (!own) return w.Null();
     view(w, *own);
 }
 
 void WriteReference(JsonWriter& w, const host::Ptr<host::IItemReference>& reference) {
-    auto own = OwnOf<ItemReference>(reference);
+    auto own = OwnOf<ItemReference>(reference.get());
     if (!own && !reference) return w.Null();
     w.BeginObject();
     if (own) {
@@ -482,7 +533,7 @@ void WriteBitEntry(JsonWriter& w, const host::Ptr<host::IBitEnumValue>& entry) {
         Put(v, "description", s.description);
         Put(v, "help", s.help);
         if (s.statusClasses) {
-            auto status = OwnOf<StatusClassSet>(*s.statusClasses);
+            auto status = OwnOf<StatusClassSet>(s.statusClasses->get());
             // The output classes hang off the status class set; listed beside its codes.
             if (status) {
                 Put(v, "outputClasses", status->state().outputClasses, [](JsonWriter& l, const auto& list) {
@@ -564,7 +615,7 @@ void WriteVariable(JsonWriter& w, const DevVariable& variable, std::span<const J
         if (!*s.type) {
             w.Key("type");
             w.Null();
-        } else if (auto type = OwnOf<VariableType>(*s.type); type && type->state().touched()) {
+        } else if (auto type = OwnOf<VariableType>(s.type->get()); type && type->state().touched()) {
             w.Key("type");
             WriteType(w, *type);
         }
@@ -625,7 +676,7 @@ void WriteCommand(JsonWriter& w, const DevCommand& command, std::span<const Json
         [](JsonWriter& v, const auto& list) { WriteList<ResponseCodeList>(v, list, WriteResponseCode); });
     // The command's list starts as the host's own, empty: shown once it holds transactions.
     if (s.transactions) {
-        auto own = OwnOf<TransactionList>(*s.transactions);
+        auto own = OwnOf<TransactionList>(s.transactions->get());
         if (!own || !own->entries().empty()) {
             w.Key("transactions");
             WriteList<TransactionList>(w, *s.transactions, WriteTransaction);
@@ -712,7 +763,7 @@ void WriteRelation(JsonWriter& w, const RefreshRelation& relation, std::span<con
 // The item kinds with a view, tried in turn.
 template <class Concrete, class View>
 bool TryView(JsonWriter& w, const host::Ptr<host::IObject>& item, std::span<const JsonMember> merged, View view) {
-    auto own = OwnOf<Concrete>(item);
+    auto own = OwnOf<Concrete>(item.get());
     if (own) view(w, *own, merged);
     return own != nullptr;
 }

@@ -35,11 +35,13 @@ struct JsonMember {
 
 // JSON text laid out as nlohmann's dump(2) lays out the same tree: the members
 // of an object in ascending order of their keys, two spaces of indent a level.
-// Appended to |out| as it is written, without building the tree.
+// Appended to |out| as it is written, without building the tree; |out| holds
+// the text exactly once each value written at the top level is complete
+// (until then it may run on past the text with room for more).
 class JsonWriter {
 public:
     // |depth|: the nesting of the place the text goes into, for its indent.
-    explicit JsonWriter(std::string& out, std::size_t depth = 0) : out_(out), base_(depth) {}
+    explicit JsonWriter(std::string& out, std::size_t depth = 0) : out_(out), used_(out.size()), base_(depth) {}
 
     void Null();
     void Bool(bool value);
@@ -69,12 +71,29 @@ private:
         std::size_t keySize;
         std::span<const JsonMember> merged;
     };
+    // Room for |size| more bytes at the end of the text; Commit ends the text at |end|.
+    char* Room(std::size_t size) {
+        if (out_.size() - used_ < size) Grow(size);
+        return out_.data() + used_;
+    }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
+    void Grow(std::size_t size);
+    // The text cut to what was written, once the top-level value is complete.
+    void Settle() {
+        if (depth_ == 0) out_.resize(used_);
+    }
+    void Append(std::string_view text);
+    void Quoted(std::string_view text);
     void BeforeValue();
-    void NewLine();
+    // A line feed, its indent and a comma before them, with room for eight bytes more.
+    std::size_t LineRoom() const { return (base_ + depth_) * 2 + 10; }
+    char* NewLine(char* at) const;
     void WriteKey(std::string_view key);
+    void WriteMerged(const std::string_view* before);
     std::string_view LastKey(std::size_t level) const;
 
     std::string& out_;
+    std::size_t used_;
     std::size_t base_;
     std::size_t depth_ = 0;
     std::array<Level, kMaxDepth> levels_{};

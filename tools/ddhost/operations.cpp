@@ -1,9 +1,8 @@
 #include "operations.hpp"
 
-#include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <typeinfo>
-#include <vector>
 
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"
@@ -82,38 +81,47 @@ constexpr std::array kOperations = {
 
 void Outcome::WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more) const {
     using refhost::JsonMember, refhost::JsonWriter;
-    std::vector<JsonMember> members(more.begin(), more.end());
-    members.push_back({"errors", this, [](JsonWriter& w, const void* self) {
-                           w.BeginArray();
-                           for (const auto& text : static_cast<const Outcome*>(self)->run.errors) w.String(text);
-                           w.EndArray();
-                       }});
+    // The caller's members and at most three of the run's, in order of their keys.
+    constexpr std::size_t kOwnMembers = 3;
+    constexpr std::size_t kMostMembers = 8;
+    if (more.size() > kMostMembers - kOwnMembers) throw std::logic_error("too many members for an item's JSON");
+    std::array<JsonMember, kMostMembers> members{};
+    std::size_t count = 0;
+    auto add = [&](const JsonMember& member) {
+        std::size_t at = count++;
+        for (; at > 0 && member.key < members[at - 1].key; --at) members[at] = members[at - 1];
+        members[at] = member;
+    };
+    for (const auto& member : more) add(member);
+    add({"errors", this, [](JsonWriter& w, const void* self) {
+             w.BeginArray();
+             for (const auto& text : static_cast<const Outcome*>(self)->run.errors) w.String(text);
+             w.EndArray();
+         }});
     if (result) {
-        members.push_back({"result", this, [](JsonWriter& w, const void* self) {
-                               w.Bool(*static_cast<const Outcome*>(self)->result);
-                           }});
+        add({"result", this, [](JsonWriter& w, const void* self) { w.Bool(*static_cast<const Outcome*>(self)->result); }});
     }
     if (run.error) {
-        members.push_back({"error", this, [](JsonWriter& w, const void* self) {
-                               const host::Error& error = *static_cast<const Outcome*>(self)->run.error;
-                               w.BeginObject();
-                               w.Key("description");
-                               w.String(error.description());
-                               w.Key("number");
-                               w.Integer(error.number());
-                               w.Key("source");
-                               w.String(error.source());
-                               w.EndObject();
-                           }});
+        add({"error", this, [](JsonWriter& w, const void* self) {
+                 const host::Error& error = *static_cast<const Outcome*>(self)->run.error;
+                 w.BeginObject();
+                 w.Key("description");
+                 w.String(error.description());
+                 w.Key("number");
+                 w.Integer(error.number());
+                 w.Key("source");
+                 w.String(error.source());
+                 w.EndObject();
+             }});
     }
-    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    const std::span<const JsonMember> merged(members.data(), count);
     // Edit displays, unit and write-as-one relations carry no attributes here.
     const std::type_info& type = item ? typeid(*item) : typeid(void);
     if (item && type != typeid(refhost::DevEditDisplay) && type != typeid(refhost::UnitRelation) &&
         type != typeid(refhost::WriteAsOneRelation)) {
-        refhost::WriteItemJson(writer, item, members);
+        refhost::WriteItemJson(writer, item, merged);
     } else {
-        writer.BeginObject(members);
+        writer.BeginObject(merged);
         writer.EndObject();
     }
 }

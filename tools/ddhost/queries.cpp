@@ -88,13 +88,14 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
                     const nlohmann::json* more) {
     auto information = CreateKernelInformation();
-    // A copy: computing never registers, but the list is the host's own.
-    const auto registered = session.host().items().items();
+    // Computing never registers; read by position all the same, as the list is the host's own.
+    const auto& registered = session.host().items().items();
+    const std::size_t itemCount = registered.size();
     constexpr std::size_t kBytesPerItem = 2048;  // about 1.4 KB each on the built-in profile
     std::string json;
     refhost::JsonWriter writer(json);
     if (asJson) {
-        json.reserve(registered.size() * kBytesPerItem);
+        json.reserve(itemCount * kBytesPerItem);
         writer.BeginObject();
         writer.Key("info");
         writer.Value(InfoJson(*information));
@@ -104,10 +105,12 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
         PrintInfo(out, *information);
     }
     bool failed = false;
-    for (const auto& item : registered) {
+    std::string name;
+    for (std::size_t at = 0; at < itemCount; ++at) {
         if (!out) return kFailed;  // nobody reads the rest
-        const auto reference = refhost::ReferenceOf(item);
-        const std::string name = refhost::NameOf(reference);
+        const auto reference = refhost::ReferenceOf(registered[at]);
+        std::string fetched;
+        name = refhost::NameOf(reference, fetched);
         const Operation* operation = AttributesOperation(refhost::KindOf(reference));
         if (!operation) continue;
         const Outcome outcome = operation->run(session, name, Tracing::Off);
@@ -136,7 +139,7 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
         json += '\n';
         out.write(json.data(), static_cast<std::streamsize>(json.size()));
     } else {
-        out << '\n' << registered.size() << " items\n";
+        out << '\n' << itemCount << " items\n";
     }
     return failed ? kFailed : kSucceeded;
 }
