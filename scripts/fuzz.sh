@@ -31,11 +31,11 @@ fi
 # A fast target stops at its run limit before its time is up.
 runs=$((seconds * 100000))
 failed=0
-for target in data_model value_parser codec_decode hart_frame hart_ip; do
+for target in data_model value_parser codec_decode json_writer hart_frame hart_ip; do
   corpus=$out/corpus/$target
-  # The item names help the targets that read them; the HART targets read bytes.
+  # The item names help the targets that read them; the HART and JSON targets read bytes.
   dictionary=(-dict=fuzz/item_names.dict)
-  [[ $target == hart_* ]] && dictionary=()
+  [[ $target == hart_* || $target == json_writer ]] && dictionary=()
   mkdir -p "$corpus"
   target_log=$out/$target.log
   if "$out/fuzz/${target}_fuzz" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
