@@ -378,21 +378,30 @@ void PutCodes(JsonWriter& w, std::string_view key, const Flags& flags) {
 }
 
 // A member's key made from a code: a word, or a prefix and the code's digits.
-// Kept inline: every key the views make from a code fits.
+// Kept inline; the words and prefixes are literals, so their fit is checked
+// when the views are compiled.
 class CodeKey {
 public:
+    static constexpr std::size_t kLongestWord = 5;  // "write"; an int32's digits are at most 11
+
     CodeKey() = default;
-    CodeKey(std::string_view prefix, std::int32_t code) : size_(prefix.size()) {
-        std::copy(prefix.begin(), prefix.end(), text_.begin());
+    template <std::size_t N>
+    CodeKey(const char (&prefix)[N], std::int32_t code) : size_(N - 1) {
+        static_assert(N - 1 <= kLongestWord);
+        std::copy_n(prefix, N - 1, text_.begin());
         size_ = static_cast<std::size_t>(std::to_chars(text_.data() + size_, text_.data() + text_.size(), code).ptr -
                                          text_.data());
     }
-    explicit CodeKey(std::string_view word) : size_(word.size()) { std::copy(word.begin(), word.end(), text_.begin()); }
+    template <std::size_t N>
+    explicit CodeKey(const char (&word)[N]) : size_(N - 1) {
+        static_assert(N - 1 <= kLongestWord);
+        std::copy_n(word, N - 1, text_.begin());
+    }
 
     std::string_view view() const { return {text_.data(), size_}; }
 
 private:
-    std::array<char, 16> text_;  // "flag" and an int at the longest
+    std::array<char, 16> text_;  // a word and an int32's digits at the longest
     std::size_t size_ = 0;
 };
 
