@@ -175,7 +175,7 @@ void JsonWriter::BeforeValue() {
 
 std::string_view JsonWriter::LastKey(std::size_t level) const {
     const Level& at = levels_[level];
-    if (at.escapedKey) return escapedKeys_[level];
+    if (at.keyKept) return keptKeys_[level];
     return {out_.data() + at.keyAt, at.keySize};
 }
 
@@ -201,13 +201,13 @@ void JsonWriter::WriteKey(std::string_view key) {
             Commit(text - 1);
             Quoted(key);
             Append(": ");
-            level.escapedKey = true;
-            escapedKeys_[depth_ - 1] = key;
+            level.keyKept = true;
+            keptKeys_[depth_ - 1] = key;
             return;
         }
         *p++ = c;
     }
-    level.escapedKey = false;
+    level.keyKept = false;
     level.keyAt = static_cast<std::size_t>(text - out_.data());
     level.keySize = key.size();
     p = std::copy_n("\": ", 3, p);
@@ -316,6 +316,17 @@ void JsonWriter::WriteMerged(const std::string_view* key) {
 void JsonWriter::Key(std::string_view key) {
     if (depth_ != 0 && !levels_[depth_ - 1].merged.empty()) WriteMerged(&key);
     WriteKey(key);
+}
+
+void JsonWriter::Restart() {
+    for (std::size_t level = 0; level < depth_; ++level) {
+        Level& at = levels_[level];
+        if (!at.object || at.empty || at.keyKept) continue;
+        keptKeys_[level].assign(out_.data() + at.keyAt, at.keySize);
+        at.keyKept = true;
+    }
+    used_ = 0;
+    Settle();
 }
 
 void JsonWriter::EndObject() {

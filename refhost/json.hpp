@@ -59,14 +59,21 @@ public:
     void Key(std::string_view key);
     void EndObject();
 
+    // A long document goes out in parts, so that it is never held whole: the
+    // text written since the last part, then Restart to write on from the
+    // start of |out| (the open objects keep their last keys aside).
+    std::string_view Written() const { return {out_.data(), used_}; }
+    void Restart();
+
 private:
     static constexpr std::size_t kMaxDepth = 24;
     struct Level {
         bool object;
         bool empty;
         // The last key of an object: where its text stands in the output, as it
-        // was written there; an escaped key is kept in escapedKeys_ instead.
-        bool escapedKey;
+        // was written there; an escaped key, or one whose text went out in a
+        // part already, is kept in keptKeys_ instead.
+        bool keyKept;
         std::size_t keyAt;
         std::size_t keySize;
         std::span<const JsonMember> merged;
@@ -97,7 +104,7 @@ private:
     std::size_t base_;
     std::size_t depth_ = 0;
     std::array<Level, kMaxDepth> levels_{};
-    std::array<std::string, kMaxDepth> escapedKeys_{};
+    std::array<std::string, kMaxDepth> keptKeys_{};
 };
 
 // Writes one item object of this host (a variable, command, menu, method, array,

@@ -106,6 +106,39 @@ TEST(RefhostJsonWriterTest, KeysComeInAscendingOrderAndMergedMembersInTheirPlace
     }
 }
 
+// A document written out in parts reads as the whole: the parts joined are
+// the whole text, and keys whose text went out earlier still order the next.
+TEST(RefhostJsonWriterTest, ALongDocumentGoesOutInParts) {
+    std::string buffer, joined;
+    JsonWriter writer(buffer);
+    auto partOut = [&] {
+        joined += writer.Written();
+        writer.Restart();
+    };
+    writer.BeginObject();
+    writer.Key("items");
+    writer.BeginArray();
+    for (int i = 0; i < 3; ++i) {
+        writer.BeginObject();
+        writer.Key("n");
+        writer.Integer(i);
+        partOut();  // inside an object: its key "n" went out with the part
+        writer.Key("text");
+        writer.String("tab\t");
+        writer.EndObject();
+        partOut();
+    }
+    writer.EndArray();
+    partOut();
+    EXPECT_THROW(writer.Key("info"), std::logic_error);  // "info" < "items", whose text went out
+    writer.Key("more");
+    writer.Bool(true);
+    writer.EndObject();
+    joined += writer.Written();
+    EXPECT_EQ(joined, json::parse(R"({"items": [{"n": 0, "text": "tab\t"}, {"n": 1, "text": "tab\t"},
+                                               {"n": 2, "text": "tab\t"}], "more": true})").dump(2));
+}
+
 // Keys made from codes and range indices sort as texts, as a tree keeps them.
 TEST(RefhostJsonWriterTest, KeysMadeFromNumbersSortAsTexts) {
     refhost::Host host;

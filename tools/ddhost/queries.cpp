@@ -84,18 +84,19 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 }  // namespace
 
 // Every registered item computed once, untraced: nothing here shows a trace.
-// The JSON document is written as the items are computed, into one buffer.
+// The JSON document is written as the items are computed, and goes out in parts.
 int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
                     const nlohmann::json* more) {
     auto information = CreateKernelInformation();
     // Computing never registers; read by position all the same, as the list is the host's own.
     const auto& registered = session.host().items().items();
     const std::size_t itemCount = registered.size();
-    constexpr std::size_t kBytesPerItem = 2048;  // about 1.4 KB each on the built-in profile
+    // The document goes out in parts of about this size (about 1.4 KB an item on the built-in profile).
+    constexpr std::size_t kPart = 64 * 1024;
     std::string json;
     refhost::JsonWriter writer(json);
     if (asJson) {
-        json.reserve(itemCount * kBytesPerItem);
+        json.reserve(kPart + kPart / 4);
         writer.BeginObject();
         writer.Key("info");
         writer.Value(InfoJson(*information));
@@ -122,6 +123,10 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
                 {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
             }};
             outcome.WriteJson(writer, identity);
+            if (const std::string_view part = writer.Written(); part.size() >= kPart) {
+                out.write(part.data(), static_cast<std::streamsize>(part.size()));
+                writer.Restart();
+            }
         } else {
             out << '\n';
             PrintItem(out, session, name, outcome, lang);
