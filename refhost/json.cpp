@@ -70,26 +70,6 @@ static_assert(!AnyToLookAt(0x2020202020202020u) && AnyToLookAt(0x202020202020202
               AnyToLookAt(0x5c20202020202020u) && AnyToLookAt(0x2020201f20202020u) &&
               AnyToLookAt(0x20202020c3202020u) && !AnyToLookAt(0x7e7d5d5b21237f20u));
 
-// Whether a text goes between quotes byte for byte: nothing to escape, no
-// multi-byte character to check. Eight bytes a step, the last step ending
-// with the text; a text shorter than that byte by byte.
-bool WrittenAsItIs(std::string_view text) {
-    constexpr std::size_t kChunk = sizeof(std::uint64_t);
-    if (text.size() < kChunk) {
-        for (const char c : text) {
-            if (kByteClass[static_cast<unsigned char>(c)] != 0) return false;
-        }
-        return true;
-    }
-    std::uint64_t bytes;
-    for (std::size_t at = 0; at < text.size() - kChunk; at += kChunk) {
-        std::memcpy(&bytes, text.data() + at, kChunk);
-        if (AnyToLookAt(bytes)) return false;
-    }
-    std::memcpy(&bytes, text.data() + text.size() - kChunk, kChunk);
-    return !AnyToLookAt(bytes);
-}
-
 // a < b as texts compare (bytes unsigned), inline: keys mostly differ early.
 bool Before(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
@@ -213,20 +193,24 @@ void JsonWriter::WriteKey(std::string_view key) {
     char* p = Room(LineRoom() + key.size() + 4);
     if (!first) *p++ = ',';
     p = NewLine(p);
-    if (!WrittenAsItIs(key)) {
-        Commit(p);
-        Quoted(key);
-        Append(": ");
-        level.keyKept = true;
-        keptKeys_[depth_ - 1] = key;
-        return;
-    }
     *p++ = '"';
+    char* const text = p;
+    for (const char c : key) {
+        if (kByteClass[static_cast<unsigned char>(c)] != 0 || c == 0x7F) {
+            // Printable ASCII without '"' or '\\' only is written as it is.
+            Commit(text - 1);
+            Quoted(key);
+            Append(": ");
+            level.keyKept = true;
+            keptKeys_[depth_ - 1] = key;
+            return;
+        }
+        *p++ = c;
+    }
     level.keyKept = false;
-    level.keyAt = static_cast<std::size_t>(p - out_.data());
+    level.keyAt = static_cast<std::size_t>(text - out_.data());
     level.keySize = key.size();
-    std::memcpy(p, key.data(), key.size());
-    p = std::copy_n("\": ", 3, p + key.size());
+    p = std::copy_n("\": ", 3, p);
     Commit(p);
 }
 
