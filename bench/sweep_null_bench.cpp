@@ -183,11 +183,8 @@ void NullHostOwnCost(benchmark::State& state) {
     host::IDevVariable* getterTarget = variables.front().get();
     host::Ptr<host::IItemReference> reference = host::New<host::IItemReference>();
 
-    for (auto _ : state) {
-        state.PauseTiming();
-        kept.clear();
-        for (auto& text : keptTexts) std::string().swap(text);
-        state.ResumeTiming();
+    // Out of line, so that callgrind counts one replay on its own (README: Benchmarks).
+    const auto replay = [&]() __attribute__((noinline)) {
         bench::Sweep(idle, host);
         for (const host::ClassId id : sweep.log.created) {
             auto object = host::CreateObject(id);
@@ -210,6 +207,13 @@ void NullHostOwnCost(benchmark::State& state) {
             std::string returned(std::string_view(textSource).substr(0, length));
             benchmark::DoNotOptimize(returned);
         }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        kept.clear();
+        for (auto& text : keptTexts) std::string().swap(text);
+        state.ResumeTiming();
+        replay();
     }
     kept.clear();
     ReportCalls(state, sweep);
