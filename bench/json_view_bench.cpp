@@ -1,6 +1,6 @@
 // What writing the JSON view of every item costs, the items computed once
-// beforehand against the reference host: the writer and the views alone, as
-// `ddhost describe --json` writes them into one growing text. Reports the
+// beforehand against the reference host: the writer and the views alone, into
+// one text (`ddhost describe --json` writes the same in 64 KiB parts). Reports the
 // heap allocations of one pass as "allocs" and the text written as bytes.
 #include <benchmark/benchmark.h>
 

@@ -91,7 +91,8 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
     // Computing never registers; read by position all the same, as the list is the host's own.
     const auto& registered = session.host().items().items();
     const std::size_t itemCount = registered.size();
-    // The document goes out in parts of about this size (about 1.4 KB an item on the built-in profile).
+    // The document goes out once this much is written; the buffer has room for
+    // the item that takes it past the mark (about 1.4 KB each on the built-in profile).
     constexpr std::size_t kPart = 64 * 1024;
     std::string json;
     refhost::JsonWriter writer(json);
