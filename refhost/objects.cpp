@@ -57,11 +57,6 @@ void VariableType::BitEnumValue(std::int32_t mask, const host::Ptr<host::IBitEnu
 
 // ---- typed items with host-owned parts ---------------------------------------------
 
-DevVariable::DevVariable() {
-    state_.classes = std::make_shared<VariableClassSet>();
-    state_.type = std::make_shared<VariableType>();
-}
-
 host::Variant DevVariable::Value() {
     auto call = HostCall::Get(*this, kName, "Value");
     Host* active = Host::Active();
@@ -69,10 +64,6 @@ host::Variant DevVariable::Value() {
     std::string fetched;
     return call.Returns(active && reference ? active->Value(NameOf(reference, fetched)) : host::Variant::Empty());
 }
-
-DevCommand::DevCommand() { state_.transactions = std::make_shared<TransactionList>(); }
-
-DevMethod::DevMethod() { state_.classes = std::make_shared<MethodClassSet>(); }
 
 // ---- method string ---------------------------------------------------------------------
 

@@ -41,6 +41,9 @@ class TypedItemCore {
 public:
     virtual ~TypedItemCore() = default;
     const Slot<host::IItemReference>& binding() const { return binding_; }
+    // Back to the attributes the item had when it was made: what the component
+    // computed for it is let go. Its reference and generic item stay. Untraced.
+    virtual void ForgetAttributes() = 0;
 
 protected:
     Slot<host::IItemReference> binding_;
@@ -52,9 +55,9 @@ protected:
 class DevItem final : public Object<host::IDevItem> {
 public:
     explicit DevItem(host::Ptr<host::IObject> typed)
-        : typed_(std::move(typed)), core_(dynamic_cast<const TypedItemCore*>(typed_.get())) {}
+        : typed_(std::move(typed)), core_(dynamic_cast<TypedItemCore*>(typed_.get())) {}
     // The typed item that makes its own generic item knows its core.
-    DevItem(host::Ptr<host::IObject> typed, const TypedItemCore& core) : typed_(std::move(typed)), core_(&core) {}
+    DevItem(host::Ptr<host::IObject> typed, TypedItemCore& core) : typed_(std::move(typed)), core_(&core) {}
 
     host::Ptr<host::IItemReference> Reference() override {
         return Fetch(*this, "Reference", core_ ? core_->binding().value_or(nullptr) : nullptr);
@@ -67,6 +70,10 @@ public:
     }
 
     const host::Ptr<host::IObject>& typed() const { return typed_; }
+    // The typed item's attributes as when it was made (TypedItemCore::ForgetAttributes).
+    void ForgetAttributes() {
+        if (core_) core_->ForgetAttributes();
+    }
     // The typed item's reference, untraced.
     host::Ptr<host::IItemReference> reference() const { return core_ ? core_->binding().value_or(nullptr) : nullptr; }
 
@@ -83,7 +90,7 @@ public:
 
 private:
     host::Ptr<host::IObject> typed_;
-    const TypedItemCore* core_;
+    TypedItemCore* core_;
 };
 
 template <class I, class State = NoState>
@@ -96,13 +103,14 @@ public:
         return Fetch(*this, "Reference", binding_.value_or(nullptr));
     }
     host::Ptr<host::IDevItem> Item() override { return Fetch(*this, "Item", GenericItem()); }
+    void ForgetAttributes() override { this->state_ = State{}; }
 
     // The generic item, made on first demand and kept for as long as someone holds it.
     host::Ptr<host::IDevItem> GenericItem() {
         auto generic = generic_.lock();
         if (!generic) {
             generic = std::make_shared<DevItem>(host::Ptr<host::IObject>(this->shared_from_this()),
-                                                static_cast<const TypedItemCore&>(*this));
+                                                static_cast<TypedItemCore&>(*this));
             generic_ = generic;
         }
         return generic;
@@ -262,18 +270,16 @@ struct VariableState {
     Setting<std::string> label;
     Setting<std::string> help;
     Setting<std::string> unit;
-    host::Ptr<VariableClassSet> classes;  // the host's own set
-    Flags handling;                       // code 1 read, 0 write
+    host::Ptr<VariableClassSet> classes = std::make_shared<VariableClassSet>();  // the host's own set
+    Flags handling;                                                            // code 1 read, 0 write
     Slot<host::IItemRefList> preEditActions;
     Slot<host::IItemRefList> postEditActions;
     Slot<host::IItemRefList> postReadActions;
-    Slot<host::IVariableType> type;  // starts with the host's own descriptor
+    Slot<host::IVariableType> type{std::make_shared<VariableType>()};  // starts with the host's own descriptor
 };
 
 class DevVariable final : public TypedItem<host::IDevVariable, VariableState> {
 public:
-    DevVariable();
-
     // The current value: the active host's value of the variable's name.
     host::Variant Value() override;
     void Validity(bool valid) override { Store(*this, "Validity", state_.validity, valid); }
@@ -363,14 +369,12 @@ using ResponseCodeList = AppendList<host::IResponseCodeList, host::Ptr<host::IRe
 struct CommandState {
     Setting<std::int32_t> number;
     Setting<std::int32_t> operation;
-    Slot<host::ITransactionList> transactions;  // starts with the host's own list
+    Slot<host::ITransactionList> transactions{std::make_shared<TransactionList>()};  // starts with the host's own list
     Slot<host::IResponseCodeList> responseCodes;
 };
 
 class DevCommand final : public TypedItem<host::IDevCommand, CommandState> {
 public:
-    DevCommand();
-
     void Number(std::int32_t number) override { Store(*this, "Number", state_.number, number); }
     void Operation(std::int32_t operation) override { Store(*this, "Operation", state_.operation, operation); }
     void Transactions(const host::Ptr<host::ITransactionList>& list) override {
@@ -421,14 +425,12 @@ public:
 struct MethodState {
     Setting<std::string> label;
     Setting<std::string> help;
-    host::Ptr<MethodClassSet> classes;  // the host's own set
-    Setting<bool> validity;             // the host's; the component only reads it
+    host::Ptr<MethodClassSet> classes = std::make_shared<MethodClassSet>();  // the host's own set
+    Setting<bool> validity;  // the host's; the component only reads it
 };
 
 class DevMethod final : public TypedItem<host::IDevMethod, MethodState> {
 public:
-    DevMethod();
-
     void Label(std::string_view text) override { Store(*this, "Label", state_.label, text); }
     void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
     host::Ptr<host::IMethodClassSet> Classes() override {

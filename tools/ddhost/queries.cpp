@@ -84,7 +84,8 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 }  // namespace
 
 // Every registered item computed once, untraced: nothing here shows a trace.
-// The JSON document is written as the items are computed, and goes out in parts.
+// The JSON document is written as the items are computed, and goes out in parts;
+// what was computed for an item is let go once it is shown.
 int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
                     const nlohmann::json* more) {
     auto information = CreateKernelInformation();
@@ -132,6 +133,7 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
             out << '\n';
             PrintItem(out, session, name, outcome, lang);
         }
+        session.Release(registered[at]);  // shown once: nothing else reads it
     }
     if (asJson) {
         writer.EndArray();

@@ -1,5 +1,6 @@
 #include "session.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -13,6 +14,16 @@ namespace {
 // The code tables whose entries other variables copy.
 constexpr std::array<std::string_view, 4> kCodeTables = {
     "company_identification_code", "write_protect_code", "flag_assignment", "physical_signaling_codes"};
+
+// Whether other items read what is computed for this one: the items Prepare computes.
+bool ReadByOthers(const refhost::DevItem& item) {
+    if (item.As<host::IDevArray>() || item.As<host::IDevCollection>()) return true;
+    const auto reference = item.reference();
+    if (refhost::KindOf(reference) != host::kKindVariable) return false;
+    std::string fetched;
+    const std::string_view name = refhost::NameOf(reference, fetched);
+    return std::find(kCodeTables.begin(), kCodeTables.end(), name) != kCodeTables.end();
+}
 
 }  // namespace
 
@@ -46,6 +57,11 @@ void Session::Prepare() {
             model_->ComputeVarAttrs(kernel, componentModel, name, variable);
         }
     }
+}
+
+void Session::Release(const host::Ptr<host::IDevItem>& item) {
+    auto* generic = refhost::OwnOf<refhost::DevItem>(item.get());
+    if (generic && !ReadByOthers(*generic)) generic->ForgetAttributes();
 }
 
 }  // namespace veltra::ddhost

@@ -26,6 +26,10 @@ public:
     // The arrays, collections and code tables computed again for the values now.
     void Recompute() { Prepare(); }
 
+    // Lets go of what was computed for a registered item once it has been shown,
+    // unless other items read it: the items Prepare computes keep theirs.
+    void Release(const host::Ptr<host::IDevItem>& item);
+
 private:
     void Prepare();
 
