@@ -3,12 +3,6 @@
 #include "refhost/profile.hpp"
 
 namespace veltra::refhost {
-namespace {
-
-// The host active on this thread (see HostScope).
-thread_local Host* activeHost = nullptr;
-
-}  // namespace
 
 std::string TracedRun::Text() const {
     std::string text;
@@ -31,10 +25,8 @@ Host::Host()
 
 Host::~Host() {
     // A scope left open would point at a host that no longer exists.
-    if (activeHost == this) activeHost = nullptr;
+    if (activeHost.host == this) activeHost = {};
 }
-
-Host* Host::Active() { return activeHost; }
 
 host::Variant Host::Value(std::string_view name) const {
     if (runValues_) {
@@ -144,7 +136,7 @@ TracedRun Host::RunUntraced(OperationRef operation) {
     return run;
 }
 
-HostScope::HostScope(Host& host) : previous_(activeHost) { activeHost = &host; }
+HostScope::HostScope(Host& host) : previous_(activeHost) { activeHost = {&host, &host.Trace()}; }
 
 HostScope::~HostScope() { activeHost = previous_; }
 

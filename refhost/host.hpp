@@ -65,7 +65,7 @@ public:
     Host& operator=(const Host&) = delete;
 
     // The host active on this thread, or null (see HostScope).
-    static Host* Active();
+    static Host* Active() { return activeHost.host; }
 
     // What the component is given.
     const host::Ptr<host::IKernel>& Kernel() const { return kernelInterface_; }
@@ -156,10 +156,10 @@ private:
 
 // Makes a host the active one on this thread for the length of a scope, the way
 // a thread enters a COM apartment: the component never passes the host to the
-// creation service or to a variable's Value, so they find it here. Scopes nest;
-// leaving one restores the host that was active before. This thread_local
-// pointer is the reference host's only global state. Without an active host,
-// objects are still created but nothing is recorded and values read EMPTY.
+// creation service or to a variable's Value, so they find it here (activeHost).
+// Scopes nest; leaving one restores the host that was active before. Without an
+// active host, objects are still created but nothing is recorded and values read
+// EMPTY.
 class HostScope {
 public:
     explicit HostScope(Host& host);
@@ -168,7 +168,7 @@ public:
     HostScope& operator=(const HostScope&) = delete;
 
 private:
-    Host* previous_;
+    ActiveHost previous_;
 };
 
 }  // namespace veltra::refhost

@@ -93,13 +93,6 @@ void Recorder::Created(std::string_view iface, const host::Ptr<const host::IObje
     Append("new " + std::string(iface) + " " + Mark(object));
 }
 
-Recorder* Recorder::Listening() {
-    Host* host = Host::Active();
-    if (!host) return nullptr;
-    Recorder& recorder = host->Trace();
-    return recorder.enabled_ && recorder.depth_ == 0 ? &recorder : nullptr;
-}
-
 bool Recorder::Enter(std::string_view iface, std::string_view member, const std::string& line, bool complete) {
     bool missing = false;
     if (Counted()) {

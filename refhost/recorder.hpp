@@ -31,6 +31,17 @@
 namespace veltra::refhost {
 
 class HostObject;
+class Host;
+class Recorder;
+
+// The host active on this thread and its recorder, as HostScope sets them: the
+// reference host's only global state. Here, so that a host call asks inline
+// whether it is recorded.
+struct ActiveHost {
+    Host* host = nullptr;
+    Recorder* recorder = nullptr;
+};
+inline constinit thread_local ActiveHost activeHost;
 
 // A string in double quotes; only '"', CR and LF are escaped.
 std::string Quote(std::string_view text);
@@ -100,7 +111,10 @@ public:
     // The recorder that takes the call being entered on this thread now: the active
     // host's, when it records and the call is not made by the host itself from
     // inside another traced call. Null otherwise.
-    static Recorder* Listening();
+    static Recorder* Listening() {
+        Recorder* recorder = activeHost.recorder;
+        return recorder && recorder->enabled_ && recorder->depth_ == 0 ? recorder : nullptr;
+    }
 
 private:
     friend class HostCall;
@@ -182,10 +196,12 @@ public:
     static HostCall Set(const HostObject& self, std::string_view iface, std::string_view member, const V& value) {
         Recorder* r = Recorder::Listening();
         if (!r) return HostCall();
-        std::string line = Subject(*r, self, iface, member);
-        line += " = ";
-        line += trace_text::Of(*r, value);
-        return HostCall(*r, iface, member, std::move(line), true);
+        return Traced(*r, iface, member, true, [&] {
+            std::string line = Subject(*r, self, iface, member);
+            line += " = ";
+            line += trace_text::Of(*r, value);
+            return line;
+        });
     }
 
     // "#s I.M(i) = v"
@@ -194,12 +210,14 @@ public:
                           const V& value) {
         Recorder* r = Recorder::Listening();
         if (!r) return HostCall();
-        std::string line = Subject(*r, self, iface, member);
-        line += "(";
-        line += trace_text::Of(*r, index);
-        line += ") = ";
-        line += trace_text::Of(*r, value);
-        return HostCall(*r, iface, member, std::move(line), true);
+        return Traced(*r, iface, member, true, [&] {
+            std::string line = Subject(*r, self, iface, member);
+            line += "(";
+            line += trace_text::Of(*r, index);
+            line += ") = ";
+            line += trace_text::Of(*r, value);
+            return line;
+        });
     }
 
     // "#s I.M(a, b)": a call without a result, recorded on entry.
@@ -208,14 +226,14 @@ public:
                            const Args&... args) {
         Recorder* r = Recorder::Listening();
         if (!r) return HostCall();
-        return HostCall(*r, iface, member, CallLine(*r, self, iface, member, args...), true);
+        return Traced(*r, iface, member, true, [&] { return CallLine(*r, self, iface, member, args...); });
     }
 
     // "#s I.M -> r": a property get, completed by Returns.
     static HostCall Get(const HostObject& self, std::string_view iface, std::string_view member) {
         Recorder* r = Recorder::Listening();
         if (!r) return HostCall();
-        return HostCall(*r, iface, member, Subject(*r, self, iface, member), false);
+        return Traced(*r, iface, member, false, [&] { return Subject(*r, self, iface, member); });
     }
 
     // "#s I.M(a, b) -> r": a call or indexed get with a result, completed by Returns.
@@ -224,7 +242,7 @@ public:
                           const Args&... args) {
         Recorder* r = Recorder::Listening();
         if (!r) return HostCall();
-        return HostCall(*r, iface, member, CallLine(*r, self, iface, member, args...), false);
+        return Traced(*r, iface, member, false, [&] { return CallLine(*r, self, iface, member, args...); });
     }
 
     // Records the result and hands it back (the missing value instead, when
@@ -251,6 +269,14 @@ public:
 
 private:
     HostCall() = default;
+    // A call that is recorded, its line made by |line|: out of the way of the
+    // untraced path, which every host call takes while nothing records.
+    template <class MakeLine>
+    [[gnu::cold]] [[gnu::noinline]] static HostCall Traced(Recorder& r, std::string_view iface,
+                                                            std::string_view member, bool complete,
+                                                            const MakeLine& line) {
+        return HostCall(r, iface, member, line(), complete);
+    }
     void Close();
     HostCall(Recorder& recorder, std::string_view iface, std::string_view member, std::string line, bool complete);
     static std::string Subject(Recorder& r, const HostObject& self, std::string_view iface, std::string_view member);
