@@ -92,9 +92,11 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
     // Computing never registers; read by position all the same, as the list is the host's own.
     const auto& registered = session.host().items().items();
     const std::size_t itemCount = registered.size();
-    // The document goes out once this much is written; the buffer has room for
-    // the item that takes it past the mark (about 1.4 KB each on the built-in profile).
-    constexpr std::size_t kPart = 64 * 1024;
+    // The document goes out once this much is written: a quarter of a pipe's
+    // usual 64 KiB, so the next items are computed while the reader takes the
+    // last part. The buffer has room for most items that take it past the mark
+    // (about 1.4 KB each on the built-in profile); a longer one grows it.
+    constexpr std::size_t kPart = 16 * 1024;
     std::string json;
     refhost::JsonWriter writer(json);
     if (asJson) {
