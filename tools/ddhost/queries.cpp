@@ -135,7 +135,7 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
             out << '\n';
             PrintItem(out, session, name, outcome, lang);
         }
-        session.Release(registered[at]);  // shown once: nothing else reads it
+        session.Release(registered[at]);  // shown: kept on only where other items read it
     }
     if (asJson) {
         writer.EndArray();
