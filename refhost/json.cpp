@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -87,6 +88,20 @@ void JsonWriter::Grow(std::size_t size) {
     // Within what the caller reserved, before the string reallocates.
     if (grown > out_.capacity() && used_ + size <= out_.capacity()) grown = out_.capacity();
     out_.resize(grown);
+}
+
+void JsonWriter::MakeRoom(std::size_t size) {
+    if (sink_ && used_ != 0) {
+        sink_->write(out_.data(), static_cast<std::streamsize>(used_));
+        Restart();
+        if (out_.size() >= size) return;
+    }
+    Grow(size);
+}
+
+void JsonWriter::SendInParts(std::ostream& sink, std::size_t part) {
+    sink_ = &sink;
+    out_.reserve(used_ + part);
 }
 
 void JsonWriter::Append(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ public:
     // start of |out| (the open objects keep their last keys aside).
     std::string_view Written() const { return {out_.data(), used_}; }
     void Restart();
+    // From here on the writer does that itself: whenever |out| has no room
+    // left for the next piece, what it holds goes to |sink| and the writer
+    // starts again. |out| keeps |part| bytes, more only for a piece longer
+    // than that; what is left at the end is Written().
+    void SendInParts(std::ostream& sink, std::size_t part);
 
 private:
     static constexpr std::size_t kMaxDepth = 24;
@@ -80,9 +86,10 @@ private:
     };
     // Room for |size| more bytes at the end of the text; Commit ends the text at |end|.
     char* Room(std::size_t size) {
-        if (out_.size() - used_ < size) Grow(size);
+        if (out_.size() - used_ < size) MakeRoom(size);
         return out_.data() + used_;
     }
+    void MakeRoom(std::size_t size);
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - out_.data()); }
     void Grow(std::size_t size);
     // The text cut to what was written, once the top-level value is complete.
@@ -100,6 +107,7 @@ private:
     std::string_view LastKey(std::size_t level) const;
 
     std::string& out_;
+    std::ostream* sink_ = nullptr;
     std::size_t used_;
     std::size_t base_;
     std::size_t depth_ = 0;

@@ -2,8 +2,10 @@
 // tree, whatever the keys, texts and numbers; keys out of order refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -137,6 +139,34 @@ TEST(RefhostJsonWriterTest, ALongDocumentGoesOutInParts) {
     joined += writer.Written();
     EXPECT_EQ(joined, json::parse(R"({"items": [{"n": 0, "text": "tab\t"}, {"n": 1, "text": "tab\t"},
                                                {"n": 2, "text": "tab\t"}], "more": true})").dump(2));
+}
+
+// Sent in parts as its room runs out, the text is the whole whatever the part
+// size (parts cut keys, texts and indents anywhere), the buffer stays near the
+// part size, and keys whose text went out still order the next.
+TEST(RefhostJsonWriterTest, SentInPartsTheTextIsTheWholeFromABoundedBuffer) {
+    json tree = {{"info", {{"escaped", "tab\t\"quoted\""}, {"n", -3}}}};
+    for (int i = 0; i < 200; ++i) tree["items"].push_back({{"kind", i % 7}, {"name", "item_" + std::to_string(i)}, {"valid", i % 2 == 0}});
+    const std::string whole = tree.dump(2);
+    for (const std::size_t part : {1u, 7u, 64u, 1024u, 1u << 20}) {
+        std::string buffer;
+        std::ostringstream sent;
+        JsonWriter writer(buffer);
+        writer.SendInParts(sent, part);
+        writer.Value(tree);
+        sent << writer.Written();
+        EXPECT_EQ(sent.str(), whole) << part;
+        EXPECT_LE(buffer.capacity(), std::max<std::size_t>(part, 256)) << part;
+    }
+
+    std::string buffer;
+    std::ostringstream sent;
+    JsonWriter writer(buffer);
+    writer.SendInParts(sent, 16);
+    writer.BeginObject();
+    writer.Key("items");
+    writer.String("a text longer than a part");
+    EXPECT_THROW(writer.Key("info"), std::logic_error);
 }
 
 // Keys made from codes and range indices sort as texts, as a tree keeps them.

@@ -92,15 +92,14 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
     // Computing never registers; read by position all the same, as the list is the host's own.
     const auto& registered = session.host().items().items();
     const std::size_t itemCount = registered.size();
-    // The document goes out once this much is written: a quarter of a pipe's
+    // The document goes out in parts of this much: a quarter of a pipe's
     // usual 64 KiB, so the next items are computed while the reader takes the
-    // last part. The buffer has room for most items that take it past the mark
-    // (about 1.4 KB each on the built-in profile); a longer one grows it.
+    // last part.
     constexpr std::size_t kPart = 16 * 1024;
     std::string json;
     refhost::JsonWriter writer(json);
     if (asJson) {
-        json.reserve(kPart + kPart / 4);
+        writer.SendInParts(out, kPart);
         writer.BeginObject();
         writer.Key("info");
         writer.Value(InfoJson(*information));
@@ -127,10 +126,6 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
                 {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
             }};
             outcome.WriteJson(writer, identity);
-            if (const std::string_view part = writer.Written(); part.size() >= kPart) {
-                out.write(part.data(), static_cast<std::streamsize>(part.size()));
-                writer.Restart();
-            }
         } else {
             out << '\n';
             PrintItem(out, session, name, outcome, lang);
