@@ -270,12 +270,14 @@ struct VariableState {
     Setting<std::string> label;
     Setting<std::string> help;
     Setting<std::string> unit;
-    host::Ptr<VariableClassSet> classes = std::make_shared<VariableClassSet>();  // the host's own set
+    host::Ptr<VariableClassSet> classes;  // the host's own set, made when first asked for
     Flags handling;                                                            // code 1 read, 0 write
     Slot<host::IItemRefList> preEditActions;
     Slot<host::IItemRefList> postEditActions;
     Slot<host::IItemRefList> postReadActions;
-    Slot<host::IVariableType> type{std::make_shared<VariableType>()};  // starts with the host's own descriptor
+    // The host's own descriptor until the component sets another. Made when
+    // first asked for: until then it is absent, as one nothing was set on.
+    Slot<host::IVariableType> type;
 };
 
 class DevVariable final : public TypedItem<host::IDevVariable, VariableState> {
@@ -289,7 +291,12 @@ public:
     void Help(std::string_view text) override { Store(*this, "Help", state_.help, text); }
     void Unit(std::string_view text) override { Store(*this, "Unit", state_.unit, text); }
     host::Ptr<host::IVariableClassSet> Classes() override {
-        return Fetch(*this, "Classes", host::Ptr<host::IVariableClassSet>(state_.classes));
+        return Fetch(*this, "Classes", host::Ptr<host::IVariableClassSet>(OwnClasses()));
+    }
+    // The host's own class set, untraced.
+    const host::Ptr<VariableClassSet>& OwnClasses() {
+        if (!state_.classes) state_.classes = std::make_shared<VariableClassSet>();
+        return state_.classes;
     }
     void Handling(std::int32_t code, bool granted) override {
         StoreAt(*this, "Handling", state_.handling, code, granted);
@@ -304,7 +311,10 @@ public:
         Store(*this, "PostReadActions", state_.postReadActions, actions);
     }
     void Type(const host::Ptr<host::IVariableType>& type) override { Store(*this, "Type", state_.type, type); }
-    host::Ptr<host::IVariableType> Type() override { return Fetch(*this, "Type", state_.type.value_or(nullptr)); }
+    host::Ptr<host::IVariableType> Type() override {
+        if (!state_.type) state_.type = std::make_shared<VariableType>();
+        return Fetch(*this, "Type", *state_.type);
+    }
 };
 
 // ---- commands --------------------------------------------------------------------------

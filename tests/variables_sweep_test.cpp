@@ -114,7 +114,7 @@ protected:
     // left. The first run, for further checks.
     refhost::TracedRun ExpectComputesAlikeTwice() {
         auto concrete = Obj(row_.name);
-        for (int code = 0; code <= 12; ++code) concrete->state().classes->state().insert_or_assign(code, true);
+        for (int code = 0; code <= 12; ++code) concrete->OwnClasses()->state().insert_or_assign(code, true);
 
         auto first = Attributes();
         if (first.error) {
