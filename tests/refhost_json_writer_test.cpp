@@ -146,7 +146,9 @@ TEST(RefhostJsonWriterTest, ALongDocumentGoesOutInParts) {
 // part size, and keys whose text went out still order the next.
 TEST(RefhostJsonWriterTest, SentInPartsTheTextIsTheWholeFromABoundedBuffer) {
     json tree = {{"info", {{"escaped", "tab\t\"quoted\""}, {"n", -3}}}};
-    for (int i = 0; i < 200; ++i) tree["items"].push_back({{"kind", i % 7}, {"name", "item_" + std::to_string(i)}, {"valid", i % 2 == 0}});
+    for (int i = 0; i < 200; ++i) {
+        tree["items"].push_back({{"kind", i % 7}, {"name", "item_" + std::to_string(i)}, {"valid", i % 2 == 0}});
+    }
     const std::string whole = tree.dump(2);
     for (const std::size_t part : {1u, 7u, 64u, 1024u, 1u << 20}) {
         std::string buffer;
