@@ -271,7 +271,7 @@ struct VariableState {
     Setting<std::string> help;
     Setting<std::string> unit;
     host::Ptr<VariableClassSet> classes;  // the host's own set, made when first asked for
-    Flags handling;                                                            // code 1 read, 0 write
+    Flags handling;                       // code 1 read, 0 write
     Slot<host::IItemRefList> preEditActions;
     Slot<host::IItemRefList> postEditActions;
     Slot<host::IItemRefList> postReadActions;
