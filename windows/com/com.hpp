@@ -80,6 +80,9 @@ std::wstring GuidText(REFGUID id);
 // Under HKEY_CLASSES_ROOT; a tree that is already gone counts as deleted.
 HRESULT SetRegistryValue(const std::wstring& key, const wchar_t* name, const std::wstring& value);
 HRESULT DeleteRegistryTree(const std::wstring& key);
+// The kind of system the type libraries are registered for: the one this file
+// is built for (win32 for what ships, win64 for the 64-bit test twin).
+inline constexpr SYSKIND kTypeLibSystem = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
 
 // ---- objects ----------------------------------------------------------------
 // AddRef and Release of a COM object that deletes itself with its last reference.

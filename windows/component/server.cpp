@@ -371,7 +371,7 @@ HRESULT STDAPICALLTYPE DllRegisterServer() {
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
     const HRESULT classes = UnregisterClasses();
-    const HRESULT library = UnRegisterTypeLib(LIBID_ZEMOKLV_HE13A0401, 1, 0, 0, SYS_WIN32);
+    const HRESULT library = UnRegisterTypeLib(LIBID_ZEMOKLV_HE13A0401, 1, 0, 0, veltra::com::kTypeLibSystem);
     if (FAILED(classes)) return classes;
     return library == TYPE_E_REGISTRYACCESS || SUCCEEDED(library) ? S_OK : library;
 }

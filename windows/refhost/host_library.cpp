@@ -73,7 +73,7 @@ HRESULT STDAPICALLTYPE DllRegisterServer() {
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() {
     for (const CLSID* id : kClassIds) veltra::com::DeleteRegistryTree(ClassKey(*id));
-    const HRESULT result = UnRegisterTypeLib(LIBID_ZemoHartComps, 1, 0, 0, SYS_WIN32);
+    const HRESULT result = UnRegisterTypeLib(LIBID_ZemoHartComps, 1, 0, 0, veltra::com::kTypeLibSystem);
     return result == TYPE_E_REGISTRYACCESS ? S_OK : result;
 }
 
