@@ -1,11 +1,4 @@
-# 64-bit Windows with Debian's mingw-w64 (win32 threads): the test twin of the
-# 32-bit server, built only to run the Wine checks where 32-bit programs cannot run.
-set(CMAKE_SYSTEM_NAME Windows)
+# 64-bit Windows: the test twin of the 32-bit server, built only to run the
+# Wine checks where 32-bit programs cannot run; never shipped.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
