@@ -38,7 +38,8 @@ public:
     // silent (a request addressed to another device).
     std::optional<refhost::DeviceReply> Answer(std::uint8_t command, std::span<const std::uint8_t> request);
 
-    // The parameter store.
+    // The parameter store. A value is held as the device holds its bytes: 255
+    // for a signed one-byte integer is held, and sent, as -1 (the byte 0xFF).
     host::Variant Value(std::string_view variable) const;
     void SetValue(std::string variable, host::Variant value);
 

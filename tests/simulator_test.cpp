@@ -187,6 +187,29 @@ TEST_F(SimulatorTest, WritesChangeTheStoreAndSetTheConfigurationChangedBit) {
     EXPECT_EQ(Ask(11, "194b77820820").substr(0, 5), "00 00") << "the new tag answers 11";
 }
 
+// An empty module slot goes out as the byte 0xFF, as a real device sends it:
+// given as the description's code 255 or as a host reads the byte back (-1).
+TEST_F(SimulatorTest, AnEmptyModuleSlotIsTheByteFF) {
+    for (const auto& notFitted : {I2(255), host::Variant::I4(255), host::Variant::R8(255), I2(-1)}) {
+        device.SetValue("HWBLOCKTABLEENTRY3", notFitted);
+        EXPECT_EQ(Ask(174, "000203"), "00 00 000203fbff") << notFitted.toDouble();
+        EXPECT_EQ(device.Value("HWBLOCKTABLEENTRY3"), I2(-1)) << "held as the wire gives it";
+    }
+    // The other slots' codes as they were; numbers one byte cannot hold stay a
+    // device failure, and a fraction is no byte.
+    device.SetValue("HWBLOCKTABLEENTRY2", I2(127));
+    EXPECT_EQ(Ask(174, "000202"), "00 00 000202fb7f");
+    device.SetValue("HWBLOCKTABLEENTRY2", I2(128));
+    EXPECT_EQ(Ask(174, "000202"), "00 00 000202fb80");
+    for (const auto& beyond : {I2(256), I2(-129), host::Variant::R8(254.5)}) {
+        device.SetValue("HWBLOCKTABLEENTRY4", beyond);
+        EXPECT_EQ(Ask(174, "000204"), "06 00 ") << beyond.toDouble();
+    }
+    // Not a signed integer: held as given.
+    device.SetValue("device_type", I2(255));
+    EXPECT_EQ(device.Value("device_type"), I2(255));
+}
+
 // The host describes, frames and decodes; the device answers. Every command
 // and transaction at the profile, then every parameter of sub-index 1 read and
 // written back.
