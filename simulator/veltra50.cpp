@@ -410,6 +410,9 @@ struct Veltra50::State {
     }
 
     std::optional<refhost::DeviceReply> Answer(std::uint8_t number, std::span<const std::uint8_t> request) {
+        // What the data model listed belongs to one answer: kept, a client asking
+        // in a loop would grow the list without end.
+        store.errors().Clear();
         const auto* command = Find(number);
         if (!command)
             return refhost::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
@@ -436,6 +439,8 @@ void Veltra50::SetValue(std::string variable, host::Variant value) {
     auto held = state_->AsHeld(variable, std::move(value));
     state_->store.SetValue(std::move(variable), std::move(held));
 }
+
+const std::vector<std::string>& Veltra50::Errors() const { return state_->store.errors().texts(); }
 
 refhost::DeviceLink Veltra50::Link() {
     return [this](std::uint8_t command, std::span<const std::uint8_t> request) {

@@ -210,6 +210,23 @@ TEST_F(SimulatorTest, AnEmptyModuleSlotIsTheByteFF) {
     EXPECT_EQ(device.Value("device_type"), I2(255));
 }
 
+// Index variables that name no element are reported each time command 174 is
+// described; the device keeps one answer's reports, however often it is asked.
+TEST_F(SimulatorTest, KeepsTheReportsOfOneAnswerOnly) {
+    const std::vector<std::string> nothing = {
+        R"(E1\\3A\\0401\\kv3A0401.ddl: 672, 27: reference evaluates to Nothing)",
+        R"(E1\\3A\\0401\\kv3A0401.ddl: 690, 27: reference evaluates to Nothing)",
+    };
+    device.SetValue("varIdx12", I2(999));
+    device.SetValue("varIdx13", I2(999));
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(Ask(174, "026a01"), "00 00 026a01fb42110000") << i;
+        ASSERT_EQ(device.Errors(), nothing) << "after " << i + 1 << " answers";
+    }
+    EXPECT_EQ(Ask(0, "").substr(0, 5), "00 00");
+    EXPECT_TRUE(device.Errors().empty()) << "command 0 reports nothing";
+}
+
 // The host describes, frames and decodes; the device answers. Every command
 // and transaction at the profile, then every parameter of sub-index 1 read and
 // written back.
