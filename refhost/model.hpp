@@ -66,6 +66,8 @@ class ErrorList final : public Object<host::IErrorList> {
 public:
     void Add(std::string_view text) override;
     const std::vector<std::string>& texts() const { return texts_; }
+    // The host's own doing, not a call of the component: untraced.
+    void Clear() { texts_.clear(); }
 
 private:
     std::vector<std::string> texts_;

@@ -11,6 +11,7 @@
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
+#include "refhost/type_kinds.hpp"
 
 namespace veltra::simulator {
 namespace {
@@ -239,6 +240,22 @@ struct Veltra50::State {
         return it == commands.end() ? nullptr : &*it;
     }
 
+    // ---- values as the device holds them ------------------------------------------------
+
+    // The device holds bytes: a whole number a signed integer's bytes carry only
+    // as their unsigned reading (255 for one byte, the code of an empty module
+    // slot) is held as the signed reading of the same bytes (-1), which the wire
+    // gives a host. Anything else is held as it comes.
+    host::Variant AsHeld(const std::string& variable, host::Variant value) {
+        if (!value.isNumeric()) return value;
+        const auto type = codec.TypeOf(variable);
+        if (!type || type->kind != refhost::kind::kInteger || type->size < 1 || type->size > 4) return value;
+        const double number = value.toDouble();
+        const double readings = std::ldexp(1.0, 8 * type->size);
+        const bool unsignedOnly = number >= readings / 2 && number < readings && std::floor(number) == number;
+        return unsignedOnly ? WholeNumber(static_cast<std::int32_t>(number - readings)) : value;
+    }
+
     // ---- the store's status ------------------------------------------------------------
 
     int Status() const {
@@ -393,6 +410,9 @@ struct Veltra50::State {
     }
 
     std::optional<refhost::DeviceReply> Answer(std::uint8_t number, std::span<const std::uint8_t> request) {
+        // What the data model listed belongs to one answer: kept, a client asking
+        // in a loop would grow the list without end.
+        store.errors().Clear();
         const auto* command = Find(number);
         if (!command)
             return refhost::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
@@ -416,8 +436,11 @@ std::optional<refhost::DeviceReply> Veltra50::Answer(std::uint8_t command,
 
 host::Variant Veltra50::Value(std::string_view variable) const { return state_->store.Value(variable); }
 void Veltra50::SetValue(std::string variable, host::Variant value) {
-    state_->store.SetValue(std::move(variable), std::move(value));
+    auto held = state_->AsHeld(variable, std::move(value));
+    state_->store.SetValue(std::move(variable), std::move(held));
 }
+
+const std::vector<std::string>& Veltra50::Errors() const { return state_->store.errors().texts(); }
 
 refhost::DeviceLink Veltra50::Link() {
     return [this](std::uint8_t command, std::span<const std::uint8_t> request) {

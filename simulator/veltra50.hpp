@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/comps.hpp"
 #include "refhost/device_link.hpp"
@@ -38,9 +39,14 @@ public:
     // silent (a request addressed to another device).
     std::optional<refhost::DeviceReply> Answer(std::uint8_t command, std::span<const std::uint8_t> request);
 
-    // The parameter store.
+    // The parameter store. A value is held as the device holds its bytes: 255
+    // for a signed one-byte integer is held, and sent, as -1 (the byte 0xFF).
     host::Variant Value(std::string_view variable) const;
     void SetValue(std::string variable, host::Variant value);
+
+    // What the data model reported while the last request was answered (a
+    // reference it could not resolve); each answer starts a new list.
+    const std::vector<std::string>& Errors() const;
 
     // This device as a run's link; the device must outlive the link.
     refhost::DeviceLink Link();

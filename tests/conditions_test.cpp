@@ -83,6 +83,11 @@ static_assert(IsNode(kMixed.nodes[0], Op::Or) && IsNode(kMixed.nodes[1], Op::Gre
 static_assert(kNotLocked.nodes.size() == 2 && IsNode(kNotLocked.nodes[0], Op::Not) &&
               IsNode(kNotLocked.nodes[1], Op::Equal, "HMISTATELOCKING", 0));
 static_assert(kDisplayFormat.nodes.size() == 11);
+// A byte's comparison is one node of its own, combined like any other.
+constexpr auto kModuleFitted = var("HWBLOCKTABLEENTRY2").byte() != 255 && var("HWBLOCKTABLEENTRY3").byte() == 0;
+static_assert(IsNode(kModuleFitted.nodes[0], Op::And) &&
+              IsNode(kModuleFitted.nodes[1], Op::ByteNotEqual, "HWBLOCKTABLEENTRY2", 255) &&
+              IsNode(kModuleFitted.nodes[2], Op::ByteEqual, "HWBLOCKTABLEENTRY3", 0));
 
 // Rows hold conditions of any size in one field; a row without one is always true.
 struct ValidityRow {
@@ -156,6 +161,25 @@ TEST(Compare, IsNumericWithEmptyAsZeroAndNullOrNonNumbersUnknown) {
         {Variant::Obj(nullptr), Op::Equal, 0, Null},
         {Variant::R8(std::numeric_limits<double>::quiet_NaN()), Op::NotEqual, 0, Null},
         {Variant::R4(std::numeric_limits<float>::infinity()), Op::Greater, 32767, True},
+        // A byte: 0xFF as the signed reading (-1) and as the unsigned one (255).
+        {Variant::I2(-1), Op::ByteNotEqual, 255, False},
+        {Variant::I2(255), Op::ByteNotEqual, 255, False},
+        {Variant::UI1(255), Op::ByteEqual, 255, True},
+        {Variant::R4(-1.0f), Op::ByteEqual, 255, True},
+        {Variant::I2(-128), Op::ByteEqual, 128, True},
+        {Variant::I2(68), Op::ByteEqual, 68, True},
+        {Variant::I2(0), Op::ByteNotEqual, 255, True},
+        {Variant::I2(-2), Op::ByteNotEqual, 255, True},
+        {Variant::I2(254), Op::ByteNotEqual, 255, True},
+        // No byte's value: compared as it is, so nothing else reads as 0xFF.
+        {Variant::I2(-129), Op::ByteEqual, 127, False},
+        {Variant::I2(-257), Op::ByteNotEqual, 255, True},
+        {Variant::I4(511), Op::ByteNotEqual, 255, True},
+        {Variant::R8(-0.5), Op::ByteNotEqual, 255, True},
+        {Variant::R8(-1.5), Op::ByteEqual, 254, False},
+        {Variant::Empty(), Op::ByteEqual, 0, True},
+        {Variant::Null(), Op::ByteNotEqual, 255, Null},
+        {Variant::Str("255"), Op::ByteNotEqual, 255, Null},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
@@ -170,7 +194,8 @@ protected:
     ConditionTest() {
         for (const char* name :
              {"CURROUTPASSIGN", "CURROUTPSIMMODE", "HMISTATELOCKING", "upload_started", "TOTASSIGN1",
-              "TOTASSIGN2", "HMIASSIGNLINE", "HMIASSIGNLINE2", "SYSUNITVOLFLOW"}) {
+              "TOTASSIGN2", "HMIASSIGNLINE", "HMIASSIGNLINE2", "SYSUNITVOLFLOW", "HWBLOCKTABLEENTRY2",
+              "HWBLOCKTABLEENTRY3"}) {
             host.AddItem<refhost::DevVariable>(name, host::kKindVariable);
         }
     }
@@ -266,6 +291,16 @@ TEST_F(ConditionTest, ThreeValuedWithEveryOperandReadLeftToRight) {
         {"nested, decided early", kAdjustable,
          {{"CURROUTPASSIGN", Variant::UI1(0)}, {"HMISTATELOCKING", Variant::UI1(2)}, {"upload_started", Variant::UI1(0)}},
          False, {"CURROUTPASSIGN", "HMISTATELOCKING", "upload_started"}},
+        // A byte is read as any value is, once per occurrence, both operands read.
+        {"slot 2 empty as the wire gives it", kModuleFitted,
+         {{"HWBLOCKTABLEENTRY2", Variant::I2(-1)}, {"HWBLOCKTABLEENTRY3", Variant::UI1(0)}}, False,
+         {"HWBLOCKTABLEENTRY2", "HWBLOCKTABLEENTRY3"}},
+        {"slot 2 fitted", kModuleFitted,
+         {{"HWBLOCKTABLEENTRY2", Variant::I2(68)}, {"HWBLOCKTABLEENTRY3", Variant::I2(-256)}}, False,
+         {"HWBLOCKTABLEENTRY2", "HWBLOCKTABLEENTRY3"}},
+        {"slot 2 fitted, slot 3 byte 0", kModuleFitted,
+         {{"HWBLOCKTABLEENTRY2", Variant::I2(68)}, {"HWBLOCKTABLEENTRY3", Variant::I2(0)}}, True,
+         {"HWBLOCKTABLEENTRY2", "HWBLOCKTABLEENTRY3"}},
         // The opposite of a test: of its tested result, so null gives true.
         {"not locked: locked", kNotLocked, {{"HMISTATELOCKING", Variant::UI1(0)}}, False, {"HMISTATELOCKING"}},
         {"not locked: customer", kNotLocked, {{"HMISTATELOCKING", Variant::UI1(1)}}, True, {"HMISTATELOCKING"}},

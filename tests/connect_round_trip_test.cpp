@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_line.hpp"
 #include "connect.hpp"
 #include "frame/entry.hpp"
 #include "link/hart_ip_server.hpp"
@@ -321,7 +322,9 @@ std::string WireName(const ::testing::TestParamInfo<Wire>& info) {
 // a serial server on its own thread at the master side of a pseudo-terminal.
 class ServedDevice {
 public:
-    explicit ServedDevice(Wire wire) {
+    // |values| over the profile, set as ddhost serve --set sets them.
+    explicit ServedDevice(Wire wire, const std::vector<ddhost::Assignment>& values = {}) {
+        for (const auto& [name, value] : values) simulated_.device.SetValue(name, value);
         if (wire == Wire::PseudoTerminal) {
             line_.emplace();
             serial_.emplace(line_->MasterDescriptor(), simulated_.responder());
@@ -354,22 +357,24 @@ private:
 
 // ---- the sessions -----------------------------------------------------------------------------
 
+// ddhost connect --json over a channel opened for the address.
+nlohmann::json ConnectTo(const std::string& address, const std::vector<std::string>& writes) {
+    auto channel = ddhost::OpenChannel(address, 2000ms);
+    ddhost::ConnectCall call{.asJson = true, .writes = writes};
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = ddhost::Connect(call, *channel, "en", out, err);
+    EXPECT_EQ(code, 0) << err.str();
+    if (code != 0) return {};
+    return nlohmann::json::parse(out.str());
+}
+
 class ConnectRoundTripTest : public ::testing::TestWithParam<Wire> {
 protected:
     static void SetUpTestSuite() { plan_ = std::make_unique<WritePlan>(PlanWrites()); }
     static void TearDownTestSuite() { plan_.reset(); }
 
-    // ddhost connect --json over a channel opened for the device's address.
-    nlohmann::json Connect(const std::vector<std::string>& writes) {
-        auto channel = ddhost::OpenChannel(device_.address(), 2000ms);
-        ddhost::ConnectCall call{.asJson = true, .writes = writes};
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = ddhost::Connect(call, *channel, "en", out, err);
-        EXPECT_EQ(code, 0) << err.str();
-        if (code != 0) return {};
-        return nlohmann::json::parse(out.str());
-    }
+    nlohmann::json Connect(const std::vector<std::string>& writes) { return ConnectTo(device_.address(), writes); }
 
     // A whole upload: nothing failed or refused, every planned item read or
     // skipped as invalid, and every value read the device's own.
@@ -445,6 +450,46 @@ TEST_P(ConnectRoundTripTest, WritesEveryWritableVariableAndReadsItBack) {
     }
     std::cout << "[ round trip ] " << plan.unchanged.size() << " written with their own value (no other allowed),"
               << " not uploaded again (invalid after the writes): " << notUploaded.size() << '\n';
+}
+
+// ---- a device without a module ----------------------------------------------------------------
+
+// The names a described menu's entries refer to, in order; "" for an entry
+// without a reference.
+std::vector<std::string> MenuEntries(const nlohmann::json& described, const std::string& menu) {
+    constexpr int kMenuKind = 2;
+    std::vector<std::string> names;
+    for (const auto& item : described["items"]) {
+        if (item["kind"] != kMenuKind || item["name"] != menu) continue;
+        for (const auto& entry : item.value("items", nlohmann::json::array())) {
+            names.push_back(entry["ref"].is_object() ? entry["ref"]["name"].get<std::string>() : "");
+        }
+    }
+    return names;
+}
+
+// A device without its status output reports the slot as the byte 0xFF, the
+// module code 255 of its description, given as serve --set gives it. The host
+// reads -1 for the slot's signed byte and offers no parameter menus.
+TEST(ConnectModulesTest, AnEmptyModuleSlotWithholdsTheParameterMenusOverHartIp) {
+    for (const Wire wire : {Wire::Tcp, Wire::Udp}) {
+        SCOPED_TRACE(wire == Wire::Tcp ? "TCP" : "UDP");
+        ServedDevice device(wire, ddhost::ParseAssignments({"HWBLOCKTABLEENTRY3=255"}));
+        const auto document = ConnectTo(device.address(), {});
+        ASSERT_TRUE(document.contains("upload"));
+        EXPECT_EQ(document["upload"]["failed"], nlohmann::json::array());
+        EXPECT_EQ(document["upload"]["refused"], nlohmann::json::array());
+        const auto& values = document["upload"]["values"];
+        EXPECT_EQ(values["HWBLOCKTABLEENTRY2"], 68);
+        EXPECT_EQ(values["HWBLOCKTABLEENTRY3"], -1);
+        EXPECT_EQ(values["HWBLOCKTABLEENTRY4"], 76);
+
+        const std::vector<std::string> root = {"DeviceData_Menu", "flow_root_hart", "MEASVARVOLFLOW", "TOTSUM1",
+                                               "CURROUTPNOMINALCURR", "FREQOUTPNOMINALVAL"};
+        EXPECT_EQ(MenuEntries(document, "root_menu"), root);
+        EXPECT_EQ(MenuEntries(document, "offline_root_menu"), root);
+        EXPECT_EQ(MenuEntries(document, "MainMenuVeltra50_Menu"), std::vector<std::string>{"DeviceData_Menu"});
+    }
 }
 
 // ---- ddhost serve --pty and ddhost connect as processes ------------------------------------

@@ -175,26 +175,31 @@ TEST_F(MenusTest, RootMenuWithAllModulesFitted) {
     EXPECT_EQ(items[4], (json{{"ref", {{"name", "TOTSUM1"}, {"kind", 0}}}, {"qualifiers", {0, 1}}}));
 }
 
-// All three entries are read though the second already decides.
+// All three entries are read though the second already decides. The slot
+// holds 255, or -1 as a host reads the byte 0xFF off the wire.
 TEST_F(MenusTest, RootMenuWithoutTheStatusOutput) {
-    Set({{"HWBLOCKTABLEENTRY3", I2(255)}});
+    for (const auto& [notFitted, shown] : {std::pair{I2(255), "I2(255)"}, std::pair{I2(-1), "I2(-1)"}}) {
+        SCOPED_TRACE(shown);
+        host.ResetValues();
+        Set({{"HWBLOCKTABLEENTRY3", notFitted}});
 
-    auto run = Compute("root_menu");
+        auto run = Compute("root_menu");
 
-    const Lines expected =
-        Lines{"#3 IDevMenu.Label = " + Quoted(kRootLabel), "new IMenuItemList #4", "#3 IDevMenu.Items = #4"} +
-        Read(5, "HWBLOCKTABLEENTRY2", 6, "I2(68)") + Read(7, "HWBLOCKTABLEENTRY3", 8, "I2(255)") +
-        Read(9, "HWBLOCKTABLEENTRY4", 10, "I2(76)") + Plain(11, "DeviceData_Menu", 2);
-    ASSERT_GE(run.lines.size(), expected.size());
-    EXPECT_EQ(Lines(run.lines.begin(), run.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())),
-              expected);
-    EXPECT_FALSE(run.error);
-    EXPECT_EQ(EntryNames("root_menu"),
-              (std::vector<std::string>{"DeviceData_Menu", "flow_root_hart", "MEASVARVOLFLOW", "TOTSUM1",
-                                        "CURROUTPNOMINALCURR", "FREQOUTPNOMINALVAL"}));
+        const Lines expected =
+            Lines{"#3 IDevMenu.Label = " + Quoted(kRootLabel), "new IMenuItemList #4", "#3 IDevMenu.Items = #4"} +
+            Read(5, "HWBLOCKTABLEENTRY2", 6, "I2(68)") + Read(7, "HWBLOCKTABLEENTRY3", 8, shown) +
+            Read(9, "HWBLOCKTABLEENTRY4", 10, "I2(76)") + Plain(11, "DeviceData_Menu", 2);
+        ASSERT_GE(run.lines.size(), expected.size());
+        EXPECT_EQ(Lines(run.lines.begin(), run.lines.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                  expected);
+        EXPECT_FALSE(run.error);
+        EXPECT_EQ(EntryNames("root_menu"),
+                  (std::vector<std::string>{"DeviceData_Menu", "flow_root_hart", "MEASVARVOLFLOW", "TOTSUM1",
+                                            "CURROUTPNOMINALCURR", "FREQOUTPNOMINALVAL"}));
 
-    ASSERT_FALSE(Compute("MainMenuVeltra50_Menu").error);
-    EXPECT_EQ(EntryNames("MainMenuVeltra50_Menu"), std::vector<std::string>{"DeviceData_Menu"});
+        ASSERT_FALSE(Compute("MainMenuVeltra50_Menu").error);
+        EXPECT_EQ(EntryNames("MainMenuVeltra50_Menu"), std::vector<std::string>{"DeviceData_Menu"});
+    }
 }
 
 // With the current output on an assignment transmitter_variables has no element
@@ -378,6 +383,23 @@ TEST_F(MenusTest, ConditionalEntriesOfTheOtherMenus) {
          Without(root, {"MainMenuVeltra50_Menu"})},
         // not fitted is not the same as no module: 0 in a slot keeps the tree
         {"root_menu", {{"HWBLOCKTABLEENTRY3", I2(0)}}, root},
+        // The wire's byte 0xFF reads as -1 for the slots' signed byte: not fitted too,
+        // in each slot, whatever the variant.
+        {"root_menu", {{"HWBLOCKTABLEENTRY2", I2(-1)}}, Without(root, {"MainMenuVeltra50_Menu"})},
+        {"root_menu", {{"HWBLOCKTABLEENTRY3", host::Variant::I4(-1)}}, Without(root, {"MainMenuVeltra50_Menu"})},
+        {"root_menu", {{"HWBLOCKTABLEENTRY4", host::Variant::R8(-1)}}, Without(root, {"MainMenuVeltra50_Menu"})},
+        {"root_menu", {{"HWBLOCKTABLEENTRY4", host::Variant::UI1(255)}}, Without(root, {"MainMenuVeltra50_Menu"})},
+        {"offline_root_menu", {{"HWBLOCKTABLEENTRY3", I2(-1)}}, Without(root, {"MainMenuVeltra50_Menu"})},
+        {"MainMenuVeltra50_Menu", {{"HWBLOCKTABLEENTRY2", I2(-1)}}, {"DeviceData_Menu"}},
+        {"OfflineMenuDTM", {{"HWBLOCKTABLEENTRY4", I2(-1)}}, {"DeviceData_Menu_OFFLINE"}},
+        // Only that byte: its neighbours, a number beyond one byte with the same low
+        // byte, and a fraction keep the tree as before.
+        {"root_menu", {{"HWBLOCKTABLEENTRY2", I2(-2)}}, root},
+        {"root_menu", {{"HWBLOCKTABLEENTRY2", I2(254)}}, root},
+        {"root_menu", {{"HWBLOCKTABLEENTRY3", I2(-257)}}, root},
+        {"root_menu", {{"HWBLOCKTABLEENTRY3", I2(511)}}, root},
+        {"root_menu", {{"HWBLOCKTABLEENTRY4", host::Variant::R8(-0.5)}}, root},
+        {"root_menu", {{"HWBLOCKTABLEENTRY4", host::Variant::R8(255.5)}}, root},
         {"MainMenuVeltra50_Menu", {}, {"GroupSelection_Menu", "DeviceData_Menu"}},
         {"MainMenuVeltra50_Menu", {{"HWBLOCKTABLEENTRY4", I2(255)}}, {"DeviceData_Menu"}},
         {"OfflineMenuDTM", {}, {"GroupSelection_Menu_OFFLINE", "DeviceData_Menu_OFFLINE"}},

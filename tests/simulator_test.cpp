@@ -187,6 +187,46 @@ TEST_F(SimulatorTest, WritesChangeTheStoreAndSetTheConfigurationChangedBit) {
     EXPECT_EQ(Ask(11, "194b77820820").substr(0, 5), "00 00") << "the new tag answers 11";
 }
 
+// An empty module slot goes out as the byte 0xFF, as a real device sends it:
+// given as the description's code 255 or as a host reads the byte back (-1).
+TEST_F(SimulatorTest, AnEmptyModuleSlotIsTheByteFF) {
+    for (const auto& notFitted : {I2(255), host::Variant::I4(255), host::Variant::R8(255), I2(-1)}) {
+        device.SetValue("HWBLOCKTABLEENTRY3", notFitted);
+        EXPECT_EQ(Ask(174, "000203"), "00 00 000203fbff") << notFitted.toDouble();
+        EXPECT_EQ(device.Value("HWBLOCKTABLEENTRY3"), I2(-1)) << "held as the wire gives it";
+    }
+    // The other slots' codes as they were; numbers one byte cannot hold stay a
+    // device failure, and a fraction is no byte.
+    device.SetValue("HWBLOCKTABLEENTRY2", I2(127));
+    EXPECT_EQ(Ask(174, "000202"), "00 00 000202fb7f");
+    device.SetValue("HWBLOCKTABLEENTRY2", I2(128));
+    EXPECT_EQ(Ask(174, "000202"), "00 00 000202fb80");
+    for (const auto& beyond : {I2(256), I2(-129), host::Variant::R8(254.5)}) {
+        device.SetValue("HWBLOCKTABLEENTRY4", beyond);
+        EXPECT_EQ(Ask(174, "000204"), "06 00 ") << beyond.toDouble();
+    }
+    // Not a signed integer: held as given.
+    device.SetValue("device_type", I2(255));
+    EXPECT_EQ(device.Value("device_type"), I2(255));
+}
+
+// Index variables that name no element are reported each time command 174 is
+// described; the device keeps one answer's reports, however often it is asked.
+TEST_F(SimulatorTest, KeepsTheReportsOfOneAnswerOnly) {
+    const std::vector<std::string> nothing = {
+        R"(E1\\3A\\0401\\kv3A0401.ddl: 672, 27: reference evaluates to Nothing)",
+        R"(E1\\3A\\0401\\kv3A0401.ddl: 690, 27: reference evaluates to Nothing)",
+    };
+    device.SetValue("varIdx12", I2(999));
+    device.SetValue("varIdx13", I2(999));
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(Ask(174, "026a01"), "00 00 026a01fb42110000") << i;
+        ASSERT_EQ(device.Errors(), nothing) << "after " << i + 1 << " answers";
+    }
+    EXPECT_EQ(Ask(0, "").substr(0, 5), "00 00");
+    EXPECT_TRUE(device.Errors().empty()) << "command 0 reports nothing";
+}
+
 // The host describes, frames and decodes; the device answers. Every command
 // and transaction at the profile, then every parameter of sub-index 1 read and
 // written back.

@@ -14,7 +14,12 @@
 //   if (cond::Test(context, row.validity)) ...
 //
 // An expression is a comparison of a variable's value (left) with a 16-bit
-// constant (right; checked when the constant is built), And (&&), Or (||) of
+// constant (right; checked when the constant is built), a byte's comparison
+// (equal or not) of a one-byte variable's value with a constant from 0 to 255:
+//
+//   var("HWBLOCKTABLEENTRY2").byte() != 255   // -1 and 255 are both the byte 0xFF
+//
+// And (&&), Or (||) of
 // two expressions, or the opposite of a test (!). Each operator gives a new
 // Expr<N> holding all its nodes in prefix order, so a whole expression is one
 // constant with no pointers between nodes. Chains group from the left, as C++
@@ -50,6 +55,9 @@ enum class Op : std::uint8_t {
     GreaterEqual,
     LessEqual,
     Less,
+    // comparisons of the byte a one-byte variable's value stands for with a constant
+    ByteEqual,
+    ByteNotEqual,
     // operators over the nodes that follow
     And,  // two operands
     Or,   // two operands
@@ -67,9 +75,17 @@ struct Expr {
     std::array<Node, N> nodes;
 };
 
+// A one-byte variable whose byte a condition compares: a signed one-byte type
+// gives the byte 0xFF as -1 where a host may also hold 255.
+struct ByteOf {
+    std::string_view name;
+};
+
 // A variable named in a condition; becomes an expression by comparison.
 struct Var {
     std::string_view name;
+
+    constexpr ByteOf byte() const { return ByteOf{name}; }
 };
 
 constexpr Var var(std::string_view name) { return Var{name}; }
@@ -81,6 +97,12 @@ consteval Expr<1> Comparison(Var variable, Op op, int constant) {
         constant > std::numeric_limits<std::int16_t>::max()) {
         throw "the constant of a condition is a 16-bit integer";
     }
+    if (variable.name.empty()) throw "a condition names a variable";
+    return Expr<1>{{Node{op, variable.name, static_cast<std::int16_t>(constant)}}};
+}
+
+consteval Expr<1> ByteComparison(ByteOf variable, Op op, int constant) {
+    if (constant < 0 || constant > 255) throw "a byte is compared with a constant from 0 to 255";
     if (variable.name.empty()) throw "a condition names a variable";
     return Expr<1>{{Node{op, variable.name, static_cast<std::int16_t>(constant)}}};
 }
@@ -102,6 +124,8 @@ consteval Expr<1> operator>(Var v, int c) { return detail::Comparison(v, Op::Gre
 consteval Expr<1> operator>=(Var v, int c) { return detail::Comparison(v, Op::GreaterEqual, c); }
 consteval Expr<1> operator<=(Var v, int c) { return detail::Comparison(v, Op::LessEqual, c); }
 consteval Expr<1> operator<(Var v, int c) { return detail::Comparison(v, Op::Less, c); }
+consteval Expr<1> operator==(ByteOf v, int c) { return detail::ByteComparison(v, Op::ByteEqual, c); }
+consteval Expr<1> operator!=(ByteOf v, int c) { return detail::ByteComparison(v, Op::ByteNotEqual, c); }
 
 template <std::size_t L, std::size_t R>
 constexpr Expr<1 + L + R> operator&&(const Expr<L>& left, const Expr<R>& right) {
@@ -159,6 +183,14 @@ inline std::optional<double> NumberOf(const host::Variant& value) {
     return number;
 }
 
+// The byte a one-byte value stands for, as a number from 0 to 255: a whole
+// number from -128 to -1 is the signed reading of the bytes 0x80 to 0xFF. Any
+// other number is left as it is, so only those bytes compare differently.
+constexpr double ByteValue(double number) {
+    const bool signedByte = number >= -128.0 && number < 0.0 && static_cast<int>(number) == number;
+    return signedByte ? number + 256.0 : number;
+}
+
 // Every integer and float subtype converts to double exactly, and so does the
 // 16-bit constant: the comparison is exact.
 inline Tristate Compare(const host::Variant& value, Op op, std::int16_t constant) {
@@ -184,6 +216,12 @@ inline Tristate Compare(const host::Variant& value, Op op, std::int16_t constant
             break;
         case Op::Less:
             holds = *number < c;
+            break;
+        case Op::ByteEqual:
+            holds = ByteValue(*number) == c;
+            break;
+        case Op::ByteNotEqual:
+            holds = ByteValue(*number) != c;
             break;
         default:
             return Tristate::Null;  // not a comparison: unreachable from an Expr

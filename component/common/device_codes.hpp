@@ -25,7 +25,8 @@ inline constexpr std::int32_t kServiceAccessCode = VELTRA_SERVICE_ACCESS_CODE;
 static_assert(kServiceAccessCode >= 0 && kServiceAccessCode <= 9999, "an access code has four decimal digits");
 
 // HWBLOCKTABLEENTRY2..4 hold the code of the module fitted in that slot, or
-// kModuleNotFitted.
+// kModuleNotFitted: the byte 0xFF, which the slots' signed one-byte type reads
+// as -1, so conditions compare it as a byte (cond::Var::byte).
 enum ModuleCode : std::int16_t {
     kPulseFrequencyOutputFitted = 68,  // HWBLOCKTABLEENTRY2
     kStatusOutputFitted = 72,          // HWBLOCKTABLEENTRY3

@@ -23,9 +23,10 @@ namespace veltra::menus {
 using cond::var;
 
 // Every optional module slot holds a module: the parameter menus need all three.
-inline constexpr auto kAllModulesFitted = var("HWBLOCKTABLEENTRY2") != codes::kModuleNotFitted &&
-                                          var("HWBLOCKTABLEENTRY3") != codes::kModuleNotFitted &&
-                                          var("HWBLOCKTABLEENTRY4") != codes::kModuleNotFitted;
+// An empty slot holds the byte 0xFF, which a host reads as -1 or holds as 255.
+inline constexpr auto kAllModulesFitted = var("HWBLOCKTABLEENTRY2").byte() != codes::kModuleNotFitted &&
+                                          var("HWBLOCKTABLEENTRY3").byte() != codes::kModuleNotFitted &&
+                                          var("HWBLOCKTABLEENTRY4").byte() != codes::kModuleNotFitted;
 inline constexpr auto kPulseFrequencyOutputFitted =
     var("HWBLOCKTABLEENTRY2") == codes::kPulseFrequencyOutputFitted;
 inline constexpr auto kStatusOutputFitted = var("HWBLOCKTABLEENTRY3") == codes::kStatusOutputFitted;
