@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace veltra::hart::ip {
 namespace {
@@ -49,6 +50,15 @@ std::vector<std::uint8_t> TermsBody(const SessionTerms& terms) {
 
 std::vector<std::uint8_t> FrameBody(const Frame& frame) { return hart::Encode(frame, 0); }
 
+std::string_view KindWord(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::Request: return "request";
+        case FrameKind::Reply: return "reply";
+        case FrameKind::Burst: return "burst";
+    }
+    return "";
+}
+
 // The body against what the message's id and type ask of it; offsets within
 // the message.
 void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
@@ -75,13 +85,12 @@ void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
             } catch (const WireError& error) {
                 throw WireError(kHeaderSize + error.offset(), "PDU: " + error.message());
             }
-            const FrameKind expected = header.type == MessageType::Request ? FrameKind::Request : FrameKind::Reply;
+            const FrameKind expected = header.type == MessageType::Request   ? FrameKind::Request
+                                       : header.type == MessageType::Publish ? FrameKind::Burst
+                                                                             : FrameKind::Reply;
             if (frame.kind != expected) {
-                throw WireError(kHeaderSize, std::string("PDU carries a ") +
-                                                 (frame.kind == FrameKind::Request ? "request" : "reply") +
-                                                 " frame where a " +
-                                                 (expected == FrameKind::Request ? "request" : "reply") +
-                                                 " belongs");
+                throw WireError(kHeaderSize, "PDU carries a " + std::string(KindWord(frame.kind)) + " frame where a " +
+                                                 std::string(KindWord(expected)) + " belongs");
             }
             return;
         }

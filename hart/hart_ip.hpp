@@ -8,7 +8,8 @@
 //   session initiate   master type (1 = primary), inactivity close time (4, ms);
 //                      the server answers with the same body
 //   session close, keep alive    empty
-//   token-passing PDU  one frame, delimiter to check byte, no preambles
+//   token-passing PDU  one frame, delimiter to check byte, no preambles (a
+//                      publish carries a burst frame)
 // A response carries the sequence number of its request. A response whose
 // status is not success may come without its body.
 //

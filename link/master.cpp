@@ -59,6 +59,8 @@ void Master::Pause(std::chrono::milliseconds pause) { options_.sleep(pause); }
 
 // A reply that answers this request: same command, same device. A broadcast
 // command 11 is answered from the device's own long address by some devices.
+// A device in burst mode sets the burst bit in its replies too; its burst
+// frames are of their own kind and never taken for a reply.
 std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool anyLongReplyAddress) {
     ++counts_.frames;
     auto reply = channel_.Exchange(request, options_.timeout);
@@ -68,8 +70,8 @@ std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool any
     }
     const auto& sent = request.address;
     const auto& came = reply->address;
-    const bool sameDevice = anyLongReplyAddress ? came.IsLong()
-                                                : came.WithMaster(sent.master()) == sent && !came.burst();
+    const bool sameDevice =
+        anyLongReplyAddress ? came.IsLong() : came.WithMaster(sent.master()).WithBurst(sent.burst()) == sent;
     if (!sameDevice) return std::nullopt;
     return reply;
 }

@@ -77,6 +77,9 @@ TEST(HartIp, DecodeRefusesMalformedMessages) {
          "PDU: bad check byte 0x83 (expected 0x82)", 12},
         {"request PDU with a reply frame", "01 00 03 00 0000 000f 06 80 00 02 00 00 84",
          "PDU carries a reply frame where a request belongs", 8},
+        // A burst frame (delimiter 01) is published, never a response.
+        {"response PDU with a burst frame", "01 01 03 00 0000 000f 01 80 00 02 00 00 83",
+         "PDU carries a burst frame where a reply belongs", 8},
     };
     for (const auto& c : cases) {
         try {
@@ -91,6 +94,9 @@ TEST(HartIp, DecodeRefusesMalformedMessages) {
     // the sender's.
     EXPECT_NO_THROW(ip::DecodeMessage(Hex("01 01 03 10 0002 0008")));
     EXPECT_NO_THROW(ip::DecodeMessage(Hex("01 03 00 00 0002 000a ab cd")));
+    // A publish carries a burst frame.
+    EXPECT_EQ(ip::ReadPdu(ip::DecodeMessage(Hex("01 02 03 00 0000 000f 01 80 00 02 00 00 83"))).kind,
+              hart::FrameKind::Burst);
 }
 
 // ---- the stream reader --------------------------------------------------------------------------

@@ -160,7 +160,12 @@ TEST_F(MasterTest, AnswersThatAreNotTheReplyAreRetried) {
         {"another device's reply", Frame(hart::Frame::Reply(other, 13, 0, 0))},
         {"a request echoed", Frame(hart::Frame::Request(kDevice, 13))},
         {"communication error flags", Answer(0x82)},
-        {"a burst frame", Frame(hart::Frame::Reply(hart::Address::Unique(0xE1, 0x3A, 0x01A2B3, hart::Master::Primary, true), 13, 0, 0))},
+        // Delimiter 81: what a device in burst mode sends unasked, whatever
+        // its command and address.
+        {"a burst frame", Frame(hart::Frame{.kind = hart::FrameKind::Burst,
+                                            .address = kDevice.WithBurst(true),
+                                            .command = 13,
+                                            .data = {0, 0}})},
     };
     for (const auto& [what, step] : garbage) {
         SCOPED_TRACE(what);
@@ -173,6 +178,22 @@ TEST_F(MasterTest, AnswersThatAreNotTheReplyAreRetried) {
         EXPECT_EQ(channel.requests.size(), 3u);
         EXPECT_EQ(master.counts().retries, 2u);
     }
+}
+
+// A device in burst mode sets the burst bit (40) in the address of its
+// replies too: they are its replies all the same.
+TEST_F(MasterTest, AReplyWithTheBurstBitIsTheReply) {
+    link::Master master(channel, options);
+    channel.script.push_back(Frame(hart::Frame::Reply(hart::Address::Polling(0, hart::Master::Primary, true), 0, 0, 0,
+                                                      Hex("fe e1 3a 05 05 01 01 08 00 01 a2 b3"))));
+    ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+    EXPECT_EQ(master.identity()->address, kDevice);  // the master's requests carry no burst bit
+
+    channel.script.push_back(Frame(hart::Frame::Reply(kDevice.WithBurst(true), 13, 0, 0, Hex("41"))));
+    const auto reply = master.Exchange(13, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, Hex("41"));
+    EXPECT_EQ(master.counts().retries, 0u);
 }
 
 TEST_F(MasterTest, ABusyDeviceIsAskedAgainAfterAPause) {
