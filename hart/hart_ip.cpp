@@ -2,12 +2,9 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace veltra::hart::ip {
 namespace {
-
-constexpr std::size_t kSessionTermsSize = 5;
 
 bool KnownType(MessageType type) {
     switch (type) {
@@ -99,6 +96,23 @@ void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
 
 }  // namespace
 
+// ---- statuses -----------------------------------------------------------------------------------
+
+std::string_view StatusWords(std::uint8_t status) {
+    switch (status) {
+#define VELTRA_HART_IP_STATUS_WORDS(code, name, words) \
+    case code: return words;
+        VELTRA_HART_IP_STATUSES(VELTRA_HART_IP_STATUS_WORDS)
+#undef VELTRA_HART_IP_STATUS_WORDS
+        default: return {};
+    }
+}
+
+std::string DescribeStatus(std::uint8_t status) {
+    const auto words = StatusWords(status);
+    return "status " + Number(status) + (words.empty() ? "" : ", " + std::string(words));
+}
+
 // ---- building -----------------------------------------------------------------------------------
 
 Message SessionInitiateRequest(std::uint16_t sequence, const SessionTerms& terms) {
@@ -120,6 +134,10 @@ Message PduRequest(std::uint16_t sequence, const Frame& request) {
 
 Message ResponseTo(const Header& request, std::uint8_t status, std::vector<std::uint8_t> body) {
     return Make(MessageType::Response, request.id, status, request.sequence, std::move(body));
+}
+
+Message ResponseTo(const Header& request, Status status, std::vector<std::uint8_t> body) {
+    return ResponseTo(request, Code(status), std::move(body));
 }
 
 Message SessionInitiateResponse(const Header& request, std::uint8_t status, const SessionTerms& terms) {
@@ -237,8 +255,9 @@ ReadEvent MessageReader::Next() {
     const std::size_t start = base_ + position_;
     const Header header = ReadHeader(available.first<kHeaderSize>());
 
-    const bool lengthKnown = header.version == kVersion && header.byteCount >= kHeaderSize &&
-                             header.byteCount <= kMaxMessageSize;
+    // Every version's header is these eight bytes: a message of another one is
+    // passed over by its byte count.
+    const bool lengthKnown = header.byteCount >= kHeaderSize && header.byteCount <= kMaxMessageSize;
     if (!lengthKnown) {
         try {
             CheckHeader(header);
