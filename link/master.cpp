@@ -27,6 +27,13 @@ bool AsksToWait(std::uint8_t responseCode) {
            responseCode == kDelayedResponseRunning;
 }
 
+// Command 0's and 11's identity after the status bytes: 254, then by
+// universal revision either manufacturer id and device type (5) or the
+// expanded device type (7 and later, with the manufacturer id further on).
+constexpr std::size_t kUniversalRevisionAt = 4;
+constexpr std::uint8_t kExpandedRevision = 7;
+constexpr std::size_t kExpandedIdentitySize = 19;  // up to the manufacturer id
+
 // The tag of command 11: eight characters of packed ASCII.
 constexpr std::size_t kTagCharacters = 8;
 
@@ -95,9 +102,17 @@ std::optional<Identity> Master::Identify(const hart::Frame& request) {
         return std::nullopt;
     }
     const auto payload = reply->Payload();
-    // 254, manufacturer id, device type, ..., device id in the last three bytes.
-    identity.manufacturerId = payload[1];
-    identity.deviceType = payload[2];
+    identity.universalRevision = payload[kUniversalRevisionAt];
+    if (identity.universalRevision >= kExpandedRevision) {
+        // The expanded device type in bytes 1 and 2, the manufacturer id in
+        // 17 and 18.
+        if (payload.size() < kExpandedIdentitySize) return std::nullopt;
+        identity.deviceType = static_cast<std::uint16_t>(payload[1] << 8 | payload[2]);
+        identity.manufacturerId = static_cast<std::uint16_t>(payload[17] << 8 | payload[18]);
+    } else {
+        identity.manufacturerId = payload[1];
+        identity.deviceType = payload[2];
+    }
     identity.deviceId = identity.address.deviceId();
     identity.reply = {reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
     identity_ = identity;
