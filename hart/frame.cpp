@@ -6,11 +6,12 @@ namespace veltra::hart {
 namespace {
 
 constexpr std::uint8_t kLongAddressBit = 0x80;
-constexpr std::uint8_t kReplyBits = 0x04;  // 02 -> 06, 82 -> 86
 constexpr std::uint8_t kShortRequest = 0x02;
 constexpr std::uint8_t kShortReply = 0x06;
 constexpr std::uint8_t kLongRequest = 0x82;
 constexpr std::uint8_t kLongReply = 0x86;
+constexpr std::uint8_t kShortBurst = 0x01;
+constexpr std::uint8_t kLongBurst = 0x81;
 
 // First address byte: master and burst bits over the polling address or the
 // manufacturer id.
@@ -67,6 +68,12 @@ Address Address::WithMaster(Master master) const {
     return address;
 }
 
+Address Address::WithBurst(bool burst) const {
+    Address address = *this;
+    address.burst_ = burst;
+    return address;
+}
+
 void Address::AppendTo(std::vector<std::uint8_t>& out) const {
     const std::uint8_t flags = AddressFlags(master_, burst_);
     if (!isLong_) {
@@ -111,8 +118,8 @@ Frame Frame::Reply(Address address, std::uint8_t command, std::uint8_t responseC
 namespace {
 
 void RequireStatusBytes(const Frame& frame) {
-    if (frame.kind != FrameKind::Reply || frame.data.size() < kStatusBytes) {
-        throw std::logic_error("a request or a reply without status bytes has no response code or device status");
+    if (frame.kind == FrameKind::Request || frame.data.size() < kStatusBytes) {
+        throw std::logic_error("a request or a frame without status bytes has no response code or device status");
     }
 }
 
@@ -134,8 +141,13 @@ std::span<const std::uint8_t> Frame::Payload() const {
 }
 
 std::uint8_t Frame::Delimiter() const {
-    return static_cast<std::uint8_t>((address.IsLong() ? kLongAddressBit : 0) | kShortRequest |
-                                     (kind == FrameKind::Reply ? kReplyBits : 0));
+    const std::uint8_t longBit = address.IsLong() ? kLongAddressBit : 0;
+    switch (kind) {
+        case FrameKind::Request: return longBit | kShortRequest;
+        case FrameKind::Reply: return longBit | kShortReply;
+        case FrameKind::Burst: return longBit | kShortBurst;
+    }
+    return longBit | kShortRequest;
 }
 
 Frame Command0Request(std::uint8_t pollingAddress, Master master) {
@@ -152,8 +164,8 @@ void AppendEncoded(std::vector<std::uint8_t>& out, const Frame& frame, std::size
     if (frame.data.size() > kMaxDataBytes) {
         throw std::invalid_argument("data of " + std::to_string(frame.data.size()) + " bytes, at most 255 fit");
     }
-    if (frame.kind == FrameKind::Reply && frame.data.size() < kStatusBytes) {
-        throw std::invalid_argument("a reply carries its two status bytes");
+    if (frame.kind != FrameKind::Request && frame.data.size() < kStatusBytes) {
+        throw std::invalid_argument("a reply or burst frame carries its two status bytes");
     }
     out.reserve(out.size() + preambles + HeaderSize(frame.Delimiter()) + frame.data.size() + 1);
     out.insert(out.end(), preambles, kPreamble);
@@ -175,9 +187,11 @@ std::vector<std::uint8_t> Encode(const Frame& frame, std::size_t preambles) {
 std::size_t HeaderSize(std::uint8_t delimiter) {
     switch (delimiter) {
         case kShortRequest:
-        case kShortReply: return 1 + 1 + 2;
+        case kShortReply:
+        case kShortBurst: return 1 + 1 + 2;
         case kLongRequest:
-        case kLongReply: return 1 + 5 + 2;
+        case kLongReply:
+        case kLongBurst: return 1 + 5 + 2;
         default: return 0;
     }
 }
@@ -204,7 +218,10 @@ Frame DecodeFrame(std::span<const std::uint8_t> bytes) {
     }
 
     Frame frame;
-    frame.kind = (delimiter & kReplyBits) != 0 ? FrameKind::Reply : FrameKind::Request;
+    const int shortForm = delimiter & ~kLongAddressBit;
+    frame.kind = shortForm == kShortRequest ? FrameKind::Request
+                 : shortForm == kShortReply ? FrameKind::Reply
+                                            : FrameKind::Burst;
     const std::uint8_t first = bytes[1];
     frame.address.isLong_ = (delimiter & kLongAddressBit) != 0;
     frame.address.master_ = (first & kMasterBit) != 0 ? Master::Primary : Master::Secondary;
@@ -220,8 +237,9 @@ Frame DecodeFrame(std::span<const std::uint8_t> bytes) {
         }
     }
     frame.command = bytes[header - 2];
-    if (frame.kind == FrameKind::Reply && count < kStatusBytes) {
-        throw WireError(header - 1, "reply of " + std::to_string(count) + " data bytes, without its two status bytes");
+    if (frame.kind != FrameKind::Request && count < kStatusBytes) {
+        throw WireError(header - 1, std::string(frame.kind == FrameKind::Reply ? "reply" : "burst frame") + " of " +
+                                        std::to_string(count) + " data bytes, without its two status bytes");
     }
     frame.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header),
                       bytes.begin() + static_cast<std::ptrdiff_t>(header + count));

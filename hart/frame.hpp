@@ -1,8 +1,9 @@
 // HART frames as the loop carries them, for a device of universal revision 5:
 //
 //   preambles  FF .. FF      (5 to 20 sent; a receiver syncs on two)
-//   delimiter  02 / 06       short-frame request / reply
-//              82 / 86       long-frame request / reply (bit 7: long address)
+//   delimiter  02 / 06 / 01  short-frame request / reply / burst frame
+//              82 / 86 / 81  long-frame request / reply / burst frame (bit 7:
+//                            long address)
 //   address    1 byte        master bit, burst bit, polling address 0..15
 //              5 bytes       master bit, burst bit, manufacturer id (6 bits);
 //                            device type; device id (24 bits)
@@ -10,7 +11,9 @@
 //
 // The check byte is the XOR of every byte from the delimiter to the last data
 // byte. A reply's data starts with two status bytes: the response code and
-// the field device status.
+// the field device status; so does a burst frame's, which a device in burst
+// mode sends unasked. Such a device sets the burst bit in every frame it
+// sends, its replies too: the delimiter, not that bit, tells the two apart.
 //
 //   auto request = hart::Encode(hart::Command0Request(0), hart::kDefaultPreambles);
 //   auto reply = hart::DecodeFrame(bytes);               // throws hart::WireError
@@ -65,6 +68,8 @@ public:
     // The same device, as seen from another master (a reply echoes the
     // request's master bit).
     Address WithMaster(Master master) const;
+    // The same device, in or out of burst mode.
+    Address WithBurst(bool burst) const;
 
     std::size_t Size() const { return isLong_ ? 5 : 1; }
     void AppendTo(std::vector<std::uint8_t>& out) const;
@@ -84,7 +89,7 @@ private:
     std::uint32_t deviceId_ = 0;
 };
 
-enum class FrameKind : std::uint8_t { Request, Reply };
+enum class FrameKind : std::uint8_t { Request, Reply, Burst };
 
 struct Frame {
     FrameKind kind = FrameKind::Request;
@@ -97,8 +102,8 @@ struct Frame {
     static Frame Reply(Address address, std::uint8_t command, std::uint8_t responseCode, std::uint8_t deviceStatus,
                        std::span<const std::uint8_t> payload = {});
 
-    // Replies only (std::logic_error for a request or a reply without its two
-    // status bytes). Bit 7 of the response code set: communication error flags.
+    // Replies and burst frames only (std::logic_error for a request or one
+    // without its two status bytes). Bit 7 of the response code set: communication error flags.
     std::uint8_t ResponseCode() const;
     std::uint8_t DeviceStatus() const;
     std::span<const std::uint8_t> Payload() const;
@@ -118,8 +123,8 @@ Frame Command0Request(std::uint8_t pollingAddress, Master master = Master::Prima
 Address UniqueAddress(std::span<const std::uint8_t> identity, Master master = Master::Primary);
 
 // The frame with this many preambles (none for a HART-IP PDU).
-// std::invalid_argument for more than 255 data bytes, or a reply without its
-// two status bytes.
+// std::invalid_argument for more than 255 data bytes, or a reply or burst
+// frame without its two status bytes.
 std::vector<std::uint8_t> Encode(const Frame& frame, std::size_t preambles);
 void AppendEncoded(std::vector<std::uint8_t>& out, const Frame& frame, std::size_t preambles);
 
@@ -133,7 +138,7 @@ std::size_t HeaderSize(std::uint8_t delimiter);
 // One frame, exactly: delimiter to check byte, no preambles (a HART-IP PDU).
 // WireError, offset within `bytes`, for an unknown delimiter, too few bytes,
 // a byte count that disagrees with the length, a bad check byte, a polling
-// address above 15 or a reply without its status bytes.
+// address above 15 or a reply or burst frame without its status bytes.
 Frame DecodeFrame(std::span<const std::uint8_t> bytes);
 
 // "0x5a": a byte as errors show it.

@@ -6,8 +6,6 @@
 namespace veltra::hart::ip {
 namespace {
 
-constexpr std::size_t kSessionTermsSize = 5;
-
 bool KnownType(MessageType type) {
     switch (type) {
         case MessageType::Request:
@@ -49,6 +47,15 @@ std::vector<std::uint8_t> TermsBody(const SessionTerms& terms) {
 
 std::vector<std::uint8_t> FrameBody(const Frame& frame) { return hart::Encode(frame, 0); }
 
+std::string_view KindWord(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::Request: return "request";
+        case FrameKind::Reply: return "reply";
+        case FrameKind::Burst: return "burst";
+    }
+    return "";
+}
+
 // The body against what the message's id and type ask of it; offsets within
 // the message.
 void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
@@ -75,13 +82,12 @@ void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
             } catch (const WireError& error) {
                 throw WireError(kHeaderSize + error.offset(), "PDU: " + error.message());
             }
-            const FrameKind expected = header.type == MessageType::Request ? FrameKind::Request : FrameKind::Reply;
+            const FrameKind expected = header.type == MessageType::Request   ? FrameKind::Request
+                                       : header.type == MessageType::Publish ? FrameKind::Burst
+                                                                             : FrameKind::Reply;
             if (frame.kind != expected) {
-                throw WireError(kHeaderSize, std::string("PDU carries a ") +
-                                                 (frame.kind == FrameKind::Request ? "request" : "reply") +
-                                                 " frame where a " +
-                                                 (expected == FrameKind::Request ? "request" : "reply") +
-                                                 " belongs");
+                throw WireError(kHeaderSize, "PDU carries a " + std::string(KindWord(frame.kind)) + " frame where a " +
+                                                 std::string(KindWord(expected)) + " belongs");
             }
             return;
         }
@@ -89,6 +95,23 @@ void CheckBody(const Header& header, std::span<const std::uint8_t> body) {
 }
 
 }  // namespace
+
+// ---- statuses -----------------------------------------------------------------------------------
+
+std::string_view StatusWords(std::uint8_t status) {
+    switch (status) {
+#define VELTRA_HART_IP_STATUS_WORDS(code, name, words) \
+    case code: return words;
+        VELTRA_HART_IP_STATUSES(VELTRA_HART_IP_STATUS_WORDS)
+#undef VELTRA_HART_IP_STATUS_WORDS
+        default: return {};
+    }
+}
+
+std::string DescribeStatus(std::uint8_t status) {
+    const auto words = StatusWords(status);
+    return "status " + Number(status) + (words.empty() ? "" : ", " + std::string(words));
+}
 
 // ---- building -----------------------------------------------------------------------------------
 
@@ -111,6 +134,10 @@ Message PduRequest(std::uint16_t sequence, const Frame& request) {
 
 Message ResponseTo(const Header& request, std::uint8_t status, std::vector<std::uint8_t> body) {
     return Make(MessageType::Response, request.id, status, request.sequence, std::move(body));
+}
+
+Message ResponseTo(const Header& request, Status status, std::vector<std::uint8_t> body) {
+    return ResponseTo(request, Code(status), std::move(body));
 }
 
 Message SessionInitiateResponse(const Header& request, std::uint8_t status, const SessionTerms& terms) {
@@ -228,8 +255,9 @@ ReadEvent MessageReader::Next() {
     const std::size_t start = base_ + position_;
     const Header header = ReadHeader(available.first<kHeaderSize>());
 
-    const bool lengthKnown = header.version == kVersion && header.byteCount >= kHeaderSize &&
-                             header.byteCount <= kMaxMessageSize;
+    // Every version's header is these eight bytes: a message of another one is
+    // passed over by its byte count.
+    const bool lengthKnown = header.byteCount >= kHeaderSize && header.byteCount <= kMaxMessageSize;
     if (!lengthKnown) {
         try {
             CheckHeader(header);

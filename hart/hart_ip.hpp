@@ -8,9 +8,13 @@
 //   session initiate   master type (1 = primary), inactivity close time (4, ms);
 //                      the server answers with the same body
 //   session close, keep alive    empty
-//   token-passing PDU  one frame, delimiter to check byte, no preambles
+//   token-passing PDU  one frame, delimiter to check byte, no preambles (a
+//                      publish carries a burst frame)
 // A response carries the sequence number of its request. A response whose
 // status is not success may come without its body.
+//
+// The header of every version is these eight bytes: a stream reader passes
+// over a message of another version by its byte count.
 //
 //   auto bytes = hart::Encode(hart::SessionInitiateRequest(1, hart::SessionTerms{}));
 //   hart::MessageReader reader;           // TCP: messages split or run together
@@ -22,6 +26,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -39,8 +45,36 @@ inline constexpr std::size_t kMaxMessageSize = kHeaderSize + kMaxFrameSize;
 enum class MessageType : std::uint8_t { Request = 0, Response = 1, Publish = 2, Error = 3, Nak = 15 };
 enum class MessageId : std::uint8_t { SessionInitiate = 0, SessionClose = 1, KeepAlive = 2, TokenPassingPdu = 3 };
 
-inline constexpr std::uint8_t kSuccess = 0;
+// The statuses of responses and error messages, one row each: code, name,
+// what it says. 2 answers a master type other than 0 or 1 and a message not
+// understood; 8 is a warning: the session is open, on the terms in the body.
+#define VELTRA_HART_IP_STATUSES(ROW)                                     \
+    ROW(0, Success, "success")                                         \
+    ROW(2, InvalidSelection, "invalid selection")                      \
+    ROW(5, TooFewDataBytes, "too few data bytes")                      \
+    ROW(8, SetToNearestValue, "set to the nearest possible value")     \
+    ROW(14, VersionNotSupported, "version not supported")             \
+    ROW(15, AllSessionsInUse, "all sessions in use")                   \
+    ROW(16, SessionAlreadyOpen, "session already open")               \
+    ROW(17, NoSession, "no session open")
+
+enum class Status : std::uint8_t {
+#define VELTRA_HART_IP_STATUS_NAME(code, name, words) name = code,
+    VELTRA_HART_IP_STATUSES(VELTRA_HART_IP_STATUS_NAME)
+#undef VELTRA_HART_IP_STATUS_NAME
+};
+
+// What a status says ("all sessions in use"); empty for a code not in the rows.
+std::string_view StatusWords(std::uint8_t status);
+// "status 15, all sessions in use"; "status 99" for a code not in the rows.
+std::string DescribeStatus(std::uint8_t status);
+
+inline constexpr std::uint8_t Code(Status status) { return static_cast<std::uint8_t>(status); }
+
+inline constexpr std::uint8_t kSuccess = Code(Status::Success);
 inline constexpr std::uint8_t kPrimaryMaster = 1;
+// Master type and inactivity close time.
+inline constexpr std::size_t kSessionTermsSize = 5;
 
 // The header as read: any byte value in any field.
 struct Header {
@@ -75,8 +109,9 @@ Message SessionCloseRequest(std::uint16_t sequence);
 Message KeepAliveRequest(std::uint16_t sequence);
 Message PduRequest(std::uint16_t sequence, const Frame& request);
 // The answer to `request`: same id and sequence number, this status and body
-// (for a session initiate, the terms; for a PDU, the reply frame).
+// (for a session initiate, the terms; for a PDU, the reply frame). Version 1.
 Message ResponseTo(const Header& request, std::uint8_t status, std::vector<std::uint8_t> body);
+Message ResponseTo(const Header& request, Status status, std::vector<std::uint8_t> body);
 Message SessionInitiateResponse(const Header& request, std::uint8_t status, const SessionTerms& terms);
 Message PduResponse(const Header& request, std::uint8_t status, const Frame& reply);
 
@@ -118,9 +153,10 @@ struct ReadError {
     // The header, when eight bytes of the message were there.
     std::optional<Header> header;
     // True: the reader passes over this message's bytes and reads on (the
-    // stream is still in step; a server may answer and carry on). False: the
-    // message's length is unknown, and so is where the next one begins; the
-    // reader gives this error again from now on and the connection must end.
+    // stream is still in step; a server may answer and carry on; a message
+    // of another version is one of these). False: the message's length is
+    // unknown, and so is where the next one begins; the reader gives this
+    // error again from now on and the connection must end.
     bool resumable = false;
 };
 

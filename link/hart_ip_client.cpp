@@ -9,7 +9,6 @@
 #include <asio.hpp>
 
 #include "link/address.hpp"
-#include "link/hart_ip_server.hpp"
 
 namespace veltra::link {
 namespace {
@@ -66,7 +65,7 @@ public:
         Send(ip::PduRequest(sequence, request), deadline);
         const auto response = AwaitResponse(sequence, ip::MessageId::TokenPassingPdu, deadline);
         if (!response) return std::nullopt;
-        if (response->header.status == static_cast<std::uint8_t>(ServerStatus::NoSession)) {
+        if (response->header.status == ip::Code(ip::Status::NoSession)) {
             Lost("the server has no session for this client");
         }
         if (!response->message || response->header.type != ip::MessageType::Response ||
@@ -163,9 +162,12 @@ private:
              deadline);
         const auto response = AwaitResponse(sequence, ip::MessageId::SessionInitiate, deadline);
         if (!response) Lost("no answer to the session initiate");
-        if (response->header.type != ip::MessageType::Response || response->header.status != ip::kSuccess ||
-            !response->message) {
-            Lost("the server refused the session (status " + std::to_string(response->header.status) + ")");
+        // Status 8: the server granted another inactivity time than the one
+        // asked for; the body has it, and the session is open.
+        const auto status = response->header.status;
+        const bool granted = status == ip::kSuccess || status == ip::Code(ip::Status::SetToNearestValue);
+        if (response->header.type != ip::MessageType::Response || !granted || !response->message) {
+            Lost("the server refused the session (" + ip::DescribeStatus(status) + ")");
         }
         try {
             serverInactivity_ = std::chrono::milliseconds(ip::ReadSessionTerms(*response->message).inactivityCloseTimeMs);
@@ -178,7 +180,9 @@ private:
         const auto sequence = sequence_.Next();
         Send(ip::KeepAliveRequest(sequence), deadline);
         const auto response = AwaitResponse(sequence, ip::MessageId::KeepAlive, deadline);
-        if (response && response->header.status != ip::kSuccess) Lost("the server closed the session");
+        if (response && response->header.status != ip::kSuccess) {
+            Lost("the server closed the session (" + ip::DescribeStatus(response->header.status) + ")");
+        }
     }
 
     void Send(const ip::Message& message, Clock::time_point deadline) {

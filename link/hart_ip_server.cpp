@@ -41,20 +41,26 @@ struct Peer {
     std::chrono::milliseconds inactivity{0};
 };
 
-ip::Message Refusal(const ip::Header& request, ServerStatus status) {
-    return ip::ResponseTo(request, static_cast<std::uint8_t>(status), {});
-}
+ip::Message Refusal(const ip::Header& request, ip::Status status) { return ip::ResponseTo(request, status, {}); }
 
-// The error message for a request whose header was read and the rest was not:
-// nothing for what is not a request (an answer to an answer could go back and
-// forth between two servers).
-std::optional<ip::Message> ErrorFor(const ip::Header& request) {
+// The answer to a request whose header was read and the rest was not: nothing
+// for what is not a request (an answer to an answer could go back and forth
+// between two servers).
+std::optional<ip::Message> AnswerUnreadable(const ip::Header& request) {
     if (request.type != ip::MessageType::Request) return std::nullopt;
-    const auto status = request.version == ip::kVersion ? ServerStatus::InvalidMessage
-                                                        : ServerStatus::VersionNotSupported;
+    if (request.version != ip::kVersion) {
+        // In the client's own version, which it reads: it may try version 1.
+        auto answer = Refusal(request, ip::Status::VersionNotSupported);
+        answer.header.version = request.version;
+        return answer;
+    }
+    if (request.id == ip::MessageId::SessionInitiate &&
+        request.byteCount < ip::kHeaderSize + ip::kSessionTermsSize) {
+        return Refusal(request, ip::Status::TooFewDataBytes);
+    }
     return ip::Message{.header = {.type = ip::MessageType::Error,
                                   .id = request.id,
-                                  .status = static_cast<std::uint8_t>(status),
+                                  .status = ip::Code(ip::Status::InvalidSelection),
                                   .sequence = request.sequence,
                                   .byteCount = ip::kHeaderSize},
                        .body = {}};
@@ -97,27 +103,32 @@ public:
         if (header.type != ip::MessageType::Request) return std::nullopt;
         switch (header.id) {
             case ip::MessageId::SessionInitiate: {
-                if (peer.inSession) return Refusal(header, ServerStatus::SessionAlreadyOpen);
-                if (sessions_ >= options_.maxSessions) return Refusal(header, ServerStatus::SessionsExhausted);
+                // The session stays as it is; the client hears its own terms back.
+                if (peer.inSession) return ip::ResponseTo(header, ip::Status::SessionAlreadyOpen, request.body);
+                if (sessions_ >= options_.maxSessions) return Refusal(header, ip::Status::AllSessionsInUse);
                 auto terms = ip::ReadSessionTerms(request);
-                if (terms.masterType > ip::kPrimaryMaster) return Refusal(header, ServerStatus::InvalidMessage);
+                if (terms.masterType > ip::kPrimaryMaster) return Refusal(header, ip::Status::InvalidSelection);
                 const auto longest = static_cast<std::uint32_t>(std::min<std::int64_t>(
                     options_.maxInactivity.count(), std::numeric_limits<std::uint32_t>::max()));
-                terms.inactivityCloseTimeMs = std::clamp<std::uint32_t>(terms.inactivityCloseTimeMs, 1, longest);
+                const auto asked = terms.inactivityCloseTimeMs;
+                terms.inactivityCloseTimeMs = std::clamp<std::uint32_t>(asked, 1, longest);
                 peer.inSession = true;
                 peer.inactivity = std::chrono::milliseconds(terms.inactivityCloseTimeMs);
                 ++sessions_;
-                return ip::SessionInitiateResponse(header, ip::kSuccess, terms);
+                // A time other than the one asked for is granted with a warning.
+                const auto status =
+                    terms.inactivityCloseTimeMs == asked ? ip::Status::Success : ip::Status::SetToNearestValue;
+                return ip::SessionInitiateResponse(header, ip::Code(status), terms);
             }
             case ip::MessageId::SessionClose:
-                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                if (!peer.inSession) return Refusal(header, ip::Status::NoSession);
                 EndSession(peer);
                 return ip::ResponseTo(header, ip::kSuccess, {});
             case ip::MessageId::KeepAlive:
-                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                if (!peer.inSession) return Refusal(header, ip::Status::NoSession);
                 return ip::ResponseTo(header, ip::kSuccess, {});
             case ip::MessageId::TokenPassingPdu: {
-                if (!peer.inSession) return Refusal(header, ServerStatus::NoSession);
+                if (!peer.inSession) return Refusal(header, ip::Status::NoSession);
                 // A device that fails or answers with something other than a
                 // reply stays silent, as on the loop; the master retries.
                 try {
@@ -128,7 +139,7 @@ public:
                 return std::nullopt;
             }
         }
-        return Refusal(header, ServerStatus::InvalidMessage);
+        return Refusal(header, ip::Status::InvalidSelection);
     }
 
     void EndSession(Peer& peer) {
@@ -249,7 +260,7 @@ private:
             }
             const auto& fault = std::get<ip::ReadError>(event);
             if (fault.header) {
-                if (auto answer = ErrorFor(*fault.header)) ip::AppendEncoded(outgoing_, *answer);
+                if (auto answer = AnswerUnreadable(*fault.header)) ip::AppendEncoded(outgoing_, *answer);
             }
             if (!fault.resumable) return true;
         }
@@ -362,7 +373,7 @@ void HartIpServer::Engine::OnDatagram(std::span<const std::uint8_t> bytes) {
         }
     } catch (const hart::WireError&) {
         if (bytes.size() < ip::kHeaderSize) return;  // not even a header: whose it is cannot be told
-        answer = ErrorFor(ip::ReadHeader(bytes.first<ip::kHeaderSize>()));
+        answer = AnswerUnreadable(ip::ReadHeader(bytes.first<ip::kHeaderSize>()));
     }
     if (const auto session = udpPeers_.find(sender_); session != udpPeers_.end()) {
         ArmUdpTimer(sender_, session->second.peer.inactivity);

@@ -8,10 +8,12 @@
 //
 // One thread of the server's own runs every connection; the responder is
 // called on it alone, one request at a time. Requests carry a frame to the
-// responder only within a session; everything a client sends is answered
-// where its header can be read and the stream is still in step, and a TCP
-// stream out of step (a wrong version, an impossible byte count) is answered
-// once and closed. Datagrams too short for a header are dropped.
+// responder only within a session; every request is answered where its
+// header can be read (its statuses are hart::ip::Status), and a TCP stream
+// out of step (an impossible byte count) is answered once and closed. A
+// request of another HART-IP version gets a response in that version with
+// status 14, so that its client can try version 1. Datagrams too short for a
+// header are dropped.
 #pragma once
 
 #include <chrono>
@@ -25,15 +27,6 @@
 
 namespace veltra::link {
 
-// The status of a refusal or an error message this server sends.
-enum class ServerStatus : std::uint8_t {
-    InvalidMessage = 2,         // an unknown type or id, a body of the wrong shape, a request not understood
-    VersionNotSupported = 14,   // a header of another HART-IP version
-    SessionsExhausted = 15,     // every session is taken
-    SessionAlreadyOpen = 16,    // a second session initiate on one session
-    NoSession = 17,             // a PDU or keep alive without a session
-};
-
 struct HartIpServerOptions {
     // A numeric IPv4 or IPv6 address of this machine.
     std::string bindAddress = "127.0.0.1";
@@ -41,8 +34,8 @@ struct HartIpServerOptions {
     std::uint16_t port = hart::ip::kDefaultPort;
     // Sessions at a time, over TCP and UDP together.
     std::size_t maxSessions = 4;
-    // The longest inactivity close time granted; a client asking more gets
-    // this in the answer to its initiate.
+    // The longest inactivity close time granted; a client asking more (or 0)
+    // gets status 8 and the time granted in the answer to its initiate.
     std::chrono::milliseconds maxInactivity{std::chrono::minutes(10)};
     // A TCP connection that has initiated no session by then is closed.
     std::chrono::milliseconds initiateTimeout{std::chrono::seconds(10)};

@@ -27,6 +27,13 @@ bool AsksToWait(std::uint8_t responseCode) {
            responseCode == kDelayedResponseRunning;
 }
 
+// Command 0's and 11's identity after the status bytes: 254, then by
+// universal revision either manufacturer id and device type (5) or the
+// expanded device type (7 and later, with the manufacturer id further on).
+constexpr std::size_t kUniversalRevisionAt = 4;
+constexpr std::uint8_t kExpandedRevision = 7;
+constexpr std::size_t kExpandedIdentitySize = 19;  // up to the manufacturer id
+
 // The tag of command 11: eight characters of packed ASCII.
 constexpr std::size_t kTagCharacters = 8;
 
@@ -59,6 +66,8 @@ void Master::Pause(std::chrono::milliseconds pause) { options_.sleep(pause); }
 
 // A reply that answers this request: same command, same device. A broadcast
 // command 11 is answered from the device's own long address by some devices.
+// A device in burst mode sets the burst bit in its replies too; its burst
+// frames are of their own kind and never taken for a reply.
 std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool anyLongReplyAddress) {
     ++counts_.frames;
     auto reply = channel_.Exchange(request, options_.timeout);
@@ -68,8 +77,8 @@ std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool any
     }
     const auto& sent = request.address;
     const auto& came = reply->address;
-    const bool sameDevice = anyLongReplyAddress ? came.IsLong()
-                                                : came.WithMaster(sent.master()) == sent && !came.burst();
+    const bool sameDevice =
+        anyLongReplyAddress ? came.IsLong() : came.WithMaster(sent.master()).WithBurst(sent.burst()) == sent;
     if (!sameDevice) return std::nullopt;
     return reply;
 }
@@ -93,9 +102,17 @@ std::optional<Identity> Master::Identify(const hart::Frame& request) {
         return std::nullopt;
     }
     const auto payload = reply->Payload();
-    // 254, manufacturer id, device type, ..., device id in the last three bytes.
-    identity.manufacturerId = payload[1];
-    identity.deviceType = payload[2];
+    identity.universalRevision = payload[kUniversalRevisionAt];
+    if (identity.universalRevision >= kExpandedRevision) {
+        // The expanded device type in bytes 1 and 2, the manufacturer id in
+        // 17 and 18.
+        if (payload.size() < kExpandedIdentitySize) return std::nullopt;
+        identity.deviceType = static_cast<std::uint16_t>(payload[1] << 8 | payload[2]);
+        identity.manufacturerId = static_cast<std::uint16_t>(payload[17] << 8 | payload[18]);
+    } else {
+        identity.manufacturerId = payload[1];
+        identity.deviceType = payload[2];
+    }
     identity.deviceId = identity.address.deviceId();
     identity.reply = {reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
     identity_ = identity;

@@ -42,8 +42,11 @@ struct MasterOptions {
 // What command 0 or 11 told of the device.
 struct Identity {
     hart::Address address = hart::Address::Polling(0);  // its long address, as this master uses it
-    std::uint8_t manufacturerId = 0;   // the whole byte of the reply
-    std::uint8_t deviceType = 0;
+    // Universal revision 5: bytes 1 and 2 of the identity, whole. 7 and later:
+    // the manufacturer id of bytes 17 and 18 and the expanded device type.
+    std::uint16_t manufacturerId = 0;
+    std::uint16_t deviceType = 0;
+    std::uint8_t universalRevision = 0;
     std::uint32_t deviceId = 0;
     refhost::DeviceReply reply;        // the identifying reply
 };

@@ -32,7 +32,11 @@ std::optional<hart::Frame> SerialChannel::Exchange(const hart::Frame& request, s
                 ++counts_.unreadableFrames;
             } else if (received->frame.kind == hart::FrameKind::Request) {
                 ++counts_.echoes;
-            } else if (received->frame.command != request.command || received->frame.address != request.address) {
+            } else if (received->frame.kind == hart::FrameKind::Burst) {
+                ++counts_.bursts;
+            } else if (received->frame.command != request.command ||
+                       received->frame.address.WithBurst(false) != request.address.WithBurst(false)) {
+                // A device in burst mode sets the burst bit in its replies too.
                 ++counts_.strayReplies;
             } else {
                 return received->frame;

@@ -31,6 +31,7 @@ struct SerialLineCounts {
     std::size_t unreadableFrames = 0;  // bad check byte, damaged byte, cut off, unknown delimiter
     std::size_t echoes = 0;            // request frames heard back (the modem's or the line's echo)
     std::size_t strayReplies = 0;      // replies from another address or to another command
+    std::size_t bursts = 0;            // burst frames a device in burst mode sent unasked
 };
 
 // A master on a serial line. Each exchange throws away what came in before,

@@ -23,6 +23,8 @@
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
+#include "support/hex_bytes.hpp"
+#include "support/raw_socket.hpp"
 
 namespace veltra {
 namespace {
@@ -135,6 +137,50 @@ TEST(DdhostConnectProcessTest, RunsAMethodAgainstTheIdentifiedDevice) {
     EXPECT_EQ(commands[2]["responseCode"], 0);
 }
 
+// A HART-IP server and a device as another maker builds them, in bytes written
+// out by hand: the session initiate is granted with status 8 (30000 ms,
+// 00 00 75 30, for the 60000 asked), and command 0 is answered by a HART 7
+// device in burst mode. Its reply: 06, address C0 (primary master, burst bit,
+// polling address 0), command 00, 24 bytes (18): status 00 00, then 254,
+// expanded device type 11 C5, 5 preambles, universal revision 7, device
+// revision 1, software 1, hardware 1 (08), no flags, device id 0A 0B 0C,
+// 5 response preambles, 4 device variables, configuration change counter
+// 00 01, extended status 00, manufacturer 00 45, private label 00 45,
+// profile 01; check F2. Byte 1, read as revision 5 reads it, would name
+// another maker (0x11).
+const std::vector<test_support::RawSocket::Bytes> kOtherMakersPeer = {
+    test_support::Hex("01 01 00 08 00 00 00 0d 01 00 00 75 30"),
+    test_support::Hex("01 01 03 00 00 01 00 25 06 c0 00 18 00 00 fe 11 c5 05 07 01 01 08 00 0a 0b 0c 05 04 00 01 "
+                      "00 00 45 00 45 01 f2"),
+    test_support::Hex("01 01 01 00 00 02 00 08"),
+};
+
+TEST(DdhostConnectProcessTest, RefusesAnotherMakersDeviceInBurstModeByName) {
+    const std::vector<std::pair<int, std::string>> ways = {
+        {SOCK_STREAM, "connect hart-ip://"},
+        {SOCK_DGRAM, "connect udp://"},
+        {SOCK_STREAM, "session --plain --device hart-ip://"},
+    };
+    for (const auto& [type, command] : ways) {
+        SCOPED_TRACE(command);
+        test_support::ScriptedPeer peer(type, kOtherMakersPeer);
+        const std::string address =
+            (type == SOCK_STREAM ? "hart-ip://" : "udp://") + std::string("127.0.0.1:") + std::to_string(peer.Port());
+        const Result result = Ddhost(command + "127.0.0.1:" + std::to_string(peer.Port()) + " </dev/null");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "ddhost: the device over " + address +
+                                  " (manufacturer 0x45 Krohne, device type 0x11C5) is not a Veltra 50 (manufacturer "
+                                  "0xE1, device type 0x3A)\n");
+        // Initiate, command 0 once (the reply is taken), session close.
+        const std::vector<test_support::RawSocket::Bytes> heard = {
+            test_support::Hex("01 00 00 00 00 00 00 0d 01 00 00 ea 60"),
+            test_support::Hex("01 00 03 00 00 01 00 0d 02 80 00 00 82"),
+            test_support::Hex("01 00 01 00 00 02 00 08"),
+        };
+        EXPECT_EQ(peer.Heard(), heard);
+    }
+}
+
 // ---- in this process, over a channel to a device the test holds ------------------------------
 
 class ConnectTest : public ::testing::Test {
@@ -174,8 +220,8 @@ TEST_F(ConnectTest, RefusesADeviceThatIsNoVeltra50AndNamesWhatItFound) {
     device.SetValue("device_type", host::Variant::I2(0x51));
     EXPECT_EQ(Run({}), 1);
     EXPECT_EQ(err.str(),
-              "ddhost: the device over test-wire is not a Veltra 50 (manufacturer 0xE1, device type 0x3A): "
-              "it is device type 0x51 of Rosemount (0x26)\n");
+              "ddhost: the device over test-wire (manufacturer 0x26 Rosemount, device type 0x51) is not a Veltra 50 "
+              "(manufacturer 0xE1, device type 0x3A)\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(channel.sent, (std::map<int, int>{{0, 1}}));  // nothing after command 0
 }

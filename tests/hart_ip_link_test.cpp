@@ -9,9 +9,6 @@
 // tag "FT-1042" (packed: 19 4B 71 C3 4C A0).
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +20,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "frame/entry.hpp"
@@ -34,6 +32,7 @@
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
 #include "support/hex_bytes.hpp"
+#include "support/raw_socket.hpp"
 
 namespace veltra {
 namespace {
@@ -41,124 +40,13 @@ namespace {
 using namespace std::chrono_literals;
 using link::IpTransport;
 using test_support::Hex;
+using test_support::RawSocket;
+using test_support::ScriptedPeer;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr auto kExchangeTimeout = 1000ms;
 // How long a test waits for something that must not come.
 constexpr auto kSilence = 50ms;
-
-// A socket of the test's own, for bytes the client channel would never send
-// and for a server that answers as the real one would not.
-class RawSocket {
-public:
-    explicit RawSocket(int fd) : fd_(fd) {}
-    RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    RawSocket& operator=(RawSocket&&) = delete;
-    ~RawSocket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    static RawSocket Connected(int type, std::uint16_t port) {
-        RawSocket socket(::socket(AF_INET, type, 0));
-        const auto address = Loopback(port);
-        if (::connect(socket.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            throw std::runtime_error("connect failed");
-        }
-        return socket;
-    }
-
-    // A TCP socket listening on a free loopback port.
-    static RawSocket Listening() {
-        RawSocket socket(::socket(AF_INET, SOCK_STREAM, 0));
-        const auto address = Loopback(0);
-        if (::bind(socket.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(socket.fd_, 1) != 0) {
-            throw std::runtime_error("listen failed");
-        }
-        return socket;
-    }
-
-    std::uint16_t Port() const {
-        sockaddr_in address{};
-        socklen_t size = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        return ntohs(address.sin_port);
-    }
-
-    std::optional<RawSocket> Accept(std::chrono::milliseconds wait) {
-        if (!Readable(wait)) return std::nullopt;
-        return RawSocket(::accept(fd_, nullptr, nullptr));
-    }
-
-    // False when the peer would not take them all.
-    bool Send(const Bytes& bytes) {
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-
-    // One message: over TCP its header, then as many bytes as it counts; over
-    // UDP one datagram. Fewer bytes when the peer closes or |wait| passes.
-    Bytes ReceiveMessage(std::chrono::milliseconds wait = kExchangeTimeout) {
-        if (Type() == SOCK_DGRAM) return Receive(hart::ip::kMaxMessageSize + 1, wait);
-        auto bytes = Receive(hart::ip::kHeaderSize, wait);
-        if (bytes.size() < hart::ip::kHeaderSize) return bytes;
-        const std::size_t count = bytes[6] << 8 | bytes[7];
-        if (count > hart::ip::kHeaderSize) {
-            const auto body = Receive(count - hart::ip::kHeaderSize, wait);
-            bytes.insert(bytes.end(), body.begin(), body.end());
-        }
-        return bytes;
-    }
-
-    // TCP: up to |count| bytes, fewer when the peer closes or |wait| passes.
-    // UDP: one datagram, or nothing.
-    Bytes Receive(std::size_t count, std::chrono::milliseconds wait = kExchangeTimeout) {
-        Bytes bytes;
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (bytes.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !Readable(left)) break;
-            Bytes chunk(count - bytes.size());
-            const auto got = ::recv(fd_, chunk.data(), chunk.size(), 0);
-            if (got <= 0) {
-                closed_ = true;
-                break;
-            }
-            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-            if (Type() == SOCK_DGRAM) break;
-        }
-        return bytes;
-    }
-
-    // The peer closed (or reset) the connection within |wait|.
-    bool PeerClosed(std::chrono::milliseconds wait = kExchangeTimeout) {
-        Receive(1, wait);
-        return closed_;
-    }
-
-private:
-    static sockaddr_in Loopback(std::uint16_t port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    bool Readable(std::chrono::milliseconds wait) const {
-        pollfd entry{.fd = fd_, .events = POLLIN, .revents = 0};
-        return ::poll(&entry, 1, static_cast<int>(wait.count())) == 1;
-    }
-
-    int Type() const {
-        int type = 0;
-        socklen_t size = sizeof type;
-        ::getsockopt(fd_, SOL_SOCKET, SO_TYPE, &type, &size);
-        return type;
-    }
-
-    int fd_;
-    bool closed_ = false;
-};
 
 IpTransport Other(IpTransport transport) {
     return transport == IpTransport::Tcp ? IpTransport::Udp : IpTransport::Tcp;
@@ -241,7 +129,8 @@ TEST_P(TransportTest, RefusesASessionBeyondTheBound) {
             Open(other);
             ADD_FAILURE() << "a second session was granted";
         } catch (const link::LinkError& error) {
-            EXPECT_NE(std::string(error.what()).find("refused the session (status 15)"), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find("refused the session (status 15, all sessions in use)"),
+                      std::string::npos)
                 << error.what();
         }
     }
@@ -287,43 +176,83 @@ TEST_P(TransportTest, ClientFailsWhenNothingListens) {
     }
 }
 
-// A malformed header over TCP: answered with an error message (type 3, the id
-// and number echoed, status 2 for a message not understood, 14 for another
-// version), and the connection kept while the stream is still in step.
-struct MalformedCase {
-    const char* what;
+// What the server answers, message by message, over either transport; over
+// TCP the connection is closed afterwards or kept, as the row says (over UDP
+// nothing closes). An answer left empty: none comes.
+struct Exchange {
     const char* sent;
     const char* answer;
-    bool closed;
 };
 
-class MalformedTcpTest : public LinkTest, public ::testing::WithParamInterface<MalformedCase> {};
+struct Rule {
+    const char* what;
+    std::vector<Exchange> exchanges;
+    bool closed = false;
+};
+
+// Session initiate number 9 asking for 1000 ms (00 00 03 e8), and its grant.
+const Exchange kInitiate = {"01 00 00 00 00 09 00 0d 01 00 00 03 e8", "01 01 00 00 00 09 00 0d 01 00 00 03 e8"};
+
+const Rule kRules[] = {
+    // Header faults that leave the stream in step: an error message (type 3,
+    // id and number echoed, status 2), and a session may follow.
+    {"UnknownMessageId", {{"01 00 09 00 01 02 00 08", "01 03 09 02 01 02 00 08"}, kInitiate}},
+    // An initiate without all five bytes of its terms: a response, status 5.
+    {"SessionInitiateWithoutTerms", {{"01 00 00 00 00 03 00 08", "01 01 00 05 00 03 00 08"}, kInitiate}},
+    {"SessionInitiateShortOfItsTerms", {{"01 00 00 00 00 04 00 0c 01 00 00 ea", "01 01 00 05 00 04 00 08"}, kInitiate}},
+    // An inactivity time the server cannot grant: the nearest it can (1 ms,
+    // 10 minutes = 00 09 27 c0) with status 8, and the session open on it.
+    {"InactivityTimeZero", {{"01 00 00 00 00 0a 00 0d 01 00 00 00 00", "01 01 00 08 00 0a 00 0d 01 00 00 00 01"}}, true},
+    {"InactivityTimeBeyondTheLongest",
+     {{"01 00 00 00 00 0a 00 0d 01 ff ff ff ff", "01 01 00 08 00 0a 00 0d 01 00 09 27 c0"},
+      {"01 00 02 00 00 0b 00 08", "01 01 02 00 00 0b 00 08"}}},
+    // A second initiate: status 16 with the terms it asked for (2000 ms,
+    // 00 00 07 d0); the session stays on its first terms.
+    {"SessionAlreadyOpen",
+     {kInitiate, {"01 00 00 00 00 0a 00 0d 01 00 00 07 d0", "01 01 00 10 00 0a 00 0d 01 00 00 07 d0"}}},
+    {"MasterTypeNeitherPrimaryNorSecondary", {{"01 00 00 00 00 0c 00 0d 02 00 00 03 e8", "01 01 00 02 00 0c 00 08"}, kInitiate}},
+    // Command 0 to the long address A1 3A 01 A2 B4, one device id past the
+    // one served (check byte 0e): silence, as on the loop; the session goes on.
+    {"PduToAnotherLongAddress",
+     {kInitiate,
+      {"01 00 03 00 00 0c 00 11 82 a1 3a 01 a2 b4 00 00 0e", ""},
+      {"01 00 02 00 00 0d 00 08", "01 01 02 00 00 0d 00 08"}}},
+    // Without a session: refused (status 17) as a response, in step.
+    {"PduBeforeSessionInitiate", {{"01 00 03 00 00 01 00 0d 02 80 00 00 82", "01 01 03 11 00 01 00 08"}, kInitiate}},
+    // A client of version 2 hears status 14 in its own version and tries 1.
+    {"AnotherVersionThenVersion1",
+     {{"02 00 00 00 00 05 00 0d 01 00 00 ea 60", "02 01 00 0e 00 05 00 08"}, kInitiate}},
+    // No trusting the byte count: over TCP the stream is lost from here.
+    {"HugeByteCount", {{"01 00 03 00 00 06 ff ff", "01 03 03 02 00 06 00 08"}}, true},
+    {"ByteCountBelowTheHeader", {{"01 00 02 00 00 07 00 04", "01 03 02 02 00 07 00 08"}}, true},
+};
+
+class ServerRuleTest : public LinkTest, public ::testing::WithParamInterface<std::tuple<IpTransport, Rule>> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Headers, MalformedTcpTest,
-    ::testing::Values(
-        MalformedCase{"UnknownMessageId", "01 00 09 00 01 02 00 08", "01 03 09 02 01 02 00 08", false},
-        MalformedCase{"SessionInitiateWithoutTerms", "01 00 00 00 00 03 00 08", "01 03 00 02 00 03 00 08", false},
-        // Without a session: refused (status 17) as a response, in step.
-        MalformedCase{"PduBeforeSessionInitiate", "01 00 03 00 00 01 00 0d 02 80 00 00 82", "01 01 03 11 00 01 00 08",
-                      false},
-        MalformedCase{"AnotherVersion", "02 00 02 00 00 05 00 08", "01 03 02 0e 00 05 00 08", true},
-        MalformedCase{"HugeByteCount", "01 00 03 00 00 06 ff ff", "01 03 03 02 00 06 00 08", true},
-        MalformedCase{"ByteCountBelowTheHeader", "01 00 02 00 00 07 00 04", "01 03 02 02 00 07 00 08", true}),
-    [](const ::testing::TestParamInfo<MalformedCase>& testCase) { return std::string(testCase.param.what); });
+    Rules, ServerRuleTest, ::testing::Combine(::testing::Values(IpTransport::Tcp, IpTransport::Udp), ::testing::ValuesIn(kRules)),
+    [](const ::testing::TestParamInfo<std::tuple<IpTransport, Rule>>& rule) {
+        return std::string(std::get<1>(rule.param).what) +
+               (std::get<0>(rule.param) == IpTransport::Tcp ? "OverTcp" : "OverUdp");
+    });
 
-TEST_P(MalformedTcpTest, AnswersAndKeepsTheConnectionOnlyWhileInStep) {
+TEST_P(ServerRuleTest, AnswersAsTheRulesSay) {
+    const auto& [transport, rule] = GetParam();
     Serve();
-    auto raw = RawSocket::Connected(SOCK_STREAM, server->port());
-    raw.Send(Hex(GetParam().sent));
-    EXPECT_EQ(raw.ReceiveMessage(), Hex(GetParam().answer));
-    if (GetParam().closed) {
-        EXPECT_TRUE(raw.PeerClosed());
-        return;
+    auto raw = RawSocket::Connected(SocketType(transport), server->port());
+    for (const auto& exchange : rule.exchanges) {
+        SCOPED_TRACE(exchange.sent);
+        raw.Send(Hex(exchange.sent));
+        const std::string answer = exchange.answer;
+        if (answer.empty()) {
+            EXPECT_EQ(raw.ReceiveMessage(200ms), Bytes{});
+        } else {
+            EXPECT_EQ(raw.ReceiveMessage(), Hex(answer));
+        }
     }
-    // Still in step: a session initiate that follows is granted.
-    raw.Send(Hex("01 00 00 00 00 09 00 0d 01 00 00 03 e8"));
-    EXPECT_EQ(raw.ReceiveMessage(), Hex("01 01 00 00 00 09 00 0d 01 00 00 03 e8"));
+    if (transport == IpTransport::Tcp) {
+        EXPECT_EQ(raw.PeerClosed(rule.closed ? kExchangeTimeout : kSilence), rule.closed);
+    }
 }
 
 TEST_F(LinkTest, GarbageDoesNotHurtTheServer) {
@@ -418,6 +347,38 @@ TEST(HartIpClientTest, PassesOverOtherResponsesAndGivesNothingForFailedOnes) {
         Hex("01 00 01 00 00 04 00 08"),  // session close
     };
     EXPECT_EQ(heard, expected);
+}
+
+// Status 8 on the initiate: the server granted another inactivity time (here
+// 100 ms, 00 00 00 64, for the 60000 asked). The session is open, and a pause
+// longer than half the time granted gets a keep alive before the next PDU.
+TEST(HartIpClientTest, TakesStatus8AsASessionOnTheTimeGranted) {
+    for (const auto transport : {IpTransport::Tcp, IpTransport::Udp}) {
+        SCOPED_TRACE(transport == IpTransport::Tcp ? "TCP" : "UDP");
+        // Command 0's reply from polling address 0, status bytes only: 06 80 00 02 00 00, check 84.
+        ScriptedPeer peer(SocketType(transport), {
+                                                     Hex("01 01 00 08 00 00 00 0d 01 00 00 00 64"),
+                                                     Hex("01 01 03 00 00 01 00 0f 06 80 00 02 00 00 84"),
+                                                     Hex("01 01 02 00 00 02 00 08"),
+                                                     Hex("01 01 03 00 00 03 00 0f 06 80 00 02 00 00 84"),
+                                                     Hex("01 01 01 00 00 04 00 08"),
+                                                 });
+        {
+            auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = peer.Port(), .transport = transport},
+                                            {.connectTimeout = 500ms});
+            EXPECT_TRUE(channel->Exchange(hart::Command0Request(0), kExchangeTimeout));
+            std::this_thread::sleep_for(80ms);
+            EXPECT_TRUE(channel->Exchange(hart::Command0Request(0), kExchangeTimeout));
+        }
+        const std::vector<Bytes> expected = {
+            Hex("01 00 00 00 00 00 00 0d 01 00 00 ea 60"),
+            Hex("01 00 03 00 00 01 00 0d 02 80 00 00 82"),
+            Hex("01 00 02 00 00 02 00 08"),  // keep alive
+            Hex("01 00 03 00 00 03 00 0d 02 80 00 00 82"),
+            Hex("01 00 01 00 00 04 00 08"),
+        };
+        EXPECT_EQ(peer.Heard(), expected);
+    }
 }
 
 TEST(HartIpClientTest, RefusedWhenTheServerNeverAnswersTheInitiate) {

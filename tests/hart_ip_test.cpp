@@ -77,6 +77,9 @@ TEST(HartIp, DecodeRefusesMalformedMessages) {
          "PDU: bad check byte 0x83 (expected 0x82)", 12},
         {"request PDU with a reply frame", "01 00 03 00 0000 000f 06 80 00 02 00 00 84",
          "PDU carries a reply frame where a request belongs", 8},
+        // A burst frame (delimiter 01) is published, never a response.
+        {"response PDU with a burst frame", "01 01 03 00 0000 000f 01 80 00 02 00 00 83",
+         "PDU carries a burst frame where a reply belongs", 8},
     };
     for (const auto& c : cases) {
         try {
@@ -91,6 +94,16 @@ TEST(HartIp, DecodeRefusesMalformedMessages) {
     // the sender's.
     EXPECT_NO_THROW(ip::DecodeMessage(Hex("01 01 03 10 0002 0008")));
     EXPECT_NO_THROW(ip::DecodeMessage(Hex("01 03 00 00 0002 000a ab cd")));
+    // A publish carries a burst frame.
+    EXPECT_EQ(ip::ReadPdu(ip::DecodeMessage(Hex("01 02 03 00 0000 000f 01 80 00 02 00 00 83"))).kind,
+              hart::FrameKind::Burst);
+}
+
+TEST(HartIp, StatusesInWords) {
+    EXPECT_EQ(ip::DescribeStatus(15), "status 15, all sessions in use");
+    EXPECT_EQ(ip::DescribeStatus(ip::Code(ip::Status::SetToNearestValue)), "status 8, set to the nearest possible value");
+    EXPECT_EQ(ip::DescribeStatus(99), "status 99");
+    EXPECT_EQ(ip::StatusWords(ip::Code(ip::Status::VersionNotSupported)), "version not supported");
 }
 
 // ---- the stream reader --------------------------------------------------------------------------
@@ -151,8 +164,12 @@ TEST(HartIpReader, TakesMessagesFromAStream) {
          {"error @2: unknown message id 9 (resumable)", "message 2 #3"}},
         {"bad PDU, then more", join({Hex("01 00 03 00 0004 000d 02 80 00 00 83"), keepAlive}), {},
          {"error @12: PDU: bad check byte 0x83 (expected 0x82) (resumable)", "message 2 #3"}},
+        // Another version's header is the same eight bytes: passed over by
+        // its byte count.
+        {"another version between messages", join({keepAlive, Hex("02 00 00 00 0004 000d 01 0000ea60"), keepAlive}), {},
+         {"message 2 #3", "error @8: HART-IP version 2, 1 expected (resumable)", "message 2 #3"}},
         // No trusting the byte count: the stream is lost from here.
-        {"bad version after a message", join({keepAlive, Hex("02 00 02 00 0004 0008"), keepAlive}), {},
+        {"another version with a huge byte count", join({keepAlive, Hex("02 00 02 00 0004 ffff"), keepAlive}), {},
          {"message 2 #3", "error @8: HART-IP version 2, 1 expected (fatal)"}},
         {"short byte count", join({Hex("01 00 02 00 0004 0004"), keepAlive}), {},
          {"error @6: byte count 4 below the header's 8 (fatal)"}},
@@ -164,7 +181,7 @@ TEST(HartIpReader, TakesMessagesFromAStream) {
 
 TEST(HartIpReader, StaysFailedAndKeepsTheHeader) {
     ip::MessageReader reader;
-    reader.Feed(Hex("02 00 00 00 0009 0008"));
+    reader.Feed(Hex("01 00 00 00 0009 0003"));
     const auto first = reader.Next();
     ASSERT_TRUE(std::holds_alternative<ip::ReadError>(first));
     const auto& error = std::get<ip::ReadError>(first);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/entry.hpp"
@@ -160,7 +162,12 @@ TEST_F(MasterTest, AnswersThatAreNotTheReplyAreRetried) {
         {"another device's reply", Frame(hart::Frame::Reply(other, 13, 0, 0))},
         {"a request echoed", Frame(hart::Frame::Request(kDevice, 13))},
         {"communication error flags", Answer(0x82)},
-        {"a burst frame", Frame(hart::Frame::Reply(hart::Address::Unique(0xE1, 0x3A, 0x01A2B3, hart::Master::Primary, true), 13, 0, 0))},
+        // Delimiter 81: what a device in burst mode sends unasked, whatever
+        // its command and address.
+        {"a burst frame", Frame(hart::Frame{.kind = hart::FrameKind::Burst,
+                                            .address = kDevice.WithBurst(true),
+                                            .command = 13,
+                                            .data = {0, 0}})},
     };
     for (const auto& [what, step] : garbage) {
         SCOPED_TRACE(what);
@@ -172,6 +179,58 @@ TEST_F(MasterTest, AnswersThatAreNotTheReplyAreRetried) {
         EXPECT_EQ(reply->data, Hex("01 02"));
         EXPECT_EQ(channel.requests.size(), 3u);
         EXPECT_EQ(master.counts().retries, 2u);
+    }
+}
+
+// A device in burst mode sets the burst bit (40) in the address of its
+// replies too: they are its replies all the same.
+TEST_F(MasterTest, AReplyWithTheBurstBitIsTheReply) {
+    link::Master master(channel, options);
+    channel.script.push_back(Frame(hart::Frame::Reply(hart::Address::Polling(0, hart::Master::Primary, true), 0, 0, 0,
+                                                      Hex("fe e1 3a 05 05 01 01 08 00 01 a2 b3"))));
+    ASSERT_TRUE(master.IdentifyByPollingAddress(0));
+    EXPECT_EQ(master.identity()->address, kDevice);  // the master's requests carry no burst bit
+
+    channel.script.push_back(Frame(hart::Frame::Reply(kDevice.WithBurst(true), 13, 0, 0, Hex("41"))));
+    const auto reply = master.Exchange(13, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, Hex("41"));
+    EXPECT_EQ(master.counts().retries, 0u);
+}
+
+// Command 0's identity by the universal revision in its byte 4: revision 5
+// names manufacturer and device type in bytes 1 and 2; revision 7 has the
+// expanded device type there and the manufacturer id in bytes 17 and 18.
+TEST_F(MasterTest, ReadsTheIdentityByItsUniversalRevision) {
+    struct Case {
+        const char* what;
+        std::string identity;
+        std::optional<std::tuple<int, int, int, std::uint32_t>> read;  // manufacturer, type, revision, device id
+    };
+    const std::vector<Case> cases = {
+        {"revision 5", "fe e1 3a 05 05 01 01 08 00 01 a2 b3", std::tuple(0xE1, 0x3A, 5, 0x01A2B3u)},
+        // Expanded device type 11 C5, 5 preambles, revision 7, device
+        // revision 1, software 1, hardware 1 (08), no flags, device id
+        // 0A 0B 0C, 5 response preambles, 4 device variables, configuration
+        // change counter 1, extended status 0, manufacturer 00 45, private
+        // label 00 45, profile 1.
+        {"revision 7", "fe 11 c5 05 07 01 01 08 00 0a 0b 0c 05 04 00 01 00 00 45 00 45 01",
+         std::tuple(0x45, 0x11C5, 7, 0x0A0B0Cu)},
+        {"revision 7 cut before its manufacturer id", "fe 11 c5 05 07 01 01 08 00 0a 0b 0c 05 04 00 01 00 00",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link::Master master(channel, options);
+        channel.script = {Answer(0, Hex(c.identity))};
+        const auto identity = master.IdentifyByPollingAddress(0);
+        ASSERT_EQ(identity.has_value(), c.read.has_value());
+        if (!identity) continue;
+        const auto [manufacturer, type, revision, deviceId] = *c.read;
+        EXPECT_EQ(identity->manufacturerId, manufacturer);
+        EXPECT_EQ(identity->deviceType, type);
+        EXPECT_EQ(identity->universalRevision, revision);
+        EXPECT_EQ(identity->deviceId, deviceId);
     }
 }
 

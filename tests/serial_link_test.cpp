@@ -205,19 +205,27 @@ TEST_F(SerialLinkTest, AMasterPassesOverWhatIsNotItsReply) {
         return all;
     };
     // Heard first: the request's own echo, noise with 0xFF in it (doubled by
-    // the kernel's marks), the reply to command 0 and this command's reply
-    // from another device.
+    // the kernel's marks), the reply to command 0, this command's reply from
+    // another device, and a burst frame of this command from this device in
+    // burst mode: 81, E1 (A1 with the burst bit), 3A 01 A2 B3, AE, 02, status
+    // 00 00; check E6.
     const Bytes passedOver = concat({
         hart::Encode(request, 5),
         Hex("00 13 ff 55 ff ff 07 a5"),
         hart::Encode(*bus.Answer(hart::Command0Request(0)), 5),
         hart::Encode(hart::Frame::Reply(hart::Address::Unique(0xE1, 0x3A, 0x01A2B4), 174, 0, 0, reply.Payload()), 5),
+        Hex("ff ff ff ff ff 81 e1 3a 01 a2 b3 ae 02 00 00 e6"),
     });
+    // The reply again from the device in burst mode: the burst bit in its
+    // address byte, the check byte changed by the same bit.
+    Bytes burstBitReply = replyBytes;
+    burstBitReply[5 + 1] |= 0x40;
+    burstBitReply.back() ^= 0x40;
     ScriptedLine scripted(line.MasterDescriptor(), {
                                                      concat({passedOver, replyBytes}),
                                                      badCheck,
                                                      Hex("55 aa ff 00"),
-                                                     replyBytes,
+                                                     burstBitReply,
                                                  });
     auto channel = link::OpenSerial(line.SubordinatePath(), {});
     auto& serial = dynamic_cast<link::SerialChannel&>(*channel);
@@ -228,16 +236,18 @@ TEST_F(SerialLinkTest, AMasterPassesOverWhatIsNotItsReply) {
     const auto counts = serial.Counts();
     EXPECT_EQ(counts.echoes, 1u);
     EXPECT_EQ(counts.strayReplies, 2u);
+    EXPECT_EQ(counts.bursts, 1u);
     EXPECT_GE(counts.skippedBytes, 7u);
 
     // A reply with a bad check byte, then noise alone: nothing; the next
-    // exchange gets its reply.
+    // exchange gets its reply, burst bit and all.
     EXPECT_FALSE(channel->Exchange(request, 300ms));
     EXPECT_FALSE(channel->Exchange(request, 300ms));
     EXPECT_GE(serial.Counts().unreadableFrames, 1u);
     const auto after = channel->Exchange(request, 2s);
     ASSERT_TRUE(after);
-    EXPECT_EQ(*after, reply);
+    EXPECT_EQ(after->address, kDevice.WithBurst(true));
+    EXPECT_EQ(after->data, reply.data);
 }
 
 TEST(SerialLineMarks, DamagedBytesAreMarkedAndRealPreamblesKept) {

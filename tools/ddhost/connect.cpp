@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/entry.hpp"
+#include "hart/manufacturers.hpp"
 #include "progress_bar.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_client.hpp"
@@ -27,7 +28,6 @@
 #include "session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
-#include "variables/catalogue/manufacturers.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -55,11 +55,12 @@ private:
     link::ResponderChannel channel_;
 };
 
-std::string Maker(std::uint8_t manufacturerId) {
-    const auto& makers = variables::catalogue::kManufacturers;
-    const auto maker = std::find_if(makers.begin(), makers.end(), [&](const auto& m) { return m.code == manufacturerId; });
-    const std::string code = HexNumber(manufacturerId, 2);
-    return maker == makers.end() ? "manufacturer " + code : std::string(maker->name) + " (" + code + ")";
+// "manufacturer 0x26 Rosemount": the maker from the manufacturer table where
+// it names the code.
+std::string Maker(std::uint16_t manufacturerId) {
+    const auto name = hart::ManufacturerName(manufacturerId);
+    const std::string code = HexNumber(manufacturerId, manufacturerId > 0xFF ? 4 : 2);
+    return "manufacturer " + code + (name.empty() ? "" : " " + std::string(name));
 }
 
 std::uint8_t ProfileByte(const std::map<std::string, host::Variant, std::less<>>& profile, std::string_view name) {
@@ -227,9 +228,12 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     const std::uint8_t manufacturer = ProfileByte(profile, "manufacturer_id");
     const std::uint8_t deviceType = ProfileByte(profile, "device_type");
     if (identity->manufacturerId != manufacturer || identity->deviceType != deviceType) {
-        throw DeviceProblem("the device over " + ShownLine(channel.Name()) + " is not a Veltra 50 (" +
-                            Maker(manufacturer) + ", device type " + HexNumber(deviceType, 2) + "): it is device type " +
-                            HexNumber(identity->deviceType, 2) + " of " + Maker(identity->manufacturerId));
+        // From universal revision 7 on the device type is the expanded one, of two bytes.
+        const int typeDigits = identity->universalRevision >= 7 ? 4 : 2;
+        throw DeviceProblem("the device over " + ShownLine(channel.Name()) + " (" + Maker(identity->manufacturerId) +
+                            ", device type " + HexNumber(identity->deviceType, typeDigits) +
+                            ") is not a Veltra 50 (" + Maker(manufacturer) + ", device type " +
+                            HexNumber(deviceType, 2) + ")");
     }
     return *identity;
 }
