@@ -87,6 +87,7 @@ TEST(DdhostTest, ShowsAVariableForPeopleInTheLanguageAsked) {
 
 TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
     const std::string longName(120000, 'A');
+    const std::string integerRange = "an integer is -2147483648 to 2147483647";
     struct Case {
         std::string arguments;
         std::string output;  // where stdout goes; captured when empty
@@ -107,8 +108,13 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"compute var tag --set 'x'", "", 2, R"(--set "x": expected NAME=X)"},
         {"compute var tag --set '=1'", "", 2, R"(--set "=1": expected)"},
         {"compute var tag --set 'tag=1.2.3'", "", 2, R"(--set "tag=1.2.3": expected)"},
-        {"compute var tag --set 'tag=99999999999'", "", 2, "expected"},
         {"compute var tag --set 'tag=nan'", "", 2, "expected"},
+        // Every integer beyond 32 bits alike, however many digits.
+        {"compute var tag --set 'tag=99999999999'", "", 2, integerRange},
+        {"compute var tag --set 'tag=2147483648'", "", 2, integerRange},
+        {"compute var tag --set 'tag=-2147483649'", "", 2, integerRange},
+        {"compute var tag --set 'tag=99999999999999999999'", "", 2, integerRange},
+        {"run TrimmCurrOutp1 --answer -99999999999999999999", "", 2, integerRange},
         {"items --kind ''", "", 2, R"(unknown kind ""; one of var, )"},
         {"serve --pty --hart-ip 0", "", 2, "--hart-ip excludes --pty"},
         {"serve --pty --bind ::1", "", 2, "--bind excludes --pty"},

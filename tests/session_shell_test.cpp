@@ -173,6 +173,7 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         {{"edit HMIPRIVATECODE 5"}, "DEF.PRIVATE CODE is not valid now: it cannot be edited"},
         {{"lang xx"}, "lang \"xx\": choose en, de, fr or it"},
         {{"edit"}, "edit what? give an entry number or a variable name"},
+        {{"edit varSubIdx 2147483648"}, "\"2147483648\": an integer is -2147483648 to 2147483647"},
     };
     Run({});
     const std::size_t quiet = channel.commands.size();  // identification and upload

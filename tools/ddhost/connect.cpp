@@ -88,8 +88,7 @@ std::vector<PlannedWrite> PlanWrites(Session& session, const std::vector<std::st
     for (const auto& text : texts) {
         auto value = ParseAssignment(text);
         if (!value) {
-            throw Refusal("--write " + Shown(text) +
-                          ": expected NAME=X with X an integer, a decimal number, null, empty or \"text\"");
+            throw Refusal("--write " + Shown(text) + ": " + WhyNoAssignment(text));
         }
         RequireRegistered(session.host(), value->name, host::kKindVariable, "--write");
         auto write = RouteFor(session, value->name, kWriteOperation);

@@ -230,8 +230,9 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 for (const auto& text : options->answers) {
                     auto value = ParseValue(text);
                     if (!value) {
-                        throw Refusal("--answer " + Shown(text) +
-                                      ": expected an integer, a decimal number, null, empty or \"text\"");
+                        throw Refusal("--answer " + Shown(text) + ": " +
+                                      IntegerRangeProblem(text).value_or(
+                                          "expected an integer, a decimal number, null, empty or \"text\""));
                     }
                     call.answers.push_back(std::move(*value));
                 }

@@ -554,6 +554,7 @@ private:
         if (!value || !value->isNumeric()) {
             if (typeKind == kind::kEnumerated)
                 throw Mistake{Shown(text) + " is no choice of " + described.label};
+            if (const auto range = IntegerRangeProblem(text)) throw Mistake{Shown(text) + ": " + *range};
             throw Mistake{Shown(text) + " is not a number"};
         }
         return *value;
