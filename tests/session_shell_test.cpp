@@ -173,6 +173,8 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         {{"edit HMIPRIVATECODE 5"}, "DEF.PRIVATE CODE is not valid now: it cannot be edited"},
         {{"lang xx"}, "lang \"xx\": choose en, de, fr or it"},
         {{"edit"}, "edit what? give an entry number or a variable name"},
+        // Kept in the host, no command carries it: its size is what bounds it.
+        {{"edit varSubIdx 1e308"}, "Subindex: 1e+308 does not fit its 1 byte (-128 to 127); nothing sent"},
         {{"edit varSubIdx 2147483648"}, "\"2147483648\": an integer is -2147483648 to 2147483647"},
     };
     Run({});
