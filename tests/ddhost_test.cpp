@@ -27,14 +27,17 @@ Result Ddhost(const std::string& arguments, const std::string& output = "") {
     return test_support::RunDdhost(arguments, output);
 }
 
-// One line on stderr, short, with no control character a terminal would act on.
+// One line on stderr, short, with no control character a terminal would act on
+// (C1 controls, U+0080 to U+009F, included).
 void ExpectOneSafeLine(const std::string& err, const std::string& context) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << context << ": " << err;
     EXPECT_TRUE(err.ends_with('\n')) << context;
     EXPECT_LT(err.size(), 400u) << context;
     for (std::size_t at = 0; at + 1 < err.size(); ++at) {
         const auto byte = static_cast<unsigned char>(err[at]);
+        const auto next = static_cast<unsigned char>(err[at + 1]);
         EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << context << ": control character at " << at;
+        EXPECT_FALSE(byte == 0xC2 && next >= 0x80 && next <= 0x9F) << context << ": C1 control at " << at;
     }
 }
 
@@ -125,6 +128,8 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"run TrimmCurrOutp1 --abort-at 0", "", 2, "--abort-at"},
         {"run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2", "", 2,
          "asks for CURROUTPADJVAL and no answer is left"},
+        {R"sh(connect sim: --tag "$(printf 'A\033[2J')")sh", "", 2, R"(character 2 of "A\x1b[2J)"},
+        {R"sh(connect sim: --tag "$(printf 'A\302\233')")sh", "", 2, R"(character 2 of "A\xc2\x9b)"},
         {"frobnicate", "", 2, "subcommand"},
         {"", "", 2, "subcommand"},
         // Control characters are escaped, a long argument is cut.

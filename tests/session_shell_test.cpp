@@ -191,10 +191,18 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
     // A value that is no entry of the enumeration, once the device is open.
     Run({"edit HMIACCESSCODE_LOCAL 8261"});
     const std::size_t unlocked = channel.commands.size();
-    Run({"edit HMIACCESSCODE_LOCAL 8261", "edit CURROUTPASSIGN 3", "edit CURROUTPASSIGN SOMETHING"});
+    Run({"edit HMIACCESSCODE_LOCAL 8261", "edit CURROUTPASSIGN 3", "edit CURROUTPASSIGN SOMETHING",
+         "edit tag \"A\x1b[2J\"", "edit tag \"A\xc2\x9b\""});
     EXPECT_TRUE(
         Contains(out.str(), "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); nothing sent\n"));
     EXPECT_TRUE(Contains(out.str(), "\"SOMETHING\" is no choice of ASSIGN CURRENT\n"));
+    // The text typed is shown escaped wherever the refusal quotes it.
+    EXPECT_TRUE(
+        Contains(out.str(), R"(TAG NAME: "A\x1b[2J" tag: character 2 of "A\x1b[2J   " is not carried)"))
+        << out.str();
+    EXPECT_TRUE(
+        Contains(out.str(), R"(TAG NAME: "A\xc2\x9b" tag: character 2 of "A\xc2\x9b     " is not carried)"))
+        << out.str();
     EXPECT_EQ(channel.commands.size(), unlocked);
 }
 

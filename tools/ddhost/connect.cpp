@@ -209,7 +209,7 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
         try {
             identity = master.IdentifyByTag(*how.tag);
         } catch (const std::invalid_argument& error) {
-            throw Refusal("--tag " + Shown(*how.tag) + ": " + error.what());
+            throw Refusal("--tag " + Shown(*how.tag) + ": " + ShownLine(error.what()));
         }
         if (!identity) {
             throw DeviceProblem("no device with the tag " + Shown(*how.tag) + " answered command 11 over " +

@@ -582,9 +582,11 @@ private:
         const auto write = RouteFor(session_, name, kWriteOperation);
         const auto problem = write ? ValueProblem(session_, name, value, *write)
                                    : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
-        if (problem)
-            throw Mistake{described.label + ": " + ValueText(value) + " " + ShownLine(*problem) +
+        if (problem) {
+            // The value is the person's text: escaped with the rest of the line.
+            throw Mistake{ShownLine(described.label + ": " + ValueText(value) + " " + *problem) +
                           "; nothing sent"};
+        }
 
         if (!write || options_.offline) {
             session_.host().SetValue(name, value);
