@@ -91,6 +91,7 @@ TEST(DdhostTest, ShowsAVariableForPeopleInTheLanguageAsked) {
 TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
     const std::string longName(120000, 'A');
     const std::string integerRange = "an integer is -2147483648 to 2147483647";
+    const std::string trim = "run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2";
     struct Case {
         std::string arguments;
         std::string output;  // where stdout goes; captured when empty
@@ -128,6 +129,14 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"run TrimmCurrOutp1 --abort-at 0", "", 2, "--abort-at"},
         {"run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2", "", 2,
          "asks for CURROUTPADJVAL and no answer is left"},
+        // An answer is checked as the session checks a typed one, before it is sent.
+        {trim + " --answer 1e308", "", 2,
+         "--answer 1 (for CURROUTPADJVAL): 1e+308 is outside the limits (0 to 25)"},
+        {trim + " --answer -5", "", 2, "-5 is outside the limits (0 to 25)"},
+        {trim + " --answer '\"abc\"'", "", 2, R"("abc" expects a number)"},
+        {trim + " --answer null", "", 2, "null expects a number"},
+        {trim + " --answer '\"a\xff\"'", "", 2, R"("a\xff" expects a number)"},
+        {trim + " --answer 4.02 --answer 5", "", 2, "1 of 2 --answer values were not asked for"},
         {R"sh(connect sim: --tag "$(printf 'A\033[2J')")sh", "", 2, R"(character 2 of "A\x1b[2J)"},
         {R"sh(connect sim: --tag "$(printf 'A\302\233')")sh", "", 2, R"(character 2 of "A\xc2\x9b)"},
         {"frobnicate", "", 2, "subcommand"},
@@ -152,17 +161,6 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         EXPECT_NE(result.err.find(c.err), std::string::npos) << context << ": " << result.err;
         ExpectOneSafeLine(result.err, context);
     }
-}
-
-// JSON carries UTF-8 only: a text answer with other bytes shows each as U+FFFD
-// rather than ending ddhost.
-TEST(DdhostTest, ShowsATextAnswerThatIsNotUtf8) {
-    const Result trim = Ddhost(
-        "run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --set HMISTATELOCKING=2 --answer '\"a\xff\"' --json");
-    ASSERT_EQ(trim.exitCode, 0) << trim.err;
-    const auto run = nlohmann::json::parse(trim.out);
-    ASSERT_GE(run["prompts"].size(), 3u);
-    EXPECT_EQ(run["prompts"][2]["answer"], "a\xef\xbf\xbd");
 }
 
 // A run for scripts: what was sent and answered, asked, assigned and committed.
