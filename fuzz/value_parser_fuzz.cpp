@@ -13,6 +13,7 @@
 namespace {
 
 using veltra::host::Variant;
+using veltra::host::VarType;
 
 // The shown text may read back as another type (1.0 is shown as 1, an I2).
 bool SameNumber(const Variant& a, const Variant& b) { return a.toDouble() == b.toDouble(); }
@@ -27,11 +28,23 @@ void Check(const Variant& value) {
     if (again && !SameNumber(*again, value)) std::abort();
 }
 
+// Digits, with a minus sign or without: an integer however many digits it has.
+bool IntegerText(std::string_view text) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (const auto value = veltra::ddhost::ParseValue(text)) Check(*value);
+    const auto value = veltra::ddhost::ParseValue(text);
+    if (value) Check(*value);
+    // An integer is one of 32 bits, or refused with the range named; never a decimal number.
+    if (IntegerText(text) && (value ? !value->is(VarType::I2) && !value->is(VarType::I4)
+                                    : !veltra::ddhost::IntegerRangeProblem(text))) {
+        std::abort();
+    }
     if (const auto assignment = veltra::ddhost::ParseAssignment(text)) Check(assignment->value);
     // A refusal quotes the argument as one line of valid UTF-8.
     const std::string shown = veltra::ddhost::Shown(text);

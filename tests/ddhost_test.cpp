@@ -27,14 +27,17 @@ Result Ddhost(const std::string& arguments, const std::string& output = "") {
     return test_support::RunDdhost(arguments, output);
 }
 
-// One line on stderr, short, with no control character a terminal would act on.
+// One line on stderr, short, with no control character a terminal would act on
+// (C1 controls, U+0080 to U+009F, included).
 void ExpectOneSafeLine(const std::string& err, const std::string& context) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << context << ": " << err;
     EXPECT_TRUE(err.ends_with('\n')) << context;
     EXPECT_LT(err.size(), 400u) << context;
     for (std::size_t at = 0; at + 1 < err.size(); ++at) {
         const auto byte = static_cast<unsigned char>(err[at]);
+        const auto next = static_cast<unsigned char>(err[at + 1]);
         EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << context << ": control character at " << at;
+        EXPECT_FALSE(byte == 0xC2 && next >= 0x80 && next <= 0x9F) << context << ": C1 control at " << at;
     }
 }
 
@@ -87,6 +90,8 @@ TEST(DdhostTest, ShowsAVariableForPeopleInTheLanguageAsked) {
 
 TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
     const std::string longName(120000, 'A');
+    const std::string integerRange = "an integer is -2147483648 to 2147483647";
+    const std::string trim = "run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2";
     struct Case {
         std::string arguments;
         std::string output;  // where stdout goes; captured when empty
@@ -107,8 +112,16 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"compute var tag --set 'x'", "", 2, R"(--set "x": expected NAME=X)"},
         {"compute var tag --set '=1'", "", 2, R"(--set "=1": expected)"},
         {"compute var tag --set 'tag=1.2.3'", "", 2, R"(--set "tag=1.2.3": expected)"},
-        {"compute var tag --set 'tag=99999999999'", "", 2, "expected"},
         {"compute var tag --set 'tag=nan'", "", 2, "expected"},
+        // Every integer beyond 32 bits alike, however many digits.
+        {"compute var tag --set 'tag=99999999999'", "", 2, integerRange},
+        {"compute var tag --set 'tag=2147483648'", "", 2, integerRange},
+        {"compute var tag --set 'tag=-2147483649'", "", 2, integerRange},
+        {"compute var tag --set 'tag=99999999999999999999'", "", 2, integerRange},
+        {"run TrimmCurrOutp1 --answer -99999999999999999999", "", 2, integerRange},
+        {"items --kind ''", "", 2, R"(unknown kind ""; one of var, )"},
+        {"serve --pty --hart-ip 0", "", 2, "--hart-ip excludes --pty"},
+        {"serve --pty --bind ::1", "", 2, "--bind excludes --pty"},
         {"compute var tag --json --trace", "", 2, "--trace"},
         {"run header_status_updat", "", 2, R"(no method named "header_status_updat"; did you mean "header_status_update"?)"},
         {"run tag", "", 2, R"(no method named "tag" (it names a variable))"},
@@ -116,6 +129,16 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         {"run TrimmCurrOutp1 --abort-at 0", "", 2, "--abort-at"},
         {"run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2", "", 2,
          "asks for CURROUTPADJVAL and no answer is left"},
+        // An answer is checked as the session checks a typed one, before it is sent.
+        {trim + " --answer 1e308", "", 2,
+         "--answer 1 (for CURROUTPADJVAL): 1e+308 is outside the limits (0 to 25)"},
+        {trim + " --answer -5", "", 2, "-5 is outside the limits (0 to 25)"},
+        {trim + " --answer '\"abc\"'", "", 2, R"("abc" expects a number)"},
+        {trim + " --answer null", "", 2, "null expects a number"},
+        {trim + " --answer '\"a\xff\"'", "", 2, R"("a\xff" expects a number)"},
+        {trim + " --answer 4.02 --answer 5", "", 2, "1 of 2 --answer values were not asked for"},
+        {R"sh(connect sim: --tag "$(printf 'A\033[2J')")sh", "", 2, R"(character 2 of "A\x1b[2J)"},
+        {R"sh(connect sim: --tag "$(printf 'A\302\233')")sh", "", 2, R"(character 2 of "A\xc2\x9b)"},
         {"frobnicate", "", 2, "subcommand"},
         {"", "", 2, "subcommand"},
         // Control characters are escaped, a long argument is cut.
@@ -138,17 +161,6 @@ TEST(DdhostTest, RefusesWithOneLineAndTheExitCodeOfTheFault) {
         EXPECT_NE(result.err.find(c.err), std::string::npos) << context << ": " << result.err;
         ExpectOneSafeLine(result.err, context);
     }
-}
-
-// JSON carries UTF-8 only: a text answer with other bytes shows each as U+FFFD
-// rather than ending ddhost.
-TEST(DdhostTest, ShowsATextAnswerThatIsNotUtf8) {
-    const Result trim = Ddhost(
-        "run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --set HMISTATELOCKING=2 --answer '\"a\xff\"' --json");
-    ASSERT_EQ(trim.exitCode, 0) << trim.err;
-    const auto run = nlohmann::json::parse(trim.out);
-    ASSERT_GE(run["prompts"].size(), 3u);
-    EXPECT_EQ(run["prompts"][2]["answer"], "a\xef\xbf\xbd");
 }
 
 // A run for scripts: what was sent and answered, asked, assigned and committed.

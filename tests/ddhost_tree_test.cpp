@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,18 @@ TEST(DdhostTreeTest, MarksAVariableWithoutValidityHidden) {
         EXPECT_EQ(items[1]["name"], "CURROUTPSIMVAL");
         EXPECT_EQ(items[1]["hidden"], hidden) << "simulation mode " << mode;
     }
+}
+
+// JSON carries UTF-8 only: a text from --set with other bytes shows each as
+// U+FFFD in the tree, as describe shows it.
+TEST(DdhostTreeTest, ShowsATextThatIsNotUtf8) {
+    const Result tree = Ddhost(R"sh(tree DeviceData_Menu --json --set "$(printf 'tag="a\377"')")sh");
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    const json items = json::parse(tree.out)["items"];
+    const auto tag =
+        std::find_if(items.begin(), items.end(), [](const json& item) { return item["name"] == "tag"; });
+    ASSERT_NE(tag, items.end()) << tree.out;
+    EXPECT_EQ((*tag)["value"], "\"a\xef\xbf\xbd\"");
 }
 
 TEST(DdhostTreeTest, RefusesAMenuItDoesNotHave) {

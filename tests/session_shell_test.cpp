@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "frame/entry.hpp"
 #include "line_input.hpp"
 #include "link/channel.hpp"
+#include "method_runs.hpp"
 #include "shell.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
@@ -173,6 +175,9 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         {{"edit HMIPRIVATECODE 5"}, "DEF.PRIVATE CODE is not valid now: it cannot be edited"},
         {{"lang xx"}, "lang \"xx\": choose en, de, fr or it"},
         {{"edit"}, "edit what? give an entry number or a variable name"},
+        // Kept in the host, no command carries it: its size is what bounds it.
+        {{"edit varSubIdx 1e308"}, "Subindex: 1e+308 does not fit its 1 byte (-128 to 127); nothing sent"},
+        {{"edit varSubIdx 2147483648"}, "\"2147483648\": an integer is -2147483648 to 2147483647"},
     };
     Run({});
     const std::size_t quiet = channel.commands.size();  // identification and upload
@@ -188,10 +193,18 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
     // A value that is no entry of the enumeration, once the device is open.
     Run({"edit HMIACCESSCODE_LOCAL 8261"});
     const std::size_t unlocked = channel.commands.size();
-    Run({"edit HMIACCESSCODE_LOCAL 8261", "edit CURROUTPASSIGN 3", "edit CURROUTPASSIGN SOMETHING"});
+    Run({"edit HMIACCESSCODE_LOCAL 8261", "edit CURROUTPASSIGN 3", "edit CURROUTPASSIGN SOMETHING",
+         "edit tag \"A\x1b[2J\"", "edit tag \"A\xc2\x9b\""});
     EXPECT_TRUE(
         Contains(out.str(), "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); nothing sent\n"));
     EXPECT_TRUE(Contains(out.str(), "\"SOMETHING\" is no choice of ASSIGN CURRENT\n"));
+    // The text typed is shown escaped wherever the refusal quotes it.
+    EXPECT_TRUE(
+        Contains(out.str(), R"(TAG NAME: "A\x1b[2J" tag: character 2 of "A\x1b[2J   " is not carried)"))
+        << out.str();
+    EXPECT_TRUE(
+        Contains(out.str(), R"(TAG NAME: "A\xc2\x9b" tag: character 2 of "A\xc2\x9b     " is not carried)"))
+        << out.str();
     EXPECT_EQ(channel.commands.size(), unlocked);
 }
 
@@ -255,6 +268,36 @@ TEST_F(SessionTest, SpeaksTheLanguageAskedFor) {
     EXPECT_TRUE(Contains(out.str(), "STROMABGLEICH")) << out.str();
     Run({"lang fr", "cd currOutpBlock7_Menu"});
     EXPECT_TRUE(Contains(out.str(), "ADJUST.COURANT")) << out.str();
+}
+
+// ddhost run takes its answers through the check the session makes of a typed
+// one: a bad answer is refused before it is sent, the run aborted at its
+// prompt so that the abort method leaves the loop as it should.
+TEST_F(SessionTest, ARunsAnswersPassTheChecksOfThePrompt) {
+    device.SetValue("HMISTATELOCKING", host::Variant::I2(2));
+    const std::vector<std::pair<std::string, host::Variant>> values = {
+        {"CURROUTPADJSEL", host::Variant::I2(1)}, {"HMISTATELOCKING", host::Variant::I2(2)}};
+    for (const auto& answer :
+         {host::Variant::R8(1e308), host::Variant::R8(-5), host::Variant::Str("4"), host::Variant::Null()}) {
+        const std::string shown = ddhost::ValueText(answer);
+        channel.commands.clear();
+        std::ostringstream printed;
+        ddhost::RunCall call{.method = "TrimmCurrOutp1", .answers = {answer}};
+        for (const auto& [name, value] : values) call.values.push_back({name, value});
+        try {
+            ddhost::RunMethod(call, ddhost::RunOutput::Json, "en", &channel, printed);
+            ADD_FAILURE() << shown << " was taken";
+        } catch (const ddhost::Refusal& refusal) {
+            EXPECT_TRUE(Contains(refusal.what(), "--answer 1 (for CURROUTPADJVAL): " + shown))
+                << refusal.what();
+        }
+        EXPECT_EQ(printed.str(), "") << shown;
+        EXPECT_EQ(std::count(channel.commands.begin(), channel.commands.end(), 175), 0) << shown;
+    }
+    // At the session's prompt, the same check says the same.
+    Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit CURROUTPADJSEL 1", "", "", "1e308",
+         "abort", ""});
+    EXPECT_TRUE(Contains(out.str(), "1e+308 is outside the limits (0 to 25); again, or abort")) << out.str();
 }
 
 // ---- ddhost session as a process --------------------------------------------------------------

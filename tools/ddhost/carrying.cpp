@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "multilingual.hpp"
 #include "refhost/codec.hpp"
@@ -15,6 +17,48 @@ namespace veltra::ddhost {
 namespace {
 
 namespace kind = refhost::kind;
+
+// The lowest and highest number a type of the kind and size holds; none when
+// its size does not bound it.
+std::optional<std::pair<host::Variant, host::Variant>> SizeRange(std::int32_t typeKind, std::int16_t size) {
+    if (typeKind == kind::kFloat && size == 4) {
+        return std::pair(host::Variant::R4(std::numeric_limits<float>::lowest()),
+                         host::Variant::R4(std::numeric_limits<float>::max()));
+    }
+    const bool whole = typeKind == kind::kInteger || typeKind == kind::kUnsigned ||
+                       typeKind == kind::kEnumerated || typeKind == kind::kBitEnumerated ||
+                       typeKind == kind::kIndex;
+    if (!whole || size < 1 || size > 8) return std::nullopt;
+    const int bits = 8 * size;
+    if (typeKind == kind::kInteger) {
+        return std::pair(host::Variant::R8(-std::ldexp(1.0, bits - 1)),
+                         host::Variant::R8(std::ldexp(1.0, bits - 1) - 1));
+    }
+    return std::pair(host::Variant::R8(0.0), host::Variant::R8(std::ldexp(1.0, bits) - 1));
+}
+
+// Outside every range of limits the type gives; none when it gives none.
+std::optional<std::string> LimitsProblem(const refhost::VariableTypeState& type, double number) {
+    const auto& mins = type.minValues;
+    const auto& maxes = type.maxValues;
+    if (mins.empty() && maxes.empty()) return std::nullopt;
+    std::set<std::int32_t> ranges;
+    for (const auto& [range, unused] : mins) ranges.insert(range);
+    for (const auto& [range, unused] : maxes) ranges.insert(range);
+    std::string limits;
+    for (std::int32_t range : ranges) {
+        const auto min = mins.find(range);
+        const auto max = maxes.find(range);
+        if ((min == mins.end() || number >= min->second.toDouble()) &&
+            (max == maxes.end() || number <= max->second.toDouble())) {
+            return std::nullopt;
+        }
+        limits += (limits.empty() ? "" : ", ") +
+                  (min == mins.end() ? std::string("...") : ValueText(min->second)) + " to " +
+                  (max == maxes.end() ? std::string("...") : ValueText(max->second));
+    }
+    return "is outside the limits (" + limits + ")";
+}
 
 std::string Listed(const std::vector<double>& values) {
     std::string text;
@@ -116,7 +160,7 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
     if (kind == kind::kBitEnumerated && !type.bitEnumValues.empty()) {
         std::int64_t known = 0;
         for (const auto& [mask, unused] : type.bitEnumValues) known |= mask;
-        if (number < 0 || (static_cast<std::int64_t>(number) & ~known) != 0) {
+        if (number < 0 || number >= 0x1p62 || (static_cast<std::int64_t>(number) & ~known) != 0) {
             return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) +
                    ")";
         }
@@ -130,26 +174,15 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
         if (std::find(indices.begin(), indices.end(), number) == indices.end())
             return "is no index of its array";
     }
-    // Within one of the ranges the type gives.
-    const auto& mins = type.minValues;
-    const auto& maxes = type.maxValues;
-    if (mins.empty() && maxes.empty()) return std::nullopt;
-    std::set<std::int32_t> ranges;
-    for (const auto& [range, unused] : mins) ranges.insert(range);
-    for (const auto& [range, unused] : maxes) ranges.insert(range);
-    std::string limits;
-    for (std::int32_t range : ranges) {
-        const auto min = mins.find(range);
-        const auto max = maxes.find(range);
-        if ((min == mins.end() || number >= min->second.toDouble()) &&
-            (max == maxes.end() || number <= max->second.toDouble())) {
-            return std::nullopt;
-        }
-        limits += (limits.empty() ? "" : ", ") +
-                  (min == mins.end() ? std::string("...") : ValueText(min->second)) + " to " +
-                  (max == maxes.end() ? std::string("...") : ValueText(max->second));
+    if (auto outside = LimitsProblem(type, number)) return outside;
+    // What its size holds, whatever the limits say: a value beyond it is cut short on its way.
+    const std::int16_t size = type.size.value_or(0);
+    if (const auto range = SizeRange(kind, size);
+        range && (number < range->first.toDouble() || number > range->second.toDouble())) {
+        return "does not fit its " + std::to_string(size) + (size == 1 ? " byte (" : " bytes (") +
+               ValueText(range->first) + " to " + ValueText(range->second) + ")";
     }
-    return "is outside the limits (" + limits + ")";
+    return std::nullopt;
 }
 
 std::optional<std::string> ValueProblem(Session& session, const std::string& variable,

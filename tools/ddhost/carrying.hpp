@@ -63,7 +63,7 @@ std::string HexNumber(std::uint32_t value, int digits);
 const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable);
 
 // What is wrong with the value for the type (kind, whole number, enumeration
-// entry, bits, index, limits); none when it may be sent.
+// entry, bits, index, limits, what its size holds); none when it may be sent.
 std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value);
 
 // TypeProblem for the variable's computed type, then whether the route's

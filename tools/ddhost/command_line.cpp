@@ -194,8 +194,7 @@ std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts) 
     for (const auto& text : texts) {
         auto assignment = ParseAssignment(text);
         if (!assignment) {
-            throw Refusal("--set " + Shown(text) +
-                          ": expected NAME=X with X an integer, a decimal number, null, empty or \"text\"");
+            throw Refusal("--set " + Shown(text) + ": " + WhyNoAssignment(text));
         }
         values.push_back(std::move(*assignment));
     }

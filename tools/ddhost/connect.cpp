@@ -89,8 +89,7 @@ std::vector<PlannedWrite> PlanWrites(Session& session, const std::vector<std::st
     for (const auto& text : texts) {
         auto value = ParseAssignment(text);
         if (!value) {
-            throw Refusal("--write " + Shown(text) +
-                          ": expected NAME=X with X an integer, a decimal number, null, empty or \"text\"");
+            throw Refusal("--write " + Shown(text) + ": " + WhyNoAssignment(text));
         }
         RequireRegistered(session.host(), value->name, host::kKindVariable, "--write");
         auto write = RouteFor(session, value->name, kWriteOperation);
@@ -211,7 +210,7 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
         try {
             identity = master.IdentifyByTag(*how.tag);
         } catch (const std::invalid_argument& error) {
-            throw Refusal("--tag " + Shown(*how.tag) + ": " + error.what());
+            throw Refusal("--tag " + Shown(*how.tag) + ": " + ShownLine(error.what()));
         }
         if (!identity) {
             throw DeviceProblem("no device with the tag " + Shown(*how.tag) + " answered command 11 over " +

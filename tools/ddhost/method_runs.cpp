@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "carrying.hpp"
 #include "connect.hpp"
 #include "host/error.hpp"
 #include "link/master.hpp"
@@ -165,11 +166,37 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
         link = simulated->Link();
     }
 
-    refhost::MethodRun run(host, session.model(),
-                           {.answers = call.answers,
-                            .abortAt = call.abortAt,
-                            .device = link,
-                            .translate = [&lang](std::string_view text) { return std::string(PickLanguage(text, lang)); }});
+    // Each answer goes to the next value prompt once it passes the check the
+    // session makes of what a person types there. A bad answer, or a prompt
+    // with none left, aborts the run at that prompt, so that its abort methods
+    // leave the device as they should and nothing bad is sent; the command
+    // line is refused then.
+    std::size_t answered = 0;
+    std::optional<std::string> refused;
+    auto answer = [&](const refhost::Prompt& prompt) -> refhost::PromptReply {
+        if (prompt.kind != refhost::Prompt::Kind::Value) return {};
+        if (refused) return {.abort = true};
+        if (answered == call.answers.size()) {
+            refused = "the method asks for " + prompt.variable + " and no answer is left (" +
+                      std::to_string(call.answers.size()) + " given); give one more --answer";
+            return {.abort = true};
+        }
+        const host::Variant& value = call.answers[answered];
+        const auto* type = ComputedType(session, prompt.variable);
+        if (const auto problem = type ? TypeProblem(*type, value) : std::nullopt) {
+            refused = "--answer " + std::to_string(answered + 1) + " (for " + prompt.variable +
+                      "): " + ShownLine(ValueText(value) + " " + *problem);
+            return {.abort = true};
+        }
+        ++answered;
+        return {.value = value};
+    };
+    refhost::MethodRun run(
+        host, session.model(),
+        {.abortAt = call.abortAt,
+         .device = link,
+         .translate = [&lang](std::string_view text) { return std::string(PickLanguage(text, lang)); },
+         .ask = answer});
     refhost::TracedRun traced;
     try {
         if (output == RunOutput::Trace) {
@@ -179,14 +206,20 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             refhost::Recorder::Pause untraced(host.Trace());
             run.Execute(call.method);
         }
-    } catch (const refhost::OutOfAnswers& error) {
-        throw Refusal(std::string("run ") + Shown(call.method) + ": " + error.what() + "; give one more --answer");
     } catch (const host::Error& error) {
+        if (refused) throw Refusal("run " + Shown(call.method) + ": " + *refused);
         std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
         return kFailed;
     } catch (const link::LinkError& error) {
         std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(LinkProblem(*device, error)) << '\n';
         return kFailed;
+    }
+    if (refused) throw Refusal("run " + Shown(call.method) + ": " + *refused);
+    // An answer no prompt took was meant for a prompt that never came; a run
+    // ended by an abort skips the prompts after it.
+    if (answered < call.answers.size() && !run.aborted()) {
+        throw Refusal("run " + Shown(call.method) + ": " + std::to_string(call.answers.size() - answered) +
+                      " of " + std::to_string(call.answers.size()) + " --answer values were not asked for");
     }
 
     switch (output) {
@@ -230,8 +263,9 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 for (const auto& text : options->answers) {
                     auto value = ParseValue(text);
                     if (!value) {
-                        throw Refusal("--answer " + Shown(text) +
-                                      ": expected an integer, a decimal number, null, empty or \"text\"");
+                        throw Refusal("--answer " + Shown(text) + ": " +
+                                      IntegerRangeProblem(text).value_or(
+                                          "expected an integer, a decimal number, null, empty or \"text\""));
                     }
                     call.answers.push_back(std::move(*value));
                 }

@@ -28,7 +28,9 @@ enum class RunOutput { People, Json, Trace };
 // Runs the method and prints what it did on |out|. Without a device channel
 // the run talks to a simulated Veltra 50 that starts from the host's values;
 // with one, to the Veltra 50 identified on it (polling address 0). An unknown
-// method, or a prompt left without an answer: a Refusal. A host failure, no
+// method, an answer its prompt's variable cannot take (checked as the session
+// checks a typed one), a prompt left without an answer, or an answer left over
+// by a run that was not aborted: a Refusal. A host failure, no
 // Veltra 50 on the channel, or a channel that fails: one line, exit code 1.
 int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* device = nullptr,
               std::ostream& out = std::cout);

@@ -36,8 +36,9 @@ int Info(bool asJson) {
     return kSucceeded;
 }
 
-int Items(const std::string& kindWord, bool asJson) {
-    const Operation* filter = kindWord.empty() ? nullptr : &OperationFor(kindWord);
+int Items(const std::optional<std::string>& kindWord, bool asJson) {
+    // --kind '' is a kind word like any other: refused, not taken for no filter.
+    const Operation* filter = kindWord ? &OperationFor(*kindWord) : nullptr;
     Session session({});
     if (asJson) {
         std::cout << refhost::RegistrationJson(session.host()).dump(2) << '\n';
@@ -158,7 +159,7 @@ Subcommand AddInfo(CLI::App& app) {
 
 Subcommand AddItems(CLI::App& app) {
     struct Options {
-        std::string kindWord;
+        std::optional<std::string> kindWord;
         bool asJson = false;
     };
     auto options = std::make_shared<Options>();

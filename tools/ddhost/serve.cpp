@@ -126,18 +126,28 @@ Subcommand AddServe(CLI::App& app) {
     auto* command = app.add_subcommand(
         "serve",
         "the simulated Veltra 50 as a HART-IP server (TCP and UDP), or on a pseudo-terminal, until SIGINT or SIGTERM");
-    command->add_option("--hart-ip", options->port, "TCP and UDP port; 0 picks a free one, printed on start")
-        ->type_name("PORT")
-        ->capture_default_str();
-    command->add_option("--bind", options->bindAddress, "numeric IPv4 or IPv6 address to listen on")
-        ->type_name("ADDRESS")
-        ->capture_default_str();
-    command->add_option("--max-sessions", options->maxSessions, "sessions at a time, TCP and UDP together, 1 to 1000")
-        ->type_name("N")
-        ->check(CLI::Range(1, 1000).description(""))
-        ->capture_default_str();
-    command->add_flag("--pty", options->pseudoTerminal,
-                      "on a new pseudo-terminal instead, as a device on a serial line (connect serial:PATH)");
+    auto* hartIp =
+        command
+            ->add_option("--hart-ip", options->port, "TCP and UDP port; 0 picks a free one, printed on start")
+            ->type_name("PORT")
+            ->capture_default_str();
+    auto* bind =
+        command->add_option("--bind", options->bindAddress, "numeric IPv4 or IPv6 address to listen on")
+            ->type_name("ADDRESS")
+            ->capture_default_str();
+    auto* maxSessions = command
+                            ->add_option("--max-sessions", options->maxSessions,
+                                         "sessions at a time, TCP and UDP together, 1 to 1000")
+                            ->type_name("N")
+                            ->check(CLI::Range(1, 1000).description(""))
+                            ->capture_default_str();
+    // A pseudo-terminal has no port, address or sessions: given with it, they would be ignored.
+    command
+        ->add_flag("--pty", options->pseudoTerminal,
+                   "on a new pseudo-terminal instead, as a device on a serial line (connect serial:PATH)")
+        ->excludes(hartIp)
+        ->excludes(bind)
+        ->excludes(maxSessions);
     AddSetOption(*command, options->sets);
     return {command, [options] {
                 return Serve({.port = options->port,

@@ -554,6 +554,7 @@ private:
         if (!value || !value->isNumeric()) {
             if (typeKind == kind::kEnumerated)
                 throw Mistake{Shown(text) + " is no choice of " + described.label};
+            if (const auto range = IntegerRangeProblem(text)) throw Mistake{Shown(text) + ": " + *range};
             throw Mistake{Shown(text) + " is not a number"};
         }
         return *value;
@@ -581,9 +582,11 @@ private:
         const auto write = RouteFor(session_, name, kWriteOperation);
         const auto problem = write ? ValueProblem(session_, name, value, *write)
                                    : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
-        if (problem)
-            throw Mistake{described.label + ": " + ValueText(value) + " " + ShownLine(*problem) +
+        if (problem) {
+            // The value is the person's text: escaped with the rest of the line.
+            throw Mistake{ShownLine(described.label + ": " + ValueText(value) + " " + *problem) +
                           "; nothing sent"};
+        }
 
         if (!write || options_.offline) {
             session_.host().SetValue(name, value);

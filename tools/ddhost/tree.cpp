@@ -119,7 +119,8 @@ int RunTree(const TreeCommand& command, std::ostream& out) {
     if (command.asJson) {
         json j = TreeJson(tree);
         j["errors"] = source.errors();
-        out << j.dump(2) << '\n';
+        // A text value from --set may hold bytes that are not UTF-8: shown as U+FFFD.
+        out << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     } else {
         PrintTree(out, tree);
         for (const auto& text : source.errors()) out << "error: " << text << '\n';

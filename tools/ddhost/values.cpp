@@ -9,6 +9,17 @@
 #include "refhost/recorder.hpp"
 
 namespace veltra::ddhost {
+namespace {
+
+// Digits with an optional minus sign, as many as there are: an integer however
+// large, which from_chars reads as out of range past 64 bits.
+bool IsIntegerText(std::string_view text) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<host::Variant> ParseValue(std::string_view text) {
     if (text == "null") return host::Variant::Null();
     if (text == "empty") return host::Variant::Empty();
@@ -19,17 +30,16 @@ std::optional<host::Variant> ParseValue(std::string_view text) {
     const char* const first = text.data();
     const char* const last = first + text.size();
 
-    std::int64_t integer = 0;
-    if (auto [end, error] = std::from_chars(first, last, integer); error == std::errc{} && end == last) {
+    if (IsIntegerText(text)) {
+        std::int32_t integer = 0;
+        if (auto [end, error] = std::from_chars(first, last, integer); error != std::errc{} || end != last) {
+            return std::nullopt;
+        }
         if (integer >= std::numeric_limits<std::int16_t>::min() &&
             integer <= std::numeric_limits<std::int16_t>::max()) {
             return host::Variant::I2(static_cast<std::int16_t>(integer));
         }
-        if (integer >= std::numeric_limits<std::int32_t>::min() &&
-            integer <= std::numeric_limits<std::int32_t>::max()) {
-            return host::Variant::I4(static_cast<std::int32_t>(integer));
-        }
-        return std::nullopt;
+        return host::Variant::I4(integer);
     }
     double number = 0;
     if (auto [end, error] = std::from_chars(first, last, number, std::chars_format::general);
@@ -39,12 +49,27 @@ std::optional<host::Variant> ParseValue(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<std::string> IntegerRangeProblem(std::string_view text) {
+    if (!IsIntegerText(text) || ParseValue(text)) return std::nullopt;
+    return "an integer is " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +
+           std::to_string(std::numeric_limits<std::int32_t>::max()) +
+           "; write a larger number as a decimal number (1e10, 10000000000.0)";
+}
+
 std::optional<Assignment> ParseAssignment(std::string_view text) {
     const auto equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0) return std::nullopt;
     auto value = ParseValue(text.substr(equals + 1));
     if (!value) return std::nullopt;
     return Assignment{std::string(text.substr(0, equals)), std::move(*value)};
+}
+
+std::string WhyNoAssignment(std::string_view text) {
+    const auto equals = text.find('=');
+    if (equals != std::string_view::npos && equals > 0) {
+        if (auto problem = IntegerRangeProblem(text.substr(equals + 1))) return *problem;
+    }
+    return "expected NAME=X with X an integer, a decimal number, null, empty or \"text\"";
 }
 
 // JSON has no NaN or infinities: those are given as text. It carries UTF-8

@@ -12,8 +12,14 @@
 namespace veltra::ddhost {
 
 // An integer (I2 when it fits 16 bits, else I4), a decimal number (R8), null,
-// empty, or "text" (STR). Nothing for anything else.
+// empty, or "text" (STR). Nothing for anything else, and for an integer beyond
+// 32 bits, however many digits it has: a number that large is written as a
+// decimal number (1e10, 10000000000.0).
 std::optional<host::Variant> ParseValue(std::string_view text);
+
+// For an integer ParseValue refuses as beyond 32 bits: the range integers
+// have, for a message. None for any other text.
+std::optional<std::string> IntegerRangeProblem(std::string_view text);
 
 struct Assignment {
     std::string name;
@@ -22,6 +28,8 @@ struct Assignment {
 
 // NAME=X; Nothing when there is no '=', no name, or the value is malformed.
 std::optional<Assignment> ParseAssignment(std::string_view text);
+// Why ParseAssignment gives nothing for the text, for a message.
+std::string WhyNoAssignment(std::string_view text);
 
 // A value as JSON: numbers plain (a single-precision float in its shortest
 // text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
