@@ -112,6 +112,20 @@ keys "edit HMIACCESSCODE_LOCAL 1" Enter
 wait_for "access: LOCKED"
 wait_for "   1  ASSIGN CURRENT: 1 (VOLUME FLOW)  [read-only]"
 
+step "Ctrl-C at the prompt drops the line typed; the session goes on"
+fresh
+keys "edit HMIACC" C-c
+keys "ls" Enter
+wait_for "CURRENT OUTPUT> ls"
+screen | grep -qF "HMIACCls" && { echo "FAILED: the line was kept"; screen; exit 1; }
+
+step "Ctrl-C at a method's prompt aborts the method"
+fresh
+keys "run TrimmCurrOutp1" Enter
+wait_for "WARN-Loop should be removed from automatic control"
+keys C-c
+wait_for "ended by an abort"
+
 step "quit"
 keys "quit" Enter
 wait_for "ddhost ended: 0"

@@ -288,6 +288,12 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
                                       " of " + std::to_string(upload.planned()) + " items)");
             }
         }
+        if (call.backups) {
+            if (const auto found = FindLeftOpen(session, master, *call.backups, identity, lang)) {
+                err << "ddhost: " << LeftOpenText(session, *found, lang) << "; ddhost session --device "
+                    << ShownLine(channel.Name()) << " offers to lock it again\n";
+            }
+        }
         for (const auto& write : writes) Validate(session, write);
         for (const auto& write : writes) written.push_back(Write(session, master, write, lang));
     } catch (const DeviceProblem& problem) {
@@ -332,11 +338,13 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
     return {command, [options, &common] {
                 auto channel = OpenChannelOrSay(options->address, std::chrono::milliseconds(options->timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
+                const auto backups = AccessBackups::ForUser(options->address);
                 ConnectCall call{.identification = {options->tag, static_cast<std::uint8_t>(options->pollingAddress)},
                                  .asJson = options->asJson,
                                  .writes = options->writes,
                                  .master = MasterOptionsFrom(options->timeoutMs, options->retries),
-                                 .progressBar = ::isatty(STDERR_FILENO) == 1};
+                                 .progressBar = ::isatty(STDERR_FILENO) == 1,
+                                 .backups = backups ? &*backups : nullptr};
                 return Connect(call, *channel, common.lang, std::cout, std::cerr);
             }};
 }

@@ -22,6 +22,7 @@
 
 #include "carrying.hpp"
 #include "command_line.hpp"
+#include "download.hpp"
 #include "link/channel.hpp"
 #include "link/master.hpp"
 
@@ -63,6 +64,9 @@ struct ConnectCall {
     std::vector<std::string> writes;  // VAR=X, in order
     link::MasterOptions master;
     bool progressBar = false;  // redrawn on stderr
+    // Where a download notes a device it opened: one left open is reported on
+    // |err|. None: not looked for.
+    const AccessBackups* backups = nullptr;
 };
 
 // The whole session over an open channel; the result on |out|, a failure as

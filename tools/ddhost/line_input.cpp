@@ -3,6 +3,7 @@
 #include <histedit.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace veltra::ddhost {
@@ -58,9 +59,12 @@ public:
     std::optional<std::string> Read(std::string_view prompt) override {
         prompt_ = prompt;
         int count = 0;
+        errno = 0;
         const char* line = el_gets(editor_, &count);
         if (line == nullptr || count <= 0) {
+            const bool interrupted = errno == EINTR;
             std::fputc('\n', stdout);  // the cursor leaves the prompt's line
+            if (interrupted) throw LineInterrupted{};
             return std::nullopt;
         }
         std::string text(line, static_cast<std::size_t>(count));

@@ -12,10 +12,15 @@
 
 namespace veltra::ddhost {
 
+// Thrown by Read when Ctrl-C (SIGINT) ended the wait at a terminal: what was
+// typed is dropped.
+struct LineInterrupted {};
+
 class LineInput {
 public:
     virtual ~LineInput() = default;
-    // One line, without its end; none at the end of input.
+    // One line, without its end; none at the end of input, and when a signal
+    // ended the wait for a plain stream.
     virtual std::optional<std::string> Read(std::string_view prompt) = 0;
     // The words Tab completes from, until they are set again.
     virtual void SetCompletions(std::vector<std::string> words) = 0;

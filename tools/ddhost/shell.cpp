@@ -13,6 +13,8 @@
 
 #include "carrying.hpp"
 #include "connect.hpp"
+#include "download.hpp"
+#include "interrupt.hpp"
 #include "multilingual.hpp"
 #include "progress_bar.hpp"
 #include "refhost/method_run.hpp"
@@ -112,7 +114,7 @@ struct Described {
 class ShellRun {
 public:
     ShellRun(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
-             std::ostream& err)
+             std::ostream& err, InterruptNote& interrupts)
         : options_(options),
           lang_(options.lang),
           in_(in),
@@ -120,7 +122,8 @@ public:
           err_(err),
           session_({}),
           channel_(channel),
-          master_(channel, options.master) {
+          master_(channel, options.master),
+          interrupts_(interrupts) {
         root_ = options.offline ? "offline_root_menu" : "root_menu";
         path_ = {root_};
     }
@@ -128,23 +131,32 @@ public:
     int Run() {
         if (!Connect()) return kFailed;
         ShowMenu();
-        while (true) {
+        // A signal ends the session once the work in hand is done; at a
+        // terminal's prompt Ctrl-C only drops what was typed, as in a shell.
+        while (!interrupts_.Stop()) {
             SetCompletions();
             const std::string prompt = Prompt();
-            const auto line = in_.Read(prompt);
-            if (!line) break;
-            if (!in_.Interactive()) out_ << prompt << *line << '\n';  // a transcript reads like the screen
+            std::optional<std::string> line;
             try {
+                line = in_.Read(prompt);
+                if (!line) break;
+                if (!in_.Interactive()) out_ << prompt << *line << '\n';  // a transcript reads like the screen
                 if (!Execute(Trimmed(*line))) break;
             } catch (const Mistake& mistake) {
                 out_ << mistake.text << '\n';
             } catch (const EndOfInput&) {
                 break;
+            } catch (const LineInterrupted&) {
+                if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
             }
         }
         if (!pending_.empty()) {
             out_ << pending_.size() << " edited value" << (pending_.size() == 1 ? " was" : "s were")
                  << " not downloaded\n";
+        }
+        if (const int signal = interrupts_.Noted()) {
+            out_ << "session ended by " << SignalName(signal) << '\n';
+            return kFailed;
         }
         return kSucceeded;
     }
@@ -155,6 +167,7 @@ private:
     bool Connect() {
         try {
             const auto identity = IdentifyVeltra(master_, channel_, {});
+            identity_ = identity;
             out_ << "connected to the Veltra 50 over " << ShownLine(channel_.Name()) << ", device id "
                  << HexNumber(identity.deviceId, 6) << '\n';
             if (options_.offline) {
@@ -164,6 +177,7 @@ private:
             }
             UpdateHeader();
             session_.Recompute();
+            if (options_.backups) OfferToLockAgain();
         } catch (const DeviceProblem& problem) {
             err_ << "ddhost: " << ShownLine(problem.what()) << '\n';
             return false;
@@ -172,6 +186,28 @@ private:
             return false;
         }
         return true;
+    }
+
+    // A device an earlier download left open: said so, and locked again if the person wants.
+    void OfferToLockAgain() {
+        const auto found = FindLeftOpen(session_, master_, *options_.backups, identity_, lang_);
+        if (!found) return;
+        out_ << LeftOpenText(session_, *found, lang_) << '\n';
+        std::optional<std::string> answer;
+        try {
+            answer = Ask("lock it again (__ZEMO__post_download)? [y/N] ");
+        } catch (const EndOfInput&) {
+        } catch (const LineInterrupted&) {
+            if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
+        }
+        if (!answer || (Lower(*answer) != "y" && Lower(*answer) != "yes")) {
+            out_ << "left as it is; the next session asks again\n";
+            return;
+        }
+        const int now = LockAgain(session_, master_, *options_.backups, identity_, *found, lang_,
+                                  [this](const std::string& method) { return RunAction(method); });
+        out_ << "the device is at " << StateOfAccessText(session_, now, lang_) << " now\n";
+        session_.Recompute();
     }
 
     // Runs |work|; a device that went away or answered what cannot be read is
@@ -258,7 +294,7 @@ private:
         } else if (word == "upload") {
             Talking([&] { Upload(); });
         } else if (word == "download") {
-            Download();
+            if (!Download()) return false;
         } else if (word == "status") {
             Status();
         } else if (word == "lang") {
@@ -630,12 +666,16 @@ private:
         return Trimmed(*line);
     }
 
-    // Ask inside a method's run: the end of input aborts the run, then ends the session.
+    // Ask inside a method's run: the end of input aborts the run, then ends
+    // the session; Ctrl-C aborts the run only.
     std::optional<std::string> AskInRun(std::string_view prompt) {
         try {
             return Ask(prompt);
         } catch (const EndOfInput&) {
             endOfInput_ = true;
+            return std::nullopt;
+        } catch (const LineInterrupted&) {
+            if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
             return std::nullopt;
         }
     }
@@ -737,45 +777,70 @@ private:
 
     // ---- download, status ---------------------------------------------------------------------
 
-    void Download() {
+    // Stops between writes on SIGINT or SIGTERM; the device is locked again
+    // all the same, and the session ends.
+    bool Download() {
         if (pending_.empty()) {
             out_ << "nothing to download: no value was edited offline\n";
-            return;
+            return true;
         }
-        if (!RunAction("__ZEMO__pre_download")) {
-            out_ << "download stopped: the device was not opened for it; " << pending_.size() << " left\n";
-            return;
-        }
-        std::size_t written = 0;
-        for (auto name = pending_.begin(); name != pending_.end();) {
-            const auto write = RouteFor(session_, *name, kWriteOperation);
-            const auto value = session_.host().StoredValue(*name);
-            const auto problem = write ? ValueProblem(session_, *name, value, *write)
-                                       : std::optional<std::string>("no command of the device writes it now");
-            if (problem) {
-                out_ << "not written: " << *name << " = " << ValueText(value) << " " << ShownLine(*problem)
-                     << '\n';
-                ++name;
-                continue;
-            }
-            bool done = false;
-            Talking([&] {
-                const auto result =
-                    WriteVariable(session_, master_, *name, value, *write,
-                                  RouteFor(session_, *name, kReadOperation), lang_, "write " + *name);
-                out_ << "wrote " << *name << " = " << ValueText(value) << " with command " << result.command
-                     << "; read back " << ValueText(result.readBack) << '\n';
-                done = result.responseCode == 0;
-            });
-            if (done) {
-                ++written;
-                name = pending_.erase(name);
+        std::vector<std::string> names(pending_.begin(), pending_.end());
+        bool said = false;  // that it stops
+        const DownloadResult result = ddhost::Download(
+            session_, master_,
+            {.variables = names,
+             .lang = lang_,
+             .identity = &identity_,
+             .backups = options_.backups,
+             .stop = [&] { return interrupts_.Stop(); },
+             .runMethod = [this](const std::string& method) { return RunAction(method); },
+             .itemDone = [&](const DownloadItem& item) {
+                 if (item.outcome == DownloadItem::Outcome::NotSent) {
+                     if (!said && interrupts_.Stop()) {
+                         out_ << "download interrupted by " << SignalName(interrupts_.Noted())
+                              << ": nothing more is sent\n";
+                     }
+                     said = true;
+                 } else if (!item.carriedBy.empty()) {
+                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
+                          << item.carriedBy << ", whose command carries it\n";
+                 } else if (item.done) {
+                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
+                          << item.done->command << "; read back " << ValueText(item.done->readBack);
+                     if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
+                     out_ << '\n';
+                 } else {
+                     out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " " << ShownLine(item.why) << '\n';
+                 }
+                 out_.flush();  // someone watching a long download sees each value as it goes
+             }});
+        std::vector<std::string> written;
+        std::vector<std::string> left;
+        for (const auto& item : result.items) {
+            if (item.outcome == DownloadItem::Outcome::Written) {
+                written.push_back(item.variable);
+                pending_.erase(item.variable);
             } else {
-                ++name;
+                left.push_back(item.variable);
             }
         }
-        RunAction("__ZEMO__post_download");
-        out_ << "download: " << written << " written, " << pending_.size() << " left\n";
+        if (!result.opened) {
+            out_ << "download stopped: the device was not opened for it; " << pending_.size() << " left\n";
+            return !interrupts_.Stop();
+        }
+        out_ << "download: " << written.size() << " written, " << pending_.size() << " left\n";
+        if (result.stateAfter)
+            out_ << "the device is at " << StateOfAccessText(session_, *result.stateAfter, lang_) << " now\n";
+        if (result.stopped) {
+            auto list = [](const std::vector<std::string>& listed) {
+                std::string text;
+                for (const auto& name : listed) text += (text.empty() ? "" : ", ") + name;
+                return text.empty() ? std::string("none") : text;
+            };
+            out_ << "  written:     " << list(written) << '\n' << "  not written: " << list(left) << '\n';
+        }
+        out_.flush();
+        return !interrupts_.Stop();
     }
 
     void Status() {
@@ -840,13 +905,16 @@ private:
     std::set<std::string> pending_;  // edited offline, not yet downloaded
     std::uint8_t lastCommunication_ = 0;
     bool endOfInput_ = false;
+    InterruptNote& interrupts_;
+    link::Identity identity_;
 };
 
 }  // namespace
 
 int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
              std::ostream& err) {
-    ShellRun run(options, channel, in, out, err);
+    InterruptNote interrupts;
+    ShellRun run(options, channel, in, out, err, interrupts);
     return run.Run();
 }
 
@@ -868,12 +936,14 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
     AddLinkOptions(*command, options->timeoutMs, options->retries);
     return {command, [options, &common] {
-                auto channel = OpenChannelOrSay(options->device.value_or("sim:"),
-                                                std::chrono::milliseconds(options->timeoutMs));
+                const std::string address = options->device.value_or("sim:");
+                auto channel = OpenChannelOrSay(address, std::chrono::milliseconds(options->timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
+                const auto backups = AccessBackups::ForUser(address);
                 const ShellOptions shell{.offline = options->offline,
                                          .lang = common.lang,
-                                         .master = MasterOptionsFrom(options->timeoutMs, options->retries)};
+                                         .master = MasterOptionsFrom(options->timeoutMs, options->retries),
+                                         .backups = backups ? &*backups : nullptr};
                 if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
                     auto terminal = OpenTerminalInput();
                     return RunShell(shell, *channel, *terminal, std::cout, std::cerr);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "download.hpp"
 #include "line_input.hpp"
 #include "link/master.hpp"
 
@@ -36,11 +37,22 @@ struct ShellOptions {
     bool offline = false;
     std::string lang = "en";
     link::MasterOptions master;
+    // Where a download notes the device's state of access while it is open,
+    // and where the start of the session looks for a device left open; none:
+    // nothing is noted or looked for.
+    const AccessBackups* backups = nullptr;
 };
 
 // Runs a session with the Veltra 50 on the channel (polling address 0), lines
 // from |in|, until `quit` or the end of input. Exit code 0, or 1 when the
-// device cannot be reached or identified at the start.
+// device cannot be reached or identified at the start, or when SIGINT or
+// SIGTERM ended the session.
+//
+// Signals: SIGTERM, and SIGINT but at a terminal's prompt, end the session
+// once the work in hand is done; a download stops before its next write and
+// locks the device again first. At a terminal's prompt Ctrl-C drops the line
+// typed, and at a method's prompt it aborts the method. A second SIGINT or
+// SIGTERM while the first is dealt with ends the process at once.
 int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
              std::ostream& err);
 
