@@ -148,7 +148,9 @@ TEST(HartFrame, DecodeRefusesWithAPreciseError) {
         {"82 a1 3a", "truncated frame: 3 of at least 9 bytes", 3},
         {"02 80 00 02 82", "byte count 2 makes a frame of 7 bytes, 5 given", 3},
         {"02 80 00 00 82 00", "byte count 0 makes a frame of 5 bytes, 6 given", 3},
-        {"01 80 00 00 81", "unknown delimiter 0x01", 0},
+        {"03 80 00 00 83", "unknown delimiter 0x03", 0},
+        // A burst frame (01) carries its status bytes as a reply does.
+        {"01 80 00 00 81", "burst frame of 0 data bytes, without its two status bytes", 3},
         {"02 90 00 00 92", "polling address 16 above 15", 1},
         // A reply of one data byte: no room for both status bytes.
         {"06 80 00 01 00 87", "reply of 1 data bytes, without its two status bytes", 3},
