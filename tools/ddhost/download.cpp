@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,6 +15,7 @@
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/recorder.hpp"
+#include "values.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -27,13 +27,6 @@ constexpr std::string_view kClose = "__ZEMO__post_download";
 
 // What a note holds: the state of access found before, or "unknown".
 constexpr std::string_view kNoteHead = "state of access before the download: ";
-
-std::optional<int> Number(std::string_view text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
 
 // The device's state of access, read from it now.
 int ReadStateOfAccess(Session& session, link::Master& master, const std::string& lang) {
@@ -118,7 +111,7 @@ std::optional<AccessBackups::Entry> AccessBackups::Find(const link::Identity& de
     std::string line;
     if (!file || !std::getline(file, line)) return std::nullopt;
     Entry entry;
-    if (line.starts_with(kNoteHead)) entry.stateBefore = Number(std::string_view(line).substr(kNoteHead.size()));
+    if (line.starts_with(kNoteHead)) entry.stateBefore = IntText(std::string_view(line).substr(kNoteHead.size()));
     return entry;
 }
 

@@ -77,13 +77,6 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::optional<int> Number(std::string_view text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
-
 // "1 (VOLUME FLOW)" is shown as "VOLUME FLOW" where only the text matters.
 std::string EntryText(const std::string& shown) {
     const auto open = shown.find(" (");
@@ -273,7 +266,7 @@ private:
         const auto space = line.find(' ');
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? std::string() : Trimmed(line.substr(space + 1));
-        if (Number(word) && rest.empty()) {
+        if (IntText(word) && rest.empty()) {
             Open(word);
         } else if (word == "ls") {
             ShowMenu();
@@ -376,7 +369,7 @@ private:
     // An entry of the current menu by number, item name or label.
     std::optional<TreeNode> Entry(const std::string& which) {
         TreeNode level = Level();
-        if (const auto number = Number(which)) {
+        if (const auto number = IntText(which)) {
             if (*number < 1 || static_cast<std::size_t>(*number) > level.children.size()) {
                 throw Mistake{"no entry " + which + " here: the menu has " +
                               std::to_string(level.children.size())};
@@ -569,7 +562,7 @@ private:
                         std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
                     if (error == std::errc() && end == part.data() + part.size() && part.size() > 2)
                         mask = hex;
-                } else if (const auto number = Number(part); number && *number >= 0) {
+                } else if (const auto number = IntText(part); number && *number >= 0) {
                     mask = *number;
                 } else {
                     for (const auto& [value, entry] : described.type->bitEnumValues) {

@@ -56,6 +56,13 @@ std::optional<std::string> IntegerRangeProblem(std::string_view text) {
            "; write a larger number as a decimal number (1e10, 10000000000.0)";
 }
 
+std::optional<int> IntText(std::string_view text) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
 std::optional<Assignment> ParseAssignment(std::string_view text) {
     const auto equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0) return std::nullopt;

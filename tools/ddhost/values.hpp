@@ -21,6 +21,10 @@ std::optional<host::Variant> ParseValue(std::string_view text);
 // have, for a message. None for any other text.
 std::optional<std::string> IntegerRangeProblem(std::string_view text);
 
+// A whole number of int's range and nothing else (a menu entry's number, a
+// state read from a note); none for any other text.
+std::optional<int> IntText(std::string_view text);
+
 struct Assignment {
     std::string name;
     host::Variant value;
