@@ -11,8 +11,9 @@
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
-#include "tools/ddhost/session.hpp"
-#include "tools/ddhost/values.hpp"
+#include "device_service/device.hpp"
+#include "device_service/values.hpp"
+#include "device_service/json.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ public:
             const auto values = codec.Decode(exchange.reply, reply);
             // As `ddhost decode --json` shows them.
             for (const auto& [variable, value] : values) {
-                (void)ddhost::ValueJson(value).dump();
+                (void)device_service::ValueJson(value).dump();
                 before.push_back({variable, host.StoredValue(variable)});
             }
             codec.Assign(values);
@@ -57,7 +58,7 @@ public:
     }
 
 private:
-    ddhost::Session session_{{}};
+    device_service::Device session_;
     std::vector<refhost::Exchange> exchanges_;
 };
 

@@ -15,8 +15,9 @@
 #include <string_view>
 
 #include "refhost/objects.hpp"
-#include "tools/ddhost/operations.hpp"
-#include "tools/ddhost/session.hpp"
+#include "device_service/operations.hpp"
+#include "device_service/json.hpp"
+#include "device_service/device.hpp"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool Prepared(const veltra::host::Ptr<veltra::host::IObject>& item) {
 
 class Fixture {
 public:
-    void Run(const ddhost::Operation& operation, const std::string& name,
+    void Run(const device_service::Operation& operation, const std::string& name,
              std::string_view values) {
         auto& host = session_->host();
         host.ResetValues();
@@ -99,18 +100,18 @@ public:
         auto typed = item ? std::dynamic_pointer_cast<refhost::DevItem>(item)->typed() : nullptr;
         const bool prepared = typed && Prepared(typed);
 
-        const ddhost::Outcome outcome = operation.run(*session_, name);
-        (void)outcome.Json().dump();
+        const device_service::Outcome outcome = operation.run(*session_, name);
+        (void)device_service::OutcomeJson(outcome);
 
         host.ResetValues();
         ResetItem<refhost::DevVariable, refhost::DevCommand, refhost::DevMenu, refhost::DevMethod, refhost::DevArray,
                   refhost::DevCollection, refhost::RefreshRelation>(*outcome.item);
-        if (prepared) ddhost::AttributesOperation(operation.itemKind)->run(*session_, name);
-        if (host.errors().texts().size() > kMaxKeptErrors) session_.emplace(std::vector<ddhost::Assignment>{});
+        if (prepared) device_service::AttributesOperation(operation.itemKind)->run(*session_, name);
+        if (host.errors().texts().size() > kMaxKeptErrors) session_.emplace();
     }
 
 private:
-    std::optional<ddhost::Session> session_{std::in_place, std::vector<ddhost::Assignment>{}};
+    std::optional<device_service::Device> session_{std::in_place};
 };
 
 }  // namespace
@@ -118,7 +119,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string_view first = NextLine(text);
-    const ddhost::Operation* operation = ddhost::FindOperation(NextWord(first));
+    const device_service::Operation* operation = device_service::FindOperation(NextWord(first));
     if (!operation) return 0;
     static Fixture fixture;  // registering and preparing costs far more than one operation
     fixture.Run(*operation, std::string(first), text);

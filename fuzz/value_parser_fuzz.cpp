@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/ddhost/command_line.hpp"
-#include "tools/ddhost/values.hpp"
+#include "device_service/texts.hpp"
+#include "device_service/values.hpp"
+#include "device_service/json.hpp"
 
 namespace {
 
@@ -19,12 +20,12 @@ using veltra::host::VarType;
 bool SameNumber(const Variant& a, const Variant& b) { return a.toDouble() == b.toDouble(); }
 
 void Check(const Variant& value) {
-    (void)veltra::ddhost::ValueJson(value).dump();
-    const std::string shown = veltra::ddhost::ValueText(value);
+    (void)veltra::device_service::ValueJson(value).dump();
+    const std::string shown = veltra::device_service::ValueText(value);
     if (!value.isNumeric()) return;
     // People copy a shown number back into --set; it reads as the same number.
     // (Integers past 32 bits are refused: 1e16, not 10000000000000000.)
-    const auto again = veltra::ddhost::ParseValue(shown);
+    const auto again = veltra::device_service::ParseValue(shown);
     if (again && !SameNumber(*again, value)) std::abort();
 }
 
@@ -38,16 +39,16 @@ bool IntegerText(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto value = veltra::ddhost::ParseValue(text);
+    const auto value = veltra::device_service::ParseValue(text);
     if (value) Check(*value);
     // An integer is one of 32 bits, or refused with the range named; never a decimal number.
     if (IntegerText(text) && (value ? !value->is(VarType::I2) && !value->is(VarType::I4)
-                                    : !veltra::ddhost::IntegerRangeProblem(text))) {
+                                    : !veltra::device_service::IntegerRangeProblem(text))) {
         std::abort();
     }
-    if (const auto assignment = veltra::ddhost::ParseAssignment(text)) Check(assignment->value);
+    if (const auto assignment = veltra::device_service::ParseAssignment(text)) Check(assignment->value);
     // A refusal quotes the argument as one line of valid UTF-8.
-    const std::string shown = veltra::ddhost::Shown(text);
+    const std::string shown = veltra::device_service::Shown(text);
     for (const char c : shown) {
         if (c == '\n' || c == '\r') std::abort();
     }

@@ -1,19 +1,20 @@
-// What every ddhost subcommand shares: exit codes, the one-line refusal of a
-// command line, arguments shown safely in messages, the check that a name is
-// registered, and the way out that reports unwritable output and exhausted
-// memory.
+// What every ddhost subcommand shares: exit codes, the way out that reports
+// refusals, unwritable output and exhausted memory, the options for values and
+// for the link to a device, and the channel an address opens.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "refhost/host.hpp"
-#include "values.hpp"
+#include "device_service/refusal.hpp"
+#include "device_service/texts.hpp"
+#include "link/channel.hpp"
+#include "link/master.hpp"
+#include "refhost/codec.hpp"
 
 namespace CLI {
 class App;
@@ -21,56 +22,15 @@ class App;
 
 namespace veltra::ddhost {
 
+using device_service::Refusal;
+using device_service::Shown;
+using device_service::ShownLine;
+
 enum ExitCode : int {
     kSucceeded = 0,
     kFailed = 1,   // the operation failed, the output could not be written, or memory ran out
     kRefused = 2,  // a malformed command line or an unknown kind or name; nothing was printed
 };
-
-// A command line ddhost will not run: one line on stderr, exit code 2. The
-// text shows arguments only through Shown().
-struct Refusal : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// An argument as a message quotes it: in double quotes, with control
-// characters, quotes, backslashes, C1 controls and bytes that are not UTF-8
-// escaped (\n, \", \\, \xNN), and cut after about 60 bytes, its length added.
-std::string Shown(std::string_view argument);
-// A whole message from elsewhere (the argument parser's), escaped the same way
-// and cut to one sane line.
-std::string ShownLine(std::string_view message);
-
-// The candidate a person most likely meant by |word|: one that differs only in
-// case, else the nearest by edits of one character (insertion, deletion,
-// substitution, swapping neighbours), if few enough to be a typo. Candidates
-// are considered in order; the first of equally near ones wins.
-class NearestWord {
-public:
-    explicit NearestWord(std::string_view word);
-    void Consider(std::string_view candidate);
-    const std::optional<std::string>& Best() const { return best_; }
-
-private:
-    std::string folded_;
-    std::size_t limit_;
-    std::size_t bestDistance_;
-    std::optional<std::string> best_;
-};
-
-// "variable", "command", ... for messages.
-std::string_view KindNoun(std::int32_t kind);
-
-// Refuses a name the host has not registered under |kind|: says so, with the
-// kind it is registered under instead or a near name of the kind. |context|
-// (an option, say) opens the message.
-void RequireRegistered(const refhost::Host& host, std::string_view name, std::int32_t kind,
-                       std::string_view context = {});
-
-// --set V=X, repeatable, on a subcommand; and the values it gave (a Refusal
-// for a malformed one).
-void AddSetOption(CLI::App& command, std::vector<std::string>& sets);
-std::vector<Assignment> ParseAssignments(const std::vector<std::string>& texts);
 
 // Options given before or after any subcommand.
 struct CommonOptions {
@@ -88,5 +48,23 @@ struct Subcommand {
 // and exit code 2; output that could not be written and exhausted memory give
 // one line and exit code 1.
 int RunToCompletion(const std::function<int()>& run);
+
+// --set V=X, repeatable, on a subcommand; and the values it gave (a Refusal
+// for a malformed one).
+void AddSetOption(CLI::App& command, std::vector<std::string>& sets);
+std::vector<refhost::Assignment> ParseAssignments(const std::vector<std::string>& texts);
+
+// --timeout MS and --retries N, on a subcommand that talks to a device.
+struct LinkOptions {
+    std::int64_t timeoutMs = 1000;
+    int retries = 3;
+    link::MasterOptions Master() const;
+};
+void AddLinkOptions(CLI::App& command, LinkOptions& options);
+
+// The channel for the address; nothing after one line on stderr (the address
+// named once) when it cannot be opened. A Refusal for an address that does not
+// read as one.
+std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address, std::chrono::milliseconds timeout);
 
 }  // namespace veltra::ddhost

@@ -24,11 +24,11 @@
 
 #include "command_line.hpp"
 #include "connect.hpp"
-#include "frames.hpp"
-#include "method_runs.hpp"
+#include "data_field.hpp"
+#include "run.hpp"
 #include "queries.hpp"
 #include "serve.hpp"
-#include "shell.hpp"
+#include "tools/ddhost/session/session.hpp"
 #include "tree.hpp"
 
 namespace veltra::ddhost {
@@ -39,8 +39,8 @@ int Main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();  // --lang may follow the subcommand
     CommonOptions common;
-    app.add_option("--lang", common.lang, "language of texts for people")
-        ->check(CLI::IsMember({"en", "de", "fr", "it"}));
+    const std::vector<std::string> languages(device_service::kLanguages.begin(), device_service::kLanguages.end());
+    app.add_option("--lang", common.lang, "language of texts for people")->check(CLI::IsMember(languages));
 
     const std::vector<Subcommand> subcommands = {
         AddInfo(app),

@@ -8,30 +8,76 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iomanip>
+
+#include "device_service/json.hpp"
+#include "device_service/operations.hpp"
+#include "device_service/views.hpp"
 #include "frame/entry.hpp"
-#include "operations.hpp"
-#include "people.hpp"
 #include "refhost/json.hpp"
-#include "session.hpp"
+#include "refhost/recorder.hpp"
 
 namespace veltra::ddhost {
 namespace {
 
+using device_service::Device, device_service::Operation, device_service::Outcome;
+
+void Row(std::ostream& out, std::string_view key, const std::string& value) {
+    out << "  " << std::left << std::setw(10) << key << ' ' << value << '\n';
+}
+
+void PrintInfo(std::ostream& out, const device_service::ComponentInfo& info) {
+    auto line = [&](std::string_view key, const std::string& value) {
+        out << std::left << std::setw(20) << key << ' ' << value << '\n';
+    };
+    auto quoted = [](const host::NullableString& text) { return text ? refhost::Quote(*text) : std::string("null"); };
+    auto picture = [](const device_service::ComponentInfo::Picture& p) {
+        return std::to_string(p.width) + " x " + std::to_string(p.height) + " pixels, " +
+               std::to_string(p.bitsPerPixel) + " bits per pixel";
+    };
+    line("DeviceName", quoted(info.deviceName));
+    line("DeviceDescription", quoted(info.deviceDescription));
+    line("ManufacturerName", quoted(info.manufacturerName));
+    line("ServerName", quoted(info.serverName));
+    line("ServerPath", quoted(info.serverPath));
+    line("GetLocalVersion", quoted(info.localVersion));
+    line("ExternalHelpFile", quoted(info.externalHelpFile));
+    line("ManufacturerIcon", picture(info.manufacturerIcon));
+    line("DeviceIcon", picture(info.deviceIcon));
+    for (std::size_t place = 0; place < info.stdMenuEntry.size(); ++place) {
+        line("StdMenuEntry(" + std::to_string(place) + ")", quoted(info.stdMenuEntry[place]));
+    }
+}
+
+// One computed item: its label, and what a person wants to see of its kind.
+void PrintItem(std::ostream& out, Device& device, const std::string& name, const Outcome& outcome,
+               std::string_view lang) {
+    const auto summary = device_service::Summarize(device.host(), name, outcome, lang);
+    out << name;
+    if (summary.label) out << " - " << *summary.label;
+    out << '\n';
+    for (const auto& [key, text] : summary.rows) Row(out, key, text);
+    if (outcome.result) Row(out, "result", *outcome.result ? "True" : "False");
+    for (const auto& text : outcome.run.errors) Row(out, "error", text);
+    if (outcome.run.error) Row(out, "failed", refhost::ErrorLine(*outcome.run.error));
+}
+
 const Operation& OperationFor(const std::string& kindWord) {
-    if (const Operation* operation = FindOperation(kindWord)) return *operation;
-    NearestWord nearest(kindWord);
-    for (const auto& operation : Operations()) nearest.Consider(operation.kindWord);
+    if (const Operation* operation = device_service::FindOperation(kindWord)) return *operation;
+    device_service::NearestWord nearest(kindWord);
+    for (const auto& operation : device_service::Operations()) nearest.Consider(operation.kindWord);
     std::string message = "unknown kind " + Shown(kindWord);
-    message += nearest.Best() ? "; did you mean " + Shown(*nearest.Best()) + "?" : "; one of " + KindWords();
+    message += nearest.Best() ? "; did you mean " + Shown(*nearest.Best()) + "?" : "; one of " + device_service::KindWords();
     throw Refusal(message);
 }
 
 int Info(bool asJson) {
     auto information = CreateKernelInformation();
+    const auto info = device_service::ReadComponentInfo(*information);
     if (asJson) {
-        std::cout << InfoJson(*information).dump(2) << '\n';
+        std::cout << device_service::InfoJson(info).dump(2) << '\n';
     } else {
-        PrintInfo(std::cout, *information);
+        PrintInfo(std::cout, info);
     }
     return kSucceeded;
 }
@@ -39,12 +85,12 @@ int Info(bool asJson) {
 int Items(const std::optional<std::string>& kindWord, bool asJson) {
     // --kind '' is a kind word like any other: refused, not taken for no filter.
     const Operation* filter = kindWord ? &OperationFor(*kindWord) : nullptr;
-    Session session({});
+    Device device;
     if (asJson) {
-        std::cout << refhost::RegistrationJson(session.host()).dump(2) << '\n';
+        std::cout << refhost::RegistrationJson(device.host()).dump(2) << '\n';
         return kSucceeded;
     }
-    for (const auto& item : session.host().items().items()) {
+    for (const auto& item : device.host().items().items()) {
         const auto reference = refhost::ReferenceOf(item);
         const auto kind = refhost::KindOf(reference);
         if (filter && filter->itemKind != kind) continue;
@@ -64,22 +110,22 @@ struct ComputeOptions {
 
 int Compute(const ComputeOptions& options, const std::string& lang) {
     const Operation& operation = OperationFor(options.kindWord);
-    Session session(ParseAssignments(options.sets));
-    if (!options.unregistered) RequireRegistered(session.host(), options.name, operation.itemKind);
-    const Outcome outcome = operation.run(session, options.name);
+    Device device(ParseAssignments(options.sets), "--set");
+    if (!options.unregistered) device_service::RequireRegistered(device.host(), options.name, operation.itemKind);
+    const Outcome outcome = operation.run(device, options.name);
     if (options.asTrace) {
         std::cout << outcome.run.Text();
     } else if (options.asJson) {
-        std::cout << outcome.Json().dump(2) << '\n';
+        std::cout << nlohmann::json::parse(device_service::OutcomeJson(outcome)).dump(2) << '\n';
     } else {
-        PrintItem(std::cout, session, options.name, outcome, lang);
+        PrintItem(std::cout, device, options.name, outcome, lang);
     }
     return outcome.run.error ? kFailed : kSucceeded;
 }
 
 int Describe(const std::vector<std::string>& sets, bool asJson, const std::string& lang) {
-    Session session(ParseAssignments(sets));
-    return DescribeSession(session, asJson, lang, std::cout);
+    Device device(ParseAssignments(sets), "--set");
+    return DescribeDevice(device, asJson, lang, std::cout);
 }
 
 }  // namespace
@@ -87,11 +133,11 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 // Every registered item computed once, untraced: nothing here shows a trace.
 // The JSON document is written as the items are computed, and goes out in parts;
 // what was computed for an item is let go once it is shown.
-int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
+int DescribeDevice(Device& device, bool asJson, const std::string& lang, std::ostream& out,
                     const nlohmann::json* more) {
     auto information = CreateKernelInformation();
     // Computing never registers; read by position all the same, as the list is the host's own.
-    const auto& registered = session.host().items().items();
+    const auto& registered = device.host().items().items();
     const std::size_t itemCount = registered.size();
     // The document goes out in parts of this much: a quarter of a pipe's
     // usual 64 KiB, so the next items are computed while the reader takes the
@@ -103,11 +149,11 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
         writer.SendInParts(out, kPart);
         writer.BeginObject();
         writer.Key("info");
-        writer.Value(InfoJson(*information));
+        writer.Value(device_service::InfoJson(device_service::ReadComponentInfo(*information)));
         writer.Key("items");
         writer.BeginArray();
     } else {
-        PrintInfo(out, *information);
+        PrintInfo(out, device_service::ReadComponentInfo(*information));
     }
     bool failed = false;
     std::string name;
@@ -116,9 +162,9 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
         const auto reference = refhost::ReferenceOf(registered[at]);
         std::string fetched;
         name = refhost::NameOf(reference, fetched);
-        const Operation* operation = AttributesOperation(refhost::KindOf(reference));
+        const Operation* operation = device_service::AttributesOperation(refhost::KindOf(reference));
         if (!operation) continue;
-        const Outcome outcome = operation->run(session, name, Tracing::Off);
+        const Outcome outcome = operation->run(device, name, device_service::Tracing::Off);
         failed = failed || outcome.run.error.has_value();
         if (asJson) {
             using refhost::JsonMember, refhost::JsonWriter;
@@ -126,12 +172,12 @@ int DescribeSession(Session& session, bool asJson, const std::string& lang, std:
                 {"kind", operation, [](JsonWriter& w, const void* op) { w.Integer(static_cast<const Operation*>(op)->itemKind); }},
                 {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
             }};
-            outcome.WriteJson(writer, identity);
+            device_service::WriteOutcome(writer, outcome, identity);
         } else {
             out << '\n';
-            PrintItem(out, session, name, outcome, lang);
+            PrintItem(out, device, name, outcome, lang);
         }
-        session.Release(registered[at]);  // shown: kept on only where other items read it
+        device.Release(registered[at]);  // shown: kept on only where other items read it
     }
     if (asJson) {
         writer.EndArray();
@@ -172,7 +218,7 @@ Subcommand AddItems(CLI::App& app) {
 Subcommand AddCompute(CLI::App& app, const CommonOptions& common) {
     auto options = std::make_shared<ComputeOptions>();
     auto* command = app.add_subcommand("compute", "compute one item");
-    command->add_option("K", options->kindWord, "kind: " + KindWords())->required();
+    command->add_option("K", options->kindWord, "kind: " + device_service::KindWords())->required();
     command->add_option("NAME", options->name, "item name")->required();
     AddSetOption(*command, options->sets);
     auto* json = command->add_flag("--json", options->asJson, "the item as the host holds it afterwards");

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_line.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 
 namespace veltra::ddhost {
 
@@ -17,9 +17,9 @@ Subcommand AddItems(CLI::App& app);
 Subcommand AddCompute(CLI::App& app, const CommonOptions& common);
 Subcommand AddDescribe(CLI::App& app, const CommonOptions& common);
 
-// What describe prints, for the session's values: every item computed once.
+// What describe prints, for the device's values: every item computed once.
 // The members of |more| follow "items" in the JSON document.
-int DescribeSession(Session& session, bool asJson, const std::string& lang, std::ostream& out,
+int DescribeDevice(device_service::Device& device, bool asJson, const std::string& lang, std::ostream& out,
                     const nlohmann::json* more = nullptr);
 
 }  // namespace veltra::ddhost

@@ -14,7 +14,7 @@
 #include "link/address.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 
@@ -88,8 +88,8 @@ int ServeOnPseudoTerminal(const link::FrameResponder& responder, const StopSigna
 }  // namespace
 
 int Serve(const ServeCall& call) {
-    Session session(call.values);
-    simulator::Veltra50 device(session.model());
+    device_service::Device host(call.values, "--set");
+    simulator::Veltra50 device(host.model());
     for (const auto& [name, value] : call.values) device.SetValue(name, value);
     simulator::BusDevice bus(device);
     const link::FrameResponder responder = [&bus](const hart::Frame& request) { return bus.Answer(request); };

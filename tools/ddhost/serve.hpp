@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "values.hpp"
+#include "refhost/codec.hpp"
 
 namespace veltra::ddhost {
 
@@ -17,7 +17,7 @@ struct ServeCall {
     std::string bindAddress;
     std::size_t maxSessions;
     bool pseudoTerminal = false;  // on a pseudo-terminal instead of HART-IP
-    std::vector<Assignment> values;  // the device's parameter store, over the profile
+    std::vector<refhost::Assignment> values;  // the device's parameter store, over the profile
 };
 
 // Prints "serving the simulated Veltra 50 on hart-ip://ADDRESS:PORT (TCP and

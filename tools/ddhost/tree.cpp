@@ -2,130 +2,58 @@
 
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
-#include "multilingual.hpp"
-#include "people.hpp"
-#include "refhost/json.hpp"
-#include "refhost/objects.hpp"
-#include "refhost/recorder.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
+#include "device_service/json.hpp"
+#include "device_service/views.hpp"
+#include "host/types.hpp"
 
 namespace veltra::ddhost {
-namespace {
 
-using nlohmann::json;
+using device_service::TreeNode;
 
-// The items of a session's host, each computed untraced when the tree reaches it.
-class SessionSource final : public ComputedItems {
-public:
-    SessionSource(Session& session, std::string_view lang)
-        : session_(session), lang_(lang), errorsBefore_(session.host().errors().texts().size()) {}
-
-    json Menu(const std::string& name) override {
-        auto menu = session_.host().Find<host::IDevMenu>(name, host::kKindMenu);
-        if (!menu) return json::object();
-        json item = Computed(menu, [&](std::string& n, host::Ptr<host::IDevMenu>& obj) {
-            session_.model().ComputeMenuAttrs(Kernel(), Model(), n, obj);
-        });
-        if (item.contains("label")) item["label"] = Text(item["label"]);
-        return item;
+void PrintTree(std::ostream& out, const TreeNode& node, int depth) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    switch (node.kind) {
+        case TreeNode::Kind::Variable:
+            out << node.label << ": " << node.value;
+            if (node.readOnly) out << "  [read-only]";
+            if (node.hidden) out << "  [hidden]";
+            break;
+        case TreeNode::Kind::Method:
+            out << node.label << " (method)";
+            break;
+        case TreeNode::Kind::Menu:
+            out << node.label;
+            if (node.cycle) out << "  [cycle: " << node.name << " is already open above]";
+            break;
+        default:
+            out << node.label;
     }
-
-    TreeNode Variable(const std::string& name) override {
-        TreeNode node{.kind = TreeNode::Kind::Variable, .name = name, .label = name};
-        auto variable = session_.host().Find<host::IDevVariable>(name, host::kKindVariable);
-        if (!variable) return node;
-        const json item = Computed(variable, [&](std::string& n, host::Ptr<host::IDevVariable>& obj) {
-            session_.model().ComputeVarAttrs(Kernel(), Model(), n, obj);
-        });
-        if (item.contains("label") && !Text(item["label"]).empty()) node.label = Text(item["label"]);
-        node.value = ValueForPeople(session_, name, item, lang_);
-        node.hidden = item.contains("validity") && !item["validity"].get<bool>();
-        node.readOnly = item.contains("handling") && !item["handling"].value("write", true);
-        if (item.contains("error")) node.failure = item["error"];
-        return node;
-    }
-
-    TreeNode Method(const std::string& name) override {
-        TreeNode node{.kind = TreeNode::Kind::Method, .name = name, .label = name};
-        auto method = session_.host().Find<host::IDevMethod>(name, host::kKindMethod);
-        if (!method) return node;
-        const json item = Computed(method, [&](std::string& n, host::Ptr<host::IDevMethod>& obj) {
-            session_.model().ComputeMethodAttrs(Kernel(), Model(), n, obj);
-        });
-        if (item.contains("label") && !Text(item["label"]).empty()) node.label = Text(item["label"]);
-        if (item.contains("error")) node.failure = item["error"];
-        return node;
-    }
-
-    // The texts the tree's computations added to the host's error list.
-    std::vector<std::string> errors() const override {
-        const auto& texts = session_.host().errors().texts();
-        return {texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore_), texts.end()};
-    }
-
-private:
-    const host::Ptr<host::IKernel>& Kernel() { return session_.host().Kernel(); }
-    const host::Ptr<host::IComponentModel>& Model() { return session_.host().ComponentModel(); }
-
-    std::string Text(const json& text) const {
-        return text.is_string() ? std::string(PickLanguage(text.get_ref<const std::string&>(), lang_))
-                                : std::string();
-    }
-
-    // The item computed now, as the host holds it; a host error that ended the
-    // computation goes into "error", and what was set before it stays.
-    template <class Item, class Compute>
-    json Computed(host::Ptr<Item> obj, Compute compute) {
-        refhost::HostScope active(session_.host());
-        refhost::Recorder::Pause untraced(session_.host().Trace());
-        std::string name = refhost::NameOf(obj->Reference());
-        std::string failure;
-        try {
-            compute(name, obj);
-        } catch (const host::Error& error) {
-            failure = refhost::ErrorLine(error);
-        }
-        json item = refhost::ItemJson(obj);
-        if (!failure.empty()) item["error"] = failure;
-        return item;
-    }
-
-    Session& session_;
-    std::string_view lang_;
-    std::size_t errorsBefore_;
-};
-
-bool Failed(const TreeNode& node) {
-    if (!node.failure.empty()) return true;
-    return std::any_of(node.children.begin(), node.children.end(), Failed);
-}
-
-}  // namespace
-
-std::unique_ptr<ComputedItems> ComputeItems(Session& session, std::string_view lang) {
-    return std::make_unique<SessionSource>(session, lang);
+    if (!node.failure.empty()) out << "  " << node.failure;
+    out << '\n';
+    for (const auto& child : node.children) PrintTree(out, child, depth + 1);
 }
 
 int RunTree(const TreeCommand& command, std::ostream& out) {
-    Session session(command.values);
+    device_service::Device device(command.values, "--set");
     const std::string root = command.menu.value_or(command.offline ? "offline_root_menu" : "root_menu");
-    RequireRegistered(session.host(), root, host::kKindMenu);
-    SessionSource source(session, command.lang);
-    const TreeNode tree = BuildTree(source, root);
+    device_service::RequireRegistered(device.host(), root, host::kKindMenu);
+    device_service::ItemViews views(device, command.lang);
+    const TreeNode tree = device_service::BuildTree(views, root);
     if (command.asJson) {
-        json j = TreeJson(tree);
-        j["errors"] = source.errors();
+        nlohmann::json j = device_service::TreeJson(tree);
+        j["errors"] = views.errors();
         // A text value from --set may hold bytes that are not UTF-8: shown as U+FFFD.
-        out << j.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+        out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         PrintTree(out, tree);
-        for (const auto& text : source.errors()) out << "error: " << text << '\n';
+        for (const auto& text : views.errors()) out << "error: " << text << '\n';
     }
-    return Failed(tree) ? 1 : 0;
+    return device_service::Failed(tree) ? 1 : 0;
 }
 
 Subcommand AddTree(CLI::App& app, const CommonOptions& common) {

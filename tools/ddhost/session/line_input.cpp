@@ -1,4 +1,4 @@
-#include "line_input.hpp"
+#include "tools/ddhost/session/line_input.hpp"
 
 #include <histedit.h>
 

@@ -1,4 +1,4 @@
-#include "values.hpp"
+#include "device_service/values.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "refhost/recorder.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 namespace {
 
 // Digits with an optional minus sign, as many as there are: an integer however
@@ -63,12 +63,12 @@ std::optional<int> IntText(std::string_view text) {
     return number;
 }
 
-std::optional<Assignment> ParseAssignment(std::string_view text) {
+std::optional<refhost::Assignment> ParseAssignment(std::string_view text) {
     const auto equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0) return std::nullopt;
     auto value = ParseValue(text.substr(equals + 1));
     if (!value) return std::nullopt;
-    return Assignment{std::string(text.substr(0, equals)), std::move(*value)};
+    return refhost::Assignment{std::string(text.substr(0, equals)), std::move(*value)};
 }
 
 std::string WhyNoAssignment(std::string_view text) {
@@ -77,30 +77,6 @@ std::string WhyNoAssignment(std::string_view text) {
         if (auto problem = IntegerRangeProblem(text.substr(equals + 1))) return *problem;
     }
     return "expected NAME=X with X an integer, a decimal number, null, empty or \"text\"";
-}
-
-// JSON has no NaN or infinities: those are given as text. It carries UTF-8
-// only: a text from the command line may hold other bytes, and each such byte
-// is given as U+FFFD (dumping it as it is would throw).
-nlohmann::ordered_json ValueJson(const host::Variant& value) {
-    if (value.is(host::VarType::Str)) {
-        const std::string replaced = nlohmann::ordered_json(value.as<std::string>())
-                                         .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        return nlohmann::ordered_json::parse(replaced);
-    }
-    if (value.is(host::VarType::R4) || value.is(host::VarType::R8)) {
-        const double number = value.toDouble();
-        if (std::isnan(number)) return "NaN";
-        if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
-        // Through the shortest text of a single-precision value: 9.8, not 9.800000190734863.
-        if (!value.is(host::VarType::R4)) return number;
-        const std::string text = refhost::ShortestForm(value.as<float>());
-        double shortest = number;
-        std::from_chars(text.data(), text.data() + text.size(), shortest);
-        return shortest;
-    }
-    if (value.isNumeric()) return static_cast<std::int64_t>(value.toDouble());
-    return nullptr;
 }
 
 std::string ValueText(const host::Variant& value) {
@@ -116,4 +92,4 @@ std::string ValueText(const host::Variant& value) {
     }
 }
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

@@ -1,4 +1,4 @@
-#include "download.hpp"
+#include "device_service/download.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,13 +11,13 @@
 #include <system_error>
 
 #include "link/address.hpp"
-#include "multilingual.hpp"
+#include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/recorder.hpp"
-#include "values.hpp"
+#include "device_service/values.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 namespace {
 
 constexpr std::string_view kStateOfAccess = "HMISTATELOCKING";
@@ -29,23 +29,23 @@ constexpr std::string_view kClose = "__ZEMO__post_download";
 constexpr std::string_view kNoteHead = "state of access before the download: ";
 
 // The device's state of access, read from it now.
-int ReadStateOfAccess(Session& session, link::Master& master, const std::string& lang) {
-    const auto route = RouteFor(session, std::string(kStateOfAccess), kReadOperation);
-    if (!route) throw DeviceProblem("no command of the device reads its state of access");
-    Transact(session, master, *route, lang, "read the device's state of access");
-    const auto state = session.host().StoredValue(kStateOfAccess);
+int ReadStateOfAccess(Device& device, link::Master& master, const std::string& lang) {
+    const auto carrier = CarrierFor(device, std::string(kStateOfAccess), kReadOperation);
+    if (!carrier) throw DeviceProblem("no command of the device reads its state of access");
+    Transact(device, master, *carrier, lang, "read the device's state of access");
+    const auto state = device.host().StoredValue(kStateOfAccess);
     return state.isNumeric() ? static_cast<int>(state.toDouble()) : 0;
 }
 
-bool RunMethod(Session& session, link::Master& master, const std::function<bool(const std::string&)>& run,
+bool RunMethod(Device& device, link::Master& master, const std::function<bool(const std::string&)>& run,
                std::string_view method) {
-    return run ? run(std::string(method)) : RunUnattended(session, master, std::string(method));
+    return run ? run(std::string(method)) : RunUnattended(device, master, std::string(method));
 }
 
 // The variables a write's request sends besides |variable|.
-std::vector<std::string> SentAlong(Session& session, const Route& write, const std::string& variable) {
-    refhost::Codec codec(session.host(), session.model());
-    RouteScope scope(session.host(), write);
+std::vector<std::string> SentAlong(Device& device, const Carrier& write, const std::string& variable) {
+    refhost::Codec codec(device.host(), device.model());
+    CarrierScope scope(device.host(), write);
     std::vector<std::string> along;
     for (const auto& field : codec.Describe(write.command, write.transaction).request.fields) {
         if (field.encoding != refhost::Encoding::Constant && field.variable != variable) along.push_back(field.variable);
@@ -54,11 +54,11 @@ std::vector<std::string> SentAlong(Session& session, const Route& write, const s
 }
 
 // |along|: the variables the request sent too, when it was accepted.
-DownloadItem WriteOne(Session& session, link::Master& master, const std::string& variable, const std::string& lang,
+DownloadItem WriteOne(Device& device, link::Master& master, const std::string& variable, const std::string& lang,
                       std::vector<std::string>& along) {
-    DownloadItem item{.variable = variable, .value = session.host().StoredValue(variable)};
-    const auto write = RouteFor(session, variable, kWriteOperation);
-    const auto unfit = write ? ValueProblem(session, variable, item.value, *write)
+    DownloadItem item{.variable = variable, .value = device.host().StoredValue(variable)};
+    const auto write = CarrierFor(device, variable, kWriteOperation);
+    const auto unfit = write ? ValueProblem(device, variable, item.value, *write)
                              : std::optional<std::string>("no command of the device writes it now");
     if (unfit) {
         item.outcome = DownloadItem::Outcome::NotSendable;
@@ -66,10 +66,10 @@ DownloadItem WriteOne(Session& session, link::Master& master, const std::string&
         return item;
     }
     try {
-        item.done = WriteVariable(session, master, variable, item.value, *write,
-                                  RouteFor(session, variable, kReadOperation), lang, "write " + variable);
+        item.done = WriteVariable(device, master, variable, item.value, *write,
+                                  CarrierFor(device, variable, kReadOperation), lang, "write " + variable);
         item.outcome = item.done->responseCode == 0 ? DownloadItem::Outcome::Written : DownloadItem::Outcome::Refused;
-        if (item.outcome == DownloadItem::Outcome::Written) along = SentAlong(session, *write, variable);
+        if (item.outcome == DownloadItem::Outcome::Written) along = SentAlong(device, *write, variable);
         if (item.done->responseCode != 0) {
             item.why = "response code " + std::to_string(item.done->responseCode) +
                        (item.done->responseText.empty() ? "" : ": " + item.done->responseText);
@@ -149,25 +149,25 @@ std::size_t DownloadResult::Count(DownloadItem::Outcome outcome) const {
         std::count_if(items.begin(), items.end(), [&](const DownloadItem& item) { return item.outcome == outcome; }));
 }
 
-DownloadResult Download(Session& session, link::Master& master, const DownloadCall& call) {
+DownloadResult Download(Device& device, link::Master& master, const DownloadCall& call) {
     DownloadResult result;
     const bool noted = call.backups && call.identity;
     auto stop = [&] { return call.stop && call.stop(); };
     // Noted before the device is opened: a kill during the opening leaves a note.
     if (noted) call.backups->Keep(*call.identity, {});
-    result.opened = RunMethod(session, master, call.runMethod, kOpen);
+    result.opened = RunMethod(device, master, call.runMethod, kOpen);
     if (!result.opened) {
         // Not opened as far as the run knows; the note stays for a device found open later.
         for (const auto& variable : call.variables) {
             result.items.push_back({.variable = variable,
-                                    .value = session.host().StoredValue(variable),
+                                    .value = device.host().StoredValue(variable),
                                     .outcome = DownloadItem::Outcome::NotSent,
                                     .why = "the device was not opened for the download"});
         }
         return result;
     }
     if (noted) {
-        const auto before = session.host().StoredValue(kStateBackup);
+        const auto before = device.host().StoredValue(kStateBackup);
         if (before.isNumeric()) call.backups->Keep(*call.identity, {static_cast<int>(before.toDouble())});
     }
     // Values an earlier write's command carried with its own (command 18: tag,
@@ -177,18 +177,18 @@ DownloadResult Download(Session& session, link::Master& master, const DownloadCa
         DownloadItem item;
         if (const auto by = carried.find(variable); by != carried.end()) {
             item = {.variable = variable,
-                    .value = session.host().StoredValue(variable),
+                    .value = device.host().StoredValue(variable),
                     .outcome = DownloadItem::Outcome::Written,
                     .carriedBy = by->second};
         } else if (result.stopped || stop()) {
             result.stopped = true;
             item = {.variable = variable,
-                    .value = session.host().StoredValue(variable),
+                    .value = device.host().StoredValue(variable),
                     .outcome = DownloadItem::Outcome::NotSent,
                     .why = "the download was stopped before it"};
         } else {
             std::vector<std::string> along;
-            item = WriteOne(session, master, variable, call.lang, along);
+            item = WriteOne(device, master, variable, call.lang, along);
             for (const auto& other : along) {
                 if (std::find(call.variables.begin(), call.variables.end(), other) != call.variables.end())
                     carried.emplace(other, variable);
@@ -197,9 +197,9 @@ DownloadResult Download(Session& session, link::Master& master, const DownloadCa
         if (call.itemDone) call.itemDone(item);
         result.items.push_back(std::move(item));
     }
-    result.closed = RunMethod(session, master, call.runMethod, kClose);
+    result.closed = RunMethod(device, master, call.runMethod, kClose);
     try {
-        result.stateAfter = ReadStateOfAccess(session, master, call.lang);
+        result.stateAfter = ReadStateOfAccess(device, master, call.lang);
     } catch (const DeviceProblem&) {
     } catch (const link::LinkError&) {
     }
@@ -211,13 +211,13 @@ DownloadResult Download(Session& session, link::Master& master, const DownloadCa
     return result;
 }
 
-bool RunUnattended(Session& session, link::Master& master, const std::string& method) {
-    refhost::MethodRun run(session.host(), session.model(),
+bool RunUnattended(Device& device, link::Master& master, const std::string& method) {
+    refhost::MethodRun run(device.host(), device.model(),
                            refhost::RunScript{.device = master.Link(),
                                               .ask = [](const refhost::Prompt&) {
                                                   return refhost::PromptReply{.abort = true};
                                               }});
-    refhost::Recorder::Pause untraced(session.host().Trace());
+    refhost::Recorder::Pause untraced(device.host().Trace());
     try {
         run.Execute(method);
     } catch (const host::Error&) {
@@ -226,8 +226,8 @@ bool RunUnattended(Session& session, link::Master& master, const std::string& me
     return !run.aborted();
 }
 
-std::string StateOfAccessText(Session& session, int state, const std::string& lang) {
-    if (const auto* type = ComputedType(session, std::string(kStateOfAccess))) {
+std::string StateOfAccessText(Device& device, int state, const std::string& lang) {
+    if (const auto* type = ComputedType(device, std::string(kStateOfAccess))) {
         for (const auto& [value, entry] : type->enumValues) {
             auto own = refhost::OwnOf<refhost::EnumValue>(entry);
             if (value == state && own) return std::string(PickLanguage(own->state().description.value_or(""), lang));
@@ -238,36 +238,36 @@ std::string StateOfAccessText(Session& session, int state, const std::string& la
 
 // ---- a device left open -----------------------------------------------------------------------
 
-std::optional<LeftOpen> FindLeftOpen(Session& session, link::Master& master, const AccessBackups& backups,
-                                     const link::Identity& device, const std::string& lang) {
-    const auto note = backups.Find(device);
+std::optional<LeftOpen> FindLeftOpen(Device& device, link::Master& master, const AccessBackups& backups,
+                                     const link::Identity& identity, const std::string& lang) {
+    const auto note = backups.Find(identity);
     if (!note) return std::nullopt;
-    const LeftOpen found{.stateNow = ReadStateOfAccess(session, master, lang), .stateBefore = note->stateBefore};
+    const LeftOpen found{.stateNow = ReadStateOfAccess(device, master, lang), .stateBefore = note->stateBefore};
     if (found.stateNow <= found.stateBefore.value_or(0)) {
-        backups.Drop(device);
+        backups.Drop(identity);
         return std::nullopt;
     }
     return found;
 }
 
-int LockAgain(Session& session, link::Master& master, const AccessBackups& backups, const link::Identity& device,
+int LockAgain(Device& device, link::Master& master, const AccessBackups& backups, const link::Identity& identity,
               const LeftOpen& found, const std::string& lang,
               const std::function<bool(const std::string&)>& runMethod) {
     // The closing method restores what its backup says was found.
-    session.host().SetValue(std::string(kStateBackup),
+    device.host().SetValue(std::string(kStateBackup),
                             host::Variant::I2(static_cast<std::int16_t>(found.stateBefore.value_or(0))));
-    RunMethod(session, master, runMethod, kClose);
-    const int now = ReadStateOfAccess(session, master, lang);
-    if (now <= found.stateBefore.value_or(0)) backups.Drop(device);
+    RunMethod(device, master, runMethod, kClose);
+    const int now = ReadStateOfAccess(device, master, lang);
+    if (now <= found.stateBefore.value_or(0)) backups.Drop(identity);
     return now;
 }
 
-std::string LeftOpenText(Session& session, const LeftOpen& found, const std::string& lang) {
-    return "the device is at " + StateOfAccessText(session, found.stateNow, lang) +
+std::string LeftOpenText(Device& device, const LeftOpen& found, const std::string& lang) {
+    return "the device is at " + StateOfAccessText(device, found.stateNow, lang) +
            ": a download did not end and left it so (" +
-           (found.stateBefore ? "it found the device at " + StateOfAccessText(session, *found.stateBefore, lang)
+           (found.stateBefore ? "it found the device at " + StateOfAccessText(device, *found.stateBefore, lang)
                               : std::string("the state it found is not known")) +
            ")";
 }
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

@@ -1,15 +1,14 @@
-// Values given on the command line (--set V=X).
+// Values as people write them (1.5, "text", NAME=X) and as people read them.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "host/variant.hpp"
+#include "refhost/codec.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 
 // An integer (I2 when it fits 16 bits, else I4), a decimal number (R8), null,
 // empty, or "text" (STR). Nothing for anything else, and for an integer beyond
@@ -25,21 +24,12 @@ std::optional<std::string> IntegerRangeProblem(std::string_view text);
 // state read from a note); none for any other text.
 std::optional<int> IntText(std::string_view text);
 
-struct Assignment {
-    std::string name;
-    host::Variant value;
-};
-
 // NAME=X; Nothing when there is no '=', no name, or the value is malformed.
-std::optional<Assignment> ParseAssignment(std::string_view text);
+std::optional<refhost::Assignment> ParseAssignment(std::string_view text);
 // Why ParseAssignment gives nothing for the text, for a message.
 std::string WhyNoAssignment(std::string_view text);
 
-// A value as JSON: numbers plain (a single-precision float in its shortest
-// text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
-// EMPTY and NULL, bytes of a text that are not UTF-8 as U+FFFD.
-nlohmann::ordered_json ValueJson(const host::Variant& value);
 // A value for people: text quoted, numbers in their shortest form, "(no value)" for EMPTY.
 std::string ValueText(const host::Variant& value);
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

@@ -1,4 +1,4 @@
-#include "frames.hpp"
+#include "data_field.hpp"
 
 #include <iostream>
 #include <memory>
@@ -10,7 +10,9 @@
 #include "command_line.hpp"
 #include "host/error.hpp"
 #include "refhost/codec.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
+#include "device_service/json.hpp"
+#include "device_service/values.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -23,10 +25,10 @@ int HostFailed(const host::Error& error) {
 
 // The description the call names: a command's name must be registered as a
 // command; a number, or a transaction the command lacks, the codec refuses.
-refhost::Exchange Described(Session& session, refhost::Codec& codec, const FrameCall& call) {
+refhost::Exchange Described(device_service::Device& device, refhost::Codec& codec, const FrameCall& call) {
     const bool byNumber = !call.command.empty() &&
                           call.command.find_first_not_of("0123456789") == std::string::npos;
-    if (!byNumber) RequireRegistered(session.host(), call.command, host::kKindCommand);
+    if (!byNumber) device_service::RequireRegistered(device.host(), call.command, host::kKindCommand);
     try {
         return codec.Describe(call.command, call.transaction);
     } catch (const std::invalid_argument& error) {
@@ -37,10 +39,10 @@ refhost::Exchange Described(Session& session, refhost::Codec& codec, const Frame
 }  // namespace
 
 int PrintRequest(const FrameCall& call) {
-    Session session(call.values);
-    refhost::Codec codec(session.host(), session.model());
+    device_service::Device device(call.values, "--set");
+    refhost::Codec codec(device.host(), device.model());
     try {
-        const auto exchange = Described(session, codec, call);
+        const auto exchange = Described(device, codec, call);
         std::cout << refhost::Hex(codec.Frame(exchange.request)) << '\n';
     } catch (const refhost::FrameError& error) {
         std::cerr << "ddhost: " << error.what() << '\n';
@@ -54,17 +56,17 @@ int PrintRequest(const FrameCall& call) {
 int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
     const auto bytes = refhost::ParseHex(hex);
     if (!bytes) throw Refusal("HEX " + Shown(hex) + ": expected pairs of hexadecimal digits");
-    Session session(call.values);
-    refhost::Codec codec(session.host(), session.model());
+    device_service::Device device(call.values, "--set");
+    refhost::Codec codec(device.host(), device.model());
     try {
-        const auto exchange = Described(session, codec, call);
+        const auto exchange = Described(device, codec, call);
         const auto values = codec.Decode(exchange.reply, *bytes);
         if (asJson) {
             nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
-            for (const auto& [variable, value] : values) assigned[variable] = ValueJson(value);
+            for (const auto& [variable, value] : values) assigned[variable] = device_service::ValueJson(value);
             std::cout << nlohmann::ordered_json{{"assigned", assigned}}.dump(2) << '\n';
         } else {
-            for (const auto& [variable, value] : values) std::cout << variable << " = " << ValueText(value) << '\n';
+            for (const auto& [variable, value] : values) std::cout << variable << " = " << device_service::ValueText(value) << '\n';
         }
     } catch (const refhost::FrameError& error) {
         if (asJson) {

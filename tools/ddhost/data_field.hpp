@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "values.hpp"
+#include "refhost/codec.hpp"
 
 namespace veltra::ddhost {
 
 struct FrameCall {
     std::string command;  // a command's name, or its number in decimal
     std::optional<std::int32_t> transaction;
-    std::vector<Assignment> values;
+    std::vector<refhost::Assignment> values;
 };
 
 // Prints the request data field as lower-case hex without blanks. A command or

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
-#include "download.hpp"
-#include "line_input.hpp"
+#include "tools/ddhost/command_line.hpp"
+#include "device_service/download.hpp"
+#include "tools/ddhost/session/line_input.hpp"
 #include "link/master.hpp"
 
 namespace veltra::ddhost {
@@ -40,7 +40,7 @@ struct ShellOptions {
     // Where a download notes the device's state of access while it is open,
     // and where the start of the session looks for a device left open; none:
     // nothing is noted or looked for.
-    const AccessBackups* backups = nullptr;
+    const device_service::AccessBackups* backups = nullptr;
 };
 
 // Runs a session with the Veltra 50 on the channel (polling address 0), lines

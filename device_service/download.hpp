@@ -1,10 +1,10 @@
 // A download: values written to the device between the two methods that open
 // it for the download and lock it again as it was found
-// (__ZEMO__pre_download, __ZEMO__post_download). The session's `download`
+// (__ZEMO__pre_download, __ZEMO__post_download). The device's `download`
 // uses it; so can anything else that writes a whole configuration.
 //
 //   AccessBackups backups("/home/me/.local/state/ddhost");
-//   const auto done = Download(session, master, {.variables = names, .identity = &identity,
+//   const auto done = Download(device, master, {.variables = names, .identity = &identity,
 //                                               .backups = &backups, .stop = [&] { return note.Stop(); }});
 //
 // Stopping: |stop| is asked before each write (a write and its read back are
@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "carrying.hpp"
+#include "device_service/carrying.hpp"
 #include "link/master.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 
 // Per device (manufacturer, type, id), the state of access a download found
 // before it opened the device; a file each in one directory, kept only while
@@ -97,14 +97,14 @@ struct DownloadResult {
     std::size_t Count(DownloadItem::Outcome outcome) const;
 };
 
-DownloadResult Download(Session& session, link::Master& master, const DownloadCall& call);
+DownloadResult Download(Device& device, link::Master& master, const DownloadCall& call);
 
 // Runs the method with no one at its prompts (a prompt aborts it); true when
 // it ran to its end without an abort or a failure.
-bool RunUnattended(Session& session, link::Master& master, const std::string& method);
+bool RunUnattended(Device& device, link::Master& master, const std::string& method);
 
 // "LOCKED", "ACCESS CUSTOMER", ...: the entry text of a state of access.
-std::string StateOfAccessText(Session& session, int state, const std::string& lang);
+std::string StateOfAccessText(Device& device, int state, const std::string& lang);
 
 // A device a download left open: noted in |backups|, and now at a higher state
 // of access than it was found at (a state not known counts as locked).
@@ -116,18 +116,18 @@ struct LeftOpen {
 // Reads the device's state of access when |backups| has a note for it: a note
 // the device no longer needs (found locked, or no higher than before) is
 // dropped. DeviceProblem or link::LinkError when it cannot be read.
-std::optional<LeftOpen> FindLeftOpen(Session& session, link::Master& master, const AccessBackups& backups,
-                                     const link::Identity& device, const std::string& lang);
+std::optional<LeftOpen> FindLeftOpen(Device& device, link::Master& master, const AccessBackups& backups,
+                                     const link::Identity& identity, const std::string& lang);
 
 // Runs __ZEMO__post_download for the state found before (locked when not
 // known) with |runMethod| (RunUnattended when empty), reads the state of
 // access back and drops the note once it is no higher than that. The state
 // read back.
-int LockAgain(Session& session, link::Master& master, const AccessBackups& backups, const link::Identity& device,
+int LockAgain(Device& device, link::Master& master, const AccessBackups& backups, const link::Identity& identity,
               const LeftOpen& found, const std::string& lang,
               const std::function<bool(const std::string&)>& runMethod = {});
 
 // One line for the person: the state found, who left it so, what locks it.
-std::string LeftOpenText(Session& session, const LeftOpen& found, const std::string& lang);
+std::string LeftOpenText(Device& device, const LeftOpen& found, const std::string& lang);
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

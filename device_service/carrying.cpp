@@ -1,4 +1,4 @@
-#include "carrying.hpp"
+#include "device_service/carrying.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <sstream>
 #include <utility>
 
-#include "multilingual.hpp"
+#include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
-#include "values.hpp"
+#include "device_service/values.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 namespace {
 
 namespace kind = refhost::kind;
@@ -68,18 +68,10 @@ std::string Listed(const std::vector<double>& values) {
 
 }  // namespace
 
-std::string HexNumber(std::uint32_t value, int digits) {
-    std::ostringstream text;
-    text << "0x" << std::uppercase << std::hex;
-    text.width(digits);
-    text.fill('0');
-    text << value;
-    return text.str();
-}
 
-std::optional<Route> RouteFor(Session& session, const std::string& variable, std::int32_t operation) {
-    auto& host = session.host();
-    refhost::Codec codec(host, session.model());
+std::optional<Carrier> CarrierFor(Device& device, const std::string& variable, std::int32_t operation) {
+    auto& host = device.host();
+    refhost::Codec codec(host, device.model());
     auto typeOf = [&codec](const std::string& name) { return codec.TypeOf(name); };
     for (const auto& reference : host.commandList().entries()) {
         const std::string name = refhost::NameOf(reference);
@@ -91,7 +83,7 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
         if (!transactions) continue;
         for (const auto& entry : transactions->entries()) {
             const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
-            Route route{.command = name,
+            Carrier carrier{.command = name,
                         .number = state.number.value_or(0),
                         .transaction = transaction.number.value_or(0)};
             try {
@@ -100,11 +92,11 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
                 if (fields.size() >= 2 && fields[0].index &&
                     fields[1].encoding == refhost::Encoding::Constant) {
                     for (const auto& element :
-                         refhost::IndexedElements(host, session.model(), fields[0].variable)) {
+                         refhost::IndexedElements(host, device.model(), fields[0].variable)) {
                         if (element.variable != variable) continue;
-                        route.indexVariable = fields[0].variable;
-                        route.parameterIndex = element.index;
-                        return route;
+                        carrier.indexVariable = fields[0].variable;
+                        carrier.parameterIndex = element.index;
+                        return carrier;
                     }
                     continue;
                 }
@@ -115,7 +107,7 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
                 const bool carries =
                     std::any_of(carrying.fields.begin(), carrying.fields.end(),
                                 [&](const auto& f) { return !f.info && f.variable == variable; });
-                if (carries) return route;
+                if (carries) return carrier;
             } catch (const refhost::FrameError&) {
                 // A layout the wire cannot carry carries nothing.
             }
@@ -124,19 +116,19 @@ std::optional<Route> RouteFor(Session& session, const std::string& variable, std
     return std::nullopt;
 }
 
-RouteScope::RouteScope(refhost::Host& host, const Route& route)
-    : host_(host), variable_(route.indexVariable) {
+CarrierScope::CarrierScope(refhost::Host& host, const Carrier& carrier)
+    : host_(host), variable_(carrier.indexVariable) {
     if (variable_.empty()) return;
     previous_ = host_.StoredValue(variable_);
-    host_.SetValue(variable_, host::Variant::I4(route.parameterIndex));
+    host_.SetValue(variable_, host::Variant::I4(carrier.parameterIndex));
 }
 
-RouteScope::~RouteScope() {
+CarrierScope::~CarrierScope() {
     if (!variable_.empty()) host_.SetValue(variable_, previous_);
 }
 
-const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable) {
-    auto object = session.host().ComputedVariable(session.model(), variable);
+const refhost::VariableTypeState* ComputedType(Device& device, const std::string& variable) {
+    auto object = device.host().ComputedVariable(device.model(), variable);
     auto type =
         object ? refhost::OwnOf<refhost::VariableType>(object->state().type.value_or(nullptr)) : nullptr;
     return type ? &type->state() : nullptr;
@@ -185,18 +177,18 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
     return std::nullopt;
 }
 
-std::optional<std::string> ValueProblem(Session& session, const std::string& variable,
-                                        const host::Variant& value, const Route& write) {
-    auto& host = session.host();
-    const auto* type = ComputedType(session, variable);
+std::optional<std::string> ValueProblem(Device& device, const std::string& variable,
+                                        const host::Variant& value, const Carrier& write) {
+    auto& host = device.host();
+    const auto* type = ComputedType(device, variable);
     std::optional<std::string> problem = type ? TypeProblem(*type, value) : std::nullopt;
     if (problem) return problem;
     const auto previous = host.StoredValue(variable);
     {
-        RouteScope scope(host, write);
+        CarrierScope scope(host, write);
         host.SetValue(variable, value);
         try {
-            refhost::Codec codec(host, session.model());
+            refhost::Codec codec(host, device.model());
             codec.Frame(codec.Describe(write.command, write.transaction).request);
         } catch (const refhost::FrameError& error) {
             problem = error.message();
@@ -206,18 +198,18 @@ std::optional<std::string> ValueProblem(Session& session, const std::string& var
     return problem;
 }
 
-Answer Transact(Session& session, link::Master& master, const Route& route, const std::string& lang,
+Answer Transact(Device& device, link::Master& master, const Carrier& carrier, const std::string& lang,
                 const std::string& purpose) {
-    auto& host = session.host();
-    refhost::Codec codec(host, session.model());
-    RouteScope scope(host, route);
-    const auto exchange = codec.Describe(route.command, route.transaction);
+    auto& host = device.host();
+    refhost::Codec codec(host, device.model());
+    CarrierScope scope(host, carrier);
+    const auto exchange = codec.Describe(carrier.command, carrier.transaction);
     const auto reply =
-        master.Exchange(static_cast<std::uint8_t>(route.number), codec.Frame(exchange.request));
-    if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(route.number));
+        master.Exchange(static_cast<std::uint8_t>(carrier.number), codec.Frame(exchange.request));
+    if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(carrier.number));
     Answer answer{*reply, {}};
     if (reply->responseCode != 0) {
-        const auto described = codec.DescribeCommand(route.command);
+        const auto described = codec.DescribeCommand(carrier.command);
         auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(
             described->state().responseCodes.value_or(nullptr));
         if (list) {
@@ -236,30 +228,30 @@ Answer Transact(Session& session, link::Master& master, const Route& route, cons
     try {
         codec.Assign(codec.Decode(exchange.reply, refhost::DataField(*reply)));
     } catch (const refhost::FrameError& error) {
-        throw DeviceProblem(purpose + ": the reply to command " + std::to_string(route.number) +
+        throw DeviceProblem(purpose + ": the reply to command " + std::to_string(carrier.number) +
                             " could not be read: " + error.what());
     }
     return answer;
 }
 
-WriteDone WriteVariable(Session& session, link::Master& master, const std::string& variable,
-                        const host::Variant& value, const Route& write, const std::optional<Route>& readBack,
+WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
+                        const host::Variant& value, const Carrier& write, const std::optional<Carrier>& readBack,
                         const std::string& lang, const std::string& purpose) {
-    auto& host = session.host();
+    auto& host = device.host();
     const auto previous = host.StoredValue(variable);
     host.SetValue(variable, value);
     WriteDone done{.variable = variable, .value = value, .command = write.number};
     try {
-        const Answer answer = Transact(session, master, write, lang, purpose);
+        const Answer answer = Transact(device, master, write, lang, purpose);
         done.responseCode = answer.reply.responseCode;
         done.responseText = answer.responseText;
     } catch (...) {
         host.SetValue(variable, previous);
         throw;
     }
-    if (readBack) Transact(session, master, *readBack, lang, "read back " + variable);
+    if (readBack) Transact(device, master, *readBack, lang, "read back " + variable);
     done.readBack = host.StoredValue(variable);
     return done;
 }
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

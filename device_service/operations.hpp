@@ -1,4 +1,5 @@
-// The Compute operations ddhost can run, one row per kind word of the command line.
+// The Compute operations a host runs on one item, one row per kind word (var,
+// var-type, cmd, ...), and the eight Init operations in the order a host runs them.
 #pragma once
 
 #include <array>
@@ -8,13 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "device_service/device.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
-#include "session.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 
 // What one traced operation left: the item as the host holds it afterwards,
 // the Boolean a validity operation returned, and the run's trace and errors.
@@ -23,10 +21,9 @@ struct Outcome {
     std::optional<bool> result;
     refhost::TracedRun run;
 
-    // The item's JSON with "errors" (and "result" for validity operations, and
-    // "error" for a failure), and the members given.
-    void WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more = {}) const;
-    nlohmann::json Json() const;
+    // Whether the item carries attributes a view shows: edit displays, unit
+    // and write-as-one relations carry none here.
+    bool HasAttributes() const;
 };
 
 // Whether an operation records its host calls; a caller that shows no trace
@@ -36,10 +33,10 @@ enum class Tracing { On, Off };
 struct Operation {
     std::string_view kindWord;  // var, var-type, cmd, ...
     std::int32_t itemKind;      // the kind the name is registered under
-    Outcome (*compute)(Session&, const std::string& name, Tracing tracing);
+    Outcome (*compute)(Device&, const std::string& name, Tracing tracing);
 
-    Outcome run(Session& session, const std::string& name, Tracing tracing = Tracing::On) const {
-        return compute(session, name, tracing);
+    Outcome run(Device& device, const std::string& name, Tracing tracing = Tracing::On) const {
+        return compute(device, name, tracing);
     }
 };
 
@@ -70,4 +67,4 @@ inline constexpr std::array<InitOperation, 8> kInitOperations = {{
     {"InitCollections", &host::IDDDataModel::InitCollections},
 }};
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

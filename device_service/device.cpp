@@ -1,14 +1,14 @@
-#include "session.hpp"
+#include "device_service/device.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "command_line.hpp"
+#include "device_service/refusal.hpp"
 #include "frame/entry.hpp"
 #include "refhost/objects.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 namespace {
 
 // The code tables whose entries other variables copy.
@@ -27,16 +27,15 @@ bool ReadByOthers(const refhost::DevItem& item) {
 
 }  // namespace
 
-Session::Session(const std::vector<Assignment>& values) : model_(CreateDDDataModel()) {
+Device::Device(std::span<const refhost::Assignment> values, std::string_view context)
+    : model_(CreateDDDataModel()) {
     host_.Register(*model_);
-    for (const auto& [name, value] : values) {
-        RequireRegistered(host_, name, host::kKindVariable, "--set");
-        host_.SetValue(name, value);
-    }
-    Prepare();
+    for (const auto& value : values) RequireRegistered(host_, value.variable, host::kKindVariable, context);
+    for (const auto& [name, value] : values) host_.SetValue(name, value);
+    Recompute();
 }
 
-void Session::Prepare() {
+void Device::Recompute() {
     refhost::HostScope active(host_);
     refhost::Recorder::Pause untraced(host_.Trace());
     const auto& kernel = host_.Kernel();
@@ -59,9 +58,19 @@ void Session::Prepare() {
     }
 }
 
-void Session::Release(const host::Ptr<host::IDevItem>& item) {
+void Device::Release(const host::Ptr<host::IDevItem>& item) {
     auto* generic = refhost::OwnOf<refhost::DevItem>(item.get());
     if (generic && !ReadByOthers(*generic)) generic->ForgetAttributes();
 }
 
-}  // namespace veltra::ddhost
+std::vector<std::string> Device::Names(std::int32_t kind) const {
+    std::vector<std::string> names;
+    std::string fetched;
+    for (const auto& item : host_.items().items()) {
+        const auto reference = refhost::ReferenceOf(item);
+        if (refhost::KindOf(reference) == kind) names.emplace_back(refhost::NameOf(reference, fetched));
+    }
+    return names;
+}
+
+}  // namespace veltra::device_service

@@ -1,4 +1,4 @@
-#include "method_runs.hpp"
+#include "run.hpp"
 
 #include <iostream>
 #include <memory>
@@ -7,14 +7,16 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "carrying.hpp"
-#include "connect.hpp"
+#include "device_service/carrying.hpp"
+#include "device_service/connection.hpp"
 #include "host/error.hpp"
 #include "link/master.hpp"
-#include "multilingual.hpp"
+#include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
+#include "device_service/json.hpp"
+#include "device_service/values.hpp"
 #include "simulator/veltra50.hpp"
 
 namespace veltra::ddhost {
@@ -35,7 +37,7 @@ nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events
     nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
     for (const auto& event : events) {
         if (const auto* value = std::get_if<refhost::Assigned>(&event)) {
-            assigned[value->variable] = ValueJson(value->value);
+            assigned[value->variable] = device_service::ValueJson(value->value);
         }
     }
     return assigned;
@@ -45,7 +47,7 @@ nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& event
     nlohmann::ordered_json committed = nlohmann::ordered_json::object();
     for (const auto& event : events) {
         if (const auto* commit = std::get_if<refhost::Committed>(&event)) {
-            for (const auto& [variable, value] : commit->values) committed[variable] = ValueJson(value);
+            for (const auto& [variable, value] : commit->values) committed[variable] = device_service::ValueJson(value);
         }
     }
     return committed;
@@ -72,7 +74,7 @@ nlohmann::ordered_json RunJson(const refhost::MethodRun& run) {
             nlohmann::ordered_json entry{{"kind", isValue ? "value" : "acknowledge"}, {"text", prompt->text}};
             if (isValue) {
                 entry["variable"] = prompt->variable;
-                entry["answer"] = ValueJson(prompt->answer.value_or(host::Variant::Empty()));
+                entry["answer"] = device_service::ValueJson(prompt->answer.value_or(host::Variant::Empty()));
             }
             prompts.push_back(std::move(entry));
         }
@@ -104,19 +106,19 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                            out << "  prompt: " << prompt.text << '\n';
                            if (prompt.kind == refhost::Prompt::Kind::Value) {
                                out << "    answer for " << prompt.variable << ": "
-                                   << ValueText(prompt.answer.value_or(host::Variant::Empty())) << '\n';
+                                   << device_service::ValueText(prompt.answer.value_or(host::Variant::Empty())) << '\n';
                            } else {
                                out << "    acknowledged\n";
                            }
                        },
                        [&](const refhost::Assigned& assigned) {
-                           out << "    " << assigned.variable << " := " << ValueText(assigned.value) << '\n';
+                           out << "    " << assigned.variable << " := " << device_service::ValueText(assigned.value) << '\n';
                        },
                        [&](const refhost::Committed& committed) {
                            out << "  committed:";
                            if (committed.values.empty()) out << " nothing";
                            for (const auto& [variable, value] : committed.values) {
-                               out << ' ' << variable << " = " << ValueText(value) << ';';
+                               out << ' ' << variable << " = " << device_service::ValueText(value) << ';';
                            }
                            out << '\n';
                        },
@@ -138,30 +140,30 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
 
 }  // namespace
 
-int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* device,
+int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* channel,
               std::ostream& out) {
-    Session session(call.values);
-    auto& host = session.host();
-    RequireRegistered(host, call.method, host::kKindMethod);
+    device_service::Device device(call.values, "--set");
+    auto& host = device.host();
+    device_service::RequireRegistered(host, call.method, host::kKindMethod);
 
     // Host and device start from the same values: the device as last read.
     std::optional<simulator::Veltra50> simulated;
     std::optional<link::Master> master;
     refhost::DeviceLink link;
-    if (device) {
-        master.emplace(*device, link::MasterOptions{});
+    if (channel) {
+        master.emplace(*channel, link::MasterOptions{});
         try {
-            IdentifyVeltra(*master, *device, {});
-        } catch (const DeviceProblem& problem) {
+            device_service::IdentifyVeltra(*master, *channel, {});
+        } catch (const device_service::DeviceProblem& problem) {
             std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
             return kFailed;
         } catch (const link::LinkError& error) {
-            std::cerr << "ddhost: " << ShownLine(LinkProblem(*device, error)) << '\n';
+            std::cerr << "ddhost: " << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
             return kFailed;
         }
         link = master->Link();
     } else {
-        simulated.emplace(session.model());
+        simulated.emplace(device.model());
         for (const auto& [name, value] : call.values) simulated->SetValue(name, value);
         link = simulated->Link();
     }
@@ -182,20 +184,20 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             return {.abort = true};
         }
         const host::Variant& value = call.answers[answered];
-        const auto* type = ComputedType(session, prompt.variable);
-        if (const auto problem = type ? TypeProblem(*type, value) : std::nullopt) {
+        const auto* type = device_service::ComputedType(device, prompt.variable);
+        if (const auto problem = type ? device_service::TypeProblem(*type, value) : std::nullopt) {
             refused = "--answer " + std::to_string(answered + 1) + " (for " + prompt.variable +
-                      "): " + ShownLine(ValueText(value) + " " + *problem);
+                      "): " + ShownLine(device_service::ValueText(value) + " " + *problem);
             return {.abort = true};
         }
         ++answered;
         return {.value = value};
     };
     refhost::MethodRun run(
-        host, session.model(),
+        host, device.model(),
         {.abortAt = call.abortAt,
          .device = link,
-         .translate = [&lang](std::string_view text) { return std::string(PickLanguage(text, lang)); },
+         .translate = [&lang](std::string_view text) { return std::string(device_service::PickLanguage(text, lang)); },
          .ask = answer});
     refhost::TracedRun traced;
     try {
@@ -211,7 +213,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
         std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
         return kFailed;
     } catch (const link::LinkError& error) {
-        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(LinkProblem(*device, error)) << '\n';
+        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
         return kFailed;
     }
     if (refused) throw Refusal("run " + Shown(call.method) + ": " + *refused);
@@ -261,10 +263,10 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 RunCall call{.method = options->method, .values = ParseAssignments(options->sets),
                              .abortAt = options->abortAt};
                 for (const auto& text : options->answers) {
-                    auto value = ParseValue(text);
+                    auto value = device_service::ParseValue(text);
                     if (!value) {
                         throw Refusal("--answer " + Shown(text) + ": " +
-                                      IntegerRangeProblem(text).value_or(
+                                      device_service::IntegerRangeProblem(text).value_or(
                                           "expected an integer, a decimal number, null, empty or \"text\""));
                     }
                     call.answers.push_back(std::move(*value));

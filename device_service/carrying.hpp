@@ -1,7 +1,7 @@
 // How a variable travels between the host and the device: the command
 // transaction that carries it, the checks a value passes before it is sent,
-// and one exchange whose reply's values go into the host's store. ddhost
-// connect --write and the interactive session share them.
+// and one exchange whose reply's values go into the host's store: an edit
+// written and read back, a status read, a download's writes.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@
 #include "link/master.hpp"
 #include "refhost/device_link.hpp"
 #include "refhost/objects.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 
 constexpr std::int32_t kReadOperation = 0;
 constexpr std::int32_t kWriteOperation = 1;
@@ -28,7 +28,7 @@ struct DeviceProblem : std::runtime_error {
 
 // A command's transaction that carries a variable; a parameter index goes
 // into the index variable first when the transaction addresses a parameter.
-struct Route {
+struct Carrier {
     std::string command;
     std::int32_t number = 0;
     std::int32_t transaction = 0;
@@ -39,15 +39,15 @@ struct Route {
 // The first transaction of a command of this operation that carries the
 // variable: in its request for a write, in its reply for a read (whose request
 // carries no data or only a parameter address). None when no command does.
-std::optional<Route> RouteFor(Session& session, const std::string& variable, std::int32_t operation);
+std::optional<Carrier> CarrierFor(Device& device, const std::string& variable, std::int32_t operation);
 
-// The route's index variable set in the host's store for the length of a scope.
-class RouteScope {
+// The carrier's index variable set in the host's store for the length of a scope.
+class CarrierScope {
 public:
-    RouteScope(refhost::Host& host, const Route& route);
-    ~RouteScope();
-    RouteScope(const RouteScope&) = delete;
-    RouteScope& operator=(const RouteScope&) = delete;
+    CarrierScope(refhost::Host& host, const Carrier& carrier);
+    ~CarrierScope();
+    CarrierScope(const CarrierScope&) = delete;
+    CarrierScope& operator=(const CarrierScope&) = delete;
 
 private:
     refhost::Host& host_;
@@ -55,31 +55,28 @@ private:
     host::Variant previous_;
 };
 
-// "0x" and upper-case hexadecimal digits, at least |digits| of them.
-std::string HexNumber(std::uint32_t value, int digits);
-
 // The variable's type as the component computes it for the host's values now;
 // nullptr when it has none.
-const refhost::VariableTypeState* ComputedType(Session& session, const std::string& variable);
+const refhost::VariableTypeState* ComputedType(Device& device, const std::string& variable);
 
 // What is wrong with the value for the type (kind, whole number, enumeration
 // entry, bits, index, limits, what its size holds); none when it may be sent.
 std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value);
 
-// TypeProblem for the variable's computed type, then whether the route's
+// TypeProblem for the variable's computed type, then whether the carrier's
 // request can carry the value (sizes, lengths, characters, dates). The host's
 // store is as before afterwards.
-std::optional<std::string> ValueProblem(Session& session, const std::string& variable,
-                                        const host::Variant& value, const Route& write);
+std::optional<std::string> ValueProblem(Device& device, const std::string& variable,
+                                        const host::Variant& value, const Carrier& write);
 
 struct Answer {
     refhost::DeviceReply reply;
     std::string responseText;  // the code's description from the command's list, non-zero codes
 };
 
-// One exchange on a route, its reply's values stored; DeviceProblem when no
+// One exchange on a carrier, its reply's values stored; DeviceProblem when no
 // answer came or it could not be read, and for a refusal (a code and no data).
-Answer Transact(Session& session, link::Master& master, const Route& route, const std::string& lang,
+Answer Transact(Device& device, link::Master& master, const Carrier& carrier, const std::string& lang,
                 const std::string& purpose);
 
 struct WriteDone {
@@ -91,11 +88,11 @@ struct WriteDone {
     host::Variant readBack;  // the stored value after the read back (or the write's reply)
 };
 
-// Stores the value, sends it on the write route and reads it back on the read
-// route when there is one. The previous value is stored again when the write
+// Stores the value, sends it on the write carrier and reads it back on the read
+// carrier when there is one. The previous value is stored again when the write
 // fails (DeviceProblem, link::LinkError).
-WriteDone WriteVariable(Session& session, link::Master& master, const std::string& variable,
-                        const host::Variant& value, const Route& write, const std::optional<Route>& readBack,
+WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
+                        const host::Variant& value, const Carrier& write, const std::optional<Carrier>& readBack,
                         const std::string& lang, const std::string& purpose);
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

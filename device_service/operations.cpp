@@ -1,13 +1,12 @@
-#include "operations.hpp"
+#include "device_service/operations.hpp"
 
 #include <array>
 #include <stdexcept>
 #include <typeinfo>
 
-#include "refhost/json.hpp"
 #include "refhost/objects.hpp"
 
-namespace veltra::ddhost {
+namespace veltra::device_service {
 namespace {
 
 using Model = host::IDDDataModel;
@@ -15,24 +14,24 @@ using Model = host::IDDDataModel;
 // The registered item of that name and kind, or a fresh one the host never
 // registered (a name without a match is no error: the object stays untouched).
 template <class Interface, class Fresh>
-host::Ptr<Interface> ItemFor(Session& session, const std::string& name, std::int32_t kind) {
-    if (auto registered = session.host().Find<Interface>(name, kind)) return registered;
+host::Ptr<Interface> ItemFor(Device& device, const std::string& name, std::int32_t kind) {
+    if (auto registered = device.host().Find<Interface>(name, kind)) return registered;
     return std::make_shared<Fresh>();
 }
 
 // One Compute operation of the data model on the item named, traced or not.
 template <class Interface, class Fresh, std::int32_t Kind, auto Member>
-Outcome Compute(Session& session, const std::string& name, Tracing tracing) {
-    auto& host = session.host();
-    host::Ptr<Interface> obj = ItemFor<Interface, Fresh>(session, name, Kind);
+Outcome Compute(Device& device, const std::string& name, Tracing tracing) {
+    auto& host = device.host();
+    host::Ptr<Interface> obj = ItemFor<Interface, Fresh>(device, name, Kind);
     std::string nameArgument = name;
     Outcome outcome;
     auto operation = [&] {
-        using Result = decltype((session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
+        using Result = decltype((device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
         if constexpr (std::is_same_v<Result, bool>) {
-            outcome.result = (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
+            outcome.result = (device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         } else {
-            (session.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
+            (device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         }
     };
     outcome.run = tracing == Tracing::On ? host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, operation)
@@ -79,58 +78,11 @@ constexpr std::array kOperations = {
 
 }  // namespace
 
-void Outcome::WriteJson(refhost::JsonWriter& writer, std::span<const refhost::JsonMember> more) const {
-    using refhost::JsonMember, refhost::JsonWriter;
-    // The caller's members and at most three of the run's, in order of their keys.
-    constexpr std::size_t kOwnMembers = 3;
-    constexpr std::size_t kMostMembers = 8;
-    if (more.size() > kMostMembers - kOwnMembers) throw std::logic_error("too many members for an item's JSON");
-    std::array<JsonMember, kMostMembers> members{};
-    std::size_t count = 0;
-    auto add = [&](const JsonMember& member) {
-        std::size_t at = count++;
-        for (; at > 0 && member.key < members[at - 1].key; --at) members[at] = members[at - 1];
-        members[at] = member;
-    };
-    for (const auto& member : more) add(member);
-    add({"errors", this, [](JsonWriter& w, const void* self) {
-             w.BeginArray();
-             for (const auto& text : static_cast<const Outcome*>(self)->run.errors) w.String(text);
-             w.EndArray();
-         }});
-    if (result) {
-        add({"result", this, [](JsonWriter& w, const void* self) { w.Bool(*static_cast<const Outcome*>(self)->result); }});
-    }
-    if (run.error) {
-        add({"error", this, [](JsonWriter& w, const void* self) {
-                 const host::Error& error = *static_cast<const Outcome*>(self)->run.error;
-                 w.BeginObject();
-                 w.Key("description");
-                 w.String(error.description());
-                 w.Key("number");
-                 w.Integer(error.number());
-                 w.Key("source");
-                 w.String(error.source());
-                 w.EndObject();
-             }});
-    }
-    const std::span<const JsonMember> merged(members.data(), count);
-    // Edit displays, unit and write-as-one relations carry no attributes here.
-    const std::type_info& type = item ? typeid(*item) : typeid(void);
-    if (item && type != typeid(refhost::DevEditDisplay) && type != typeid(refhost::UnitRelation) &&
-        type != typeid(refhost::WriteAsOneRelation)) {
-        refhost::WriteItemJson(writer, item, merged);
-    } else {
-        writer.BeginObject(merged);
-        writer.EndObject();
-    }
-}
-
-nlohmann::json Outcome::Json() const {
-    std::string text;
-    refhost::JsonWriter writer(text);
-    WriteJson(writer);
-    return nlohmann::json::parse(text);
+bool Outcome::HasAttributes() const {
+    if (!item) return false;
+    const std::type_info& type = typeid(*item);
+    return type != typeid(refhost::DevEditDisplay) && type != typeid(refhost::UnitRelation) &&
+           type != typeid(refhost::WriteAsOneRelation);
 }
 
 std::span<const Operation> Operations() { return kOperations; }
@@ -157,4 +109,4 @@ std::string KindWords() {
     return words;
 }
 
-}  // namespace veltra::ddhost
+}  // namespace veltra::device_service

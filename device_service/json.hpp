@@ -1,0 +1,45 @@
+// The JSON form of the service's views, for front ends that print or serve
+// JSON: the one place it is written. Items are written as the host holds them
+// (refhost's object view, through its writer); the rest from typed views.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "device_service/carrying.hpp"
+#include "device_service/operations.hpp"
+#include "device_service/tree.hpp"
+#include "device_service/upload.hpp"
+#include "device_service/views.hpp"
+#include "host/variant.hpp"
+#include "refhost/json.hpp"
+
+namespace veltra::device_service {
+
+// The item as the host holds it after the operation, with "errors" (and
+// "result" for validity operations, and "error" for a failure), and the
+// members given.
+void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome, std::span<const refhost::JsonMember> more = {});
+// The same as one document's text.
+std::string OutcomeJson(const Outcome& outcome);
+
+// Every identity answer of KernelInformation.
+nlohmann::json InfoJson(const ComponentInfo& info);
+
+// Nested objects: {"kind", "name", "label", "value"?, "readOnly"?, "hidden"?, "cycle"?, "items"?}.
+nlohmann::json TreeJson(const TreeNode& node);
+
+// A value as JSON: numbers plain (a single-precision float in its shortest
+// text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
+// EMPTY and NULL, bytes of a text that are not UTF-8 as U+FFFD.
+nlohmann::ordered_json ValueJson(const host::Variant& value);
+
+// An upload: counts, what was refused or failed, and the values it stored.
+nlohmann::json UploadJson(const UploadReport& report);
+// Writes made: each value sent, its command and response code, and what was read back.
+nlohmann::json WritesJson(const std::vector<WriteDone>& writes);
+
+}  // namespace veltra::device_service

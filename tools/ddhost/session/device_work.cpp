@@ -1,0 +1,188 @@
+#include "tools/ddhost/session/terminal_session.hpp"
+
+#include <unistd.h>
+
+#include "device_service/carrying.hpp"
+#include "device_service/connection.hpp"
+#include "device_service/upload.hpp"
+#include "device_service/values.hpp"
+#include "tools/ddhost/progress_bar.hpp"
+#include "refhost/upload.hpp"
+
+namespace veltra::ddhost::terminal {
+
+using namespace device_service;
+
+bool TerminalSession::Connect() {
+    try {
+        const auto identity = IdentifyVeltra(master_, channel_, {});
+        identity_ = identity;
+        out_ << "connected to the Veltra 50 over " << ShownLine(channel_.Name()) << ", device id "
+             << HexNumber(identity.deviceId, 6) << '\n';
+        if (options_.offline) {
+            out_ << "offline: the built-in configuration; edits are kept until download\n";
+        } else {
+            Upload();
+        }
+        UpdateHeader();
+        device_.Recompute();
+        if (options_.backups) OfferToLockAgain();
+    } catch (const DeviceProblem& problem) {
+        err_ << "ddhost: " << ShownLine(problem.what()) << '\n';
+        return false;
+    } catch (const link::LinkError& error) {
+        err_ << "ddhost: " << ShownLine(LinkProblem(channel_, error)) << '\n';
+        return false;
+    }
+    return true;
+}
+
+// A device an earlier download left open: said so, and locked again if the person wants.
+void TerminalSession::OfferToLockAgain() {
+    const auto found = FindLeftOpen(device_, master_, *options_.backups, identity_, lang_);
+    if (!found) return;
+    out_ << LeftOpenText(device_, *found, lang_) << '\n';
+    std::optional<std::string> answer;
+    try {
+        answer = Ask("lock it again (__ZEMO__post_download)? [y/N] ");
+    } catch (const EndOfInput&) {
+    } catch (const LineInterrupted&) {
+        if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
+    }
+    if (!answer || (Lower(*answer) != "y" && Lower(*answer) != "yes")) {
+        out_ << "left as it is; the next session asks again\n";
+        return;
+    }
+    const int now = LockAgain(device_, master_, *options_.backups, identity_, *found, lang_,
+                              [this](const std::string& method) { return RunAction(method); });
+    out_ << "the device is at " << StateOfAccessText(device_, now, lang_) << " now\n";
+    device_.Recompute();
+}
+
+void TerminalSession::Upload() {
+    refhost::Upload upload(device_.host(), device_.model());
+    ProgressBar bar(err_, in_.Interactive() && ::isatty(STDERR_FILENO) == 1);
+    upload.Run(master_.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
+        bar.Draw(done, total, what);
+    });
+    bar.Clear();
+    std::size_t read = 0;
+    std::size_t skipped = 0;
+    for (const auto& item : upload.items()) {
+        read += item.outcome == refhost::UploadItem::Outcome::Read;
+        skipped += item.outcome == refhost::UploadItem::Outcome::Skipped;
+    }
+    out_ << "upload: " << read << " of " << upload.items().size() << " items read, " << skipped
+         << " skipped (invalid)";
+    if (const std::size_t other = upload.items().size() - read - skipped)
+        out_ << ", " << other << " not read";
+    out_ << '\n';
+    if (!pending_.empty())
+        out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
+    pending_.clear();
+}
+
+// header_status from the status byte of the last reply, as the method
+// attached to device_status works it out.
+void TerminalSession::UpdateHeader() {
+    device_.host().SetValue("__ZEMO__LASTCOMMUNICATIONSTATUS", host::Variant::UI1(lastCommunication_));
+    refhost::MethodRun run(device_.host(), device_.model(), {});
+    // A failure leaves the header as it was.
+    device_.host().RunUntraced([&] { run.Execute("header_status_update"); });
+}
+
+// Stops between writes on SIGINT or SIGTERM; the device is locked again
+// all the same, and the session ends.
+bool TerminalSession::Download() {
+    if (pending_.empty()) {
+        out_ << "nothing to download: no value was edited offline\n";
+        return true;
+    }
+    std::vector<std::string> names(pending_.begin(), pending_.end());
+    bool said = false;  // that it stops
+    const DownloadResult result = device_service::Download(
+        device_, master_,
+        {.variables = names,
+         .lang = lang_,
+         .identity = &identity_,
+         .backups = options_.backups,
+         .stop = [&] { return interrupts_.Stop(); },
+         .runMethod = [this](const std::string& method) { return RunAction(method); },
+         .itemDone = [&](const DownloadItem& item) {
+             if (item.outcome == DownloadItem::Outcome::NotSent) {
+                 if (!said && interrupts_.Stop()) {
+                     out_ << "download interrupted by " << SignalName(interrupts_.Noted())
+                          << ": nothing more is sent\n";
+                 }
+                 said = true;
+             } else if (!item.carriedBy.empty()) {
+                 out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
+                      << item.carriedBy << ", whose command carries it\n";
+             } else if (item.done) {
+                 out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
+                      << item.done->command << "; read back " << ValueText(item.done->readBack);
+                 if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
+                 out_ << '\n';
+             } else {
+                 out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " " << ShownLine(item.why) << '\n';
+             }
+             out_.flush();  // someone watching a long download sees each value as it goes
+         }});
+    std::vector<std::string> written;
+    std::vector<std::string> left;
+    for (const auto& item : result.items) {
+        if (item.outcome == DownloadItem::Outcome::Written) {
+            written.push_back(item.variable);
+            pending_.erase(item.variable);
+        } else {
+            left.push_back(item.variable);
+        }
+    }
+    if (!result.opened) {
+        out_ << "download stopped: the device was not opened for it; " << pending_.size() << " left\n";
+        return !interrupts_.Stop();
+    }
+    out_ << "download: " << written.size() << " written, " << pending_.size() << " left\n";
+    if (result.stateAfter)
+        out_ << "the device is at " << StateOfAccessText(device_, *result.stateAfter, lang_) << " now\n";
+    if (result.stopped) {
+        auto list = [](const std::vector<std::string>& listed) {
+            std::string text;
+            for (const auto& name : listed) text += (text.empty() ? "" : ", ") + name;
+            return text.empty() ? std::string("none") : text;
+        };
+        out_ << "  written:     " << list(written) << '\n' << "  not written: " << list(left) << '\n';
+    }
+    out_.flush();
+    return !interrupts_.Stop();
+}
+
+void TerminalSession::Status() {
+    if (const auto route = CarrierFor(device_, "xmtr_specific_status_0", kReadOperation);
+        route && !options_.offline) {
+        Talking([&] { Transact(device_, master_, *route, lang_, "read the device's status"); });
+    }
+    out_ << HeaderLine() << '\n';
+    // The status byte, then the device's own status bytes, in registration order.
+    std::vector<std::string> names = {"device_status"};
+    for (auto& name : device_.Names(host::kKindVariable)) {
+        if (name.starts_with("xmtr_specific_status_")) names.push_back(std::move(name));
+    }
+    std::size_t set = 0;
+    for (const auto& name : names) {
+        const VariableDetail described = Views().Detail(name);
+        const auto value = device_.host().Value(name);
+        const std::int64_t bits = value.isNumeric() ? static_cast<std::int64_t>(value.toDouble()) : 0;
+        if (bits == 0 || !described.type) continue;
+        for (const auto& [mask, entry] : described.type->bitEnumValues) {
+            if ((bits & mask) == 0) continue;
+            auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
+            out_ << "  " << described.label << ": "
+                 << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "") << '\n';
+            ++set;
+        }
+    }
+    if (set == 0) out_ << "  no status bit is set\n";
+}
+
+}  // namespace veltra::ddhost::terminal

@@ -1,0 +1,105 @@
+#include "tools/ddhost/session/terminal_session.hpp"
+
+#include <memory>
+#include <variant>
+
+#include "device_service/values.hpp"
+
+namespace veltra::ddhost::terminal {
+
+using namespace device_service;
+
+// What a method's prompt gets from the person here.
+refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
+                           std::size_t& shown) {
+    PrintEvents(run, shown);
+    out_ << "  | " << prompt.text << '\n';
+    if (prompt.kind == refhost::Prompt::Kind::Acknowledge) {
+        const auto line = AskInRun("  [Enter: go on, abort: abort] ");
+        return {.abort = !line || Lower(*line) == "abort"};
+    }
+    const VariableDetail described = Views().Detail(prompt.variable);
+    out_ << "  " << described.label << " is " << ValueText(run.Value(prompt.variable))
+         << (described.unit.empty() ? "" : " " + described.unit) << '\n';
+    while (true) {
+        const auto line = AskInRun("  value (abort: abort) ");
+        if (!line || Lower(*line) == "abort") return {.abort = true};
+        try {
+            const host::Variant value = ValueFor(described, *line);
+            if (const auto problem =
+                    described.type ? TypeProblem(*described.type, value) : std::nullopt) {
+                throw Mistake{described.label + ": " + ValueText(value) + " " + *problem};
+            }
+            return {.value = value};
+        } catch (const Mistake& mistake) {
+            out_ << "  " << mistake.text << "; again, or abort\n";
+        }
+    }
+}
+
+void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& shown) {
+    const auto& events = run.events();
+    for (; shown < events.size(); ++shown) {
+        std::visit(Overloaded{
+                       [&](const refhost::SentCommand& sent) {
+                           out_ << "  command " << sent.number << ", transaction " << sent.transaction;
+                           if (sent.reply) out_ << ": response code " << +sent.reply->responseCode;
+                           if (!sent.error.empty()) out_ << ": " << ShownLine(sent.error);
+                           out_ << '\n';
+                       },
+                       [&](const refhost::ShownStatus& status) {
+                           out_ << "  | command " << status.command << ", response code " << status.code
+                                << ": " << (status.text.empty() ? "(no text)" : status.text) << '\n';
+                       },
+                       [&](const refhost::Committed& committed) {
+                           if (committed.values.empty()) return;
+                           out_ << "  saved:";
+                           for (const auto& [variable, value] : committed.values) {
+                               out_ << ' ' << variable << " = " << ValueText(value) << ';';
+                           }
+                           out_ << '\n';
+                       },
+                       [&](const refhost::AbortFound&) { out_ << "  aborted\n"; },
+                       [&](const refhost::AbortMethodStarted& started) {
+                           out_ << "  abort method " << started.method << '\n';
+                       },
+                       [&](const auto&) {},
+                   },
+                   events[shown]);
+    }
+}
+
+// Runs the method with the person at its prompts; false when it was aborted.
+bool TerminalSession::RunAction(const std::string& method) {
+    auto items = Views();
+    const std::string label = items.Method(method).label;
+    out_ << "run " << label << (label == method ? "" : " (" + method + ")") << '\n';
+    std::size_t shown = 0;
+    bool aborted = true;
+    Talking([&] {
+        std::unique_ptr<refhost::MethodRun> run;
+        run = std::make_unique<refhost::MethodRun>(
+            device_.host(), device_.model(),
+            refhost::RunScript{
+                .device = master_.Link(),
+                .translate =
+                    [this](std::string_view text) { return std::string(PickLanguage(text, lang_)); },
+                .ask = [&](const refhost::Prompt& prompt) { return Reply(prompt, *run, shown); }});
+        const auto ran = device_.host().RunUntraced([&] { run->Execute(method); });
+        if (ran.error) {
+            out_ << "  failed: " << ShownLine(ran.error->source() + ": " + ran.error->description()) << '\n';
+        }
+        PrintEvents(*run, shown);
+        aborted = run->aborted();
+        out_ << "  " << (aborted ? "ended by an abort" : "done") << '\n';
+    });
+    if (endOfInput_) throw EndOfInput{};
+    return !aborted;
+}
+
+void TerminalSession::RunMethod(const std::string& method) {
+    RunAction(method);
+    ShowMenu();
+}
+
+}  // namespace veltra::ddhost::terminal

@@ -1,0 +1,170 @@
+#include "tools/ddhost/session/terminal_session.hpp"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "device_service/connection.hpp"
+#include "device_service/download.hpp"
+#include "device_service/texts.hpp"
+
+namespace veltra::ddhost::terminal {
+
+using namespace device_service;
+
+TerminalSession::TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+         std::ostream& err, InterruptNote& interrupts)
+    : options_(options),
+      lang_(options.lang),
+      in_(in),
+      out_(out),
+      err_(err),
+      device_(),
+      channel_(channel),
+      master_(channel, options.master),
+      interrupts_(interrupts) {
+    root_ = options.offline ? "offline_root_menu" : "root_menu";
+    path_ = {root_};
+}
+
+int TerminalSession::Run() {
+    if (!Connect()) return kFailed;
+    ShowMenu();
+    // A signal ends the session once the work in hand is done; at a
+    // terminal's prompt Ctrl-C only drops what was typed, as in a shell.
+    while (!interrupts_.Stop()) {
+        SetCompletions();
+        const std::string prompt = Prompt();
+        std::optional<std::string> line;
+        try {
+            line = in_.Read(prompt);
+            if (!line) break;
+            if (!in_.Interactive()) out_ << prompt << *line << '\n';  // a transcript reads like the screen
+            if (!Execute(Trimmed(*line))) break;
+        } catch (const Mistake& mistake) {
+            out_ << mistake.text << '\n';
+        } catch (const EndOfInput&) {
+            break;
+        } catch (const LineInterrupted&) {
+            if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
+        }
+    }
+    if (!pending_.empty()) {
+        out_ << pending_.size() << " edited value" << (pending_.size() == 1 ? " was" : "s were")
+             << " not downloaded\n";
+    }
+    if (const int signal = interrupts_.Noted()) {
+        out_ << "session ended by " << SignalName(signal) << '\n';
+        return kFailed;
+    }
+    return kSucceeded;
+}
+
+// Runs |work|; a device that went away or answered what cannot be read is
+// reported, the session goes on. True when the work got through.
+bool TerminalSession::Talking(const std::function<void()>& work) {
+    bool through = true;
+    try {
+        work();
+    } catch (const DeviceProblem& problem) {
+        through = false;
+        out_ << ShownLine(problem.what()) << '\n';
+    } catch (const link::LinkError& error) {
+        through = false;
+        out_ << ShownLine(LinkProblem(channel_, error)) << '\n';
+    }
+    lastCommunication_ = through ? 0 : 1;
+    UpdateHeader();
+    device_.Recompute();
+    return through;
+}
+
+std::string TerminalSession::Ask(std::string_view prompt) {
+    const auto line = in_.Read(prompt);
+    if (!line) {
+        if (!in_.Interactive()) out_ << prompt << "(end of input)\n";
+        throw EndOfInput{};
+    }
+    if (!in_.Interactive()) out_ << prompt << *line << '\n';
+    return Trimmed(*line);
+}
+
+// Ask inside a method's run: the end of input aborts the run, then ends
+// the session; Ctrl-C aborts the run only.
+std::optional<std::string> TerminalSession::AskInRun(std::string_view prompt) {
+    try {
+        return Ask(prompt);
+    } catch (const EndOfInput&) {
+        endOfInput_ = true;
+        return std::nullopt;
+    } catch (const LineInterrupted&) {
+        if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
+        return std::nullopt;
+    }
+}
+
+std::string TerminalSession::Prompt() {
+    auto items = Views();
+    const std::string label = items.Menu(CurrentMenu()).label.value_or(CurrentMenu());
+    return (label.empty() ? CurrentMenu() : label) + "> ";
+}
+
+void TerminalSession::SetCompletions() {
+    if (!in_.Interactive()) return;
+    std::vector<std::string> words;
+    for (const auto& command : CommandWords()) words.emplace_back(command.word);
+    words.insert(words.end(), kLanguages.begin(), kLanguages.end());
+    for (std::int32_t kind : {host::kKindMenu, host::kKindVariable, host::kKindMethod}) {
+        for (auto& name : device_.Names(kind)) words.push_back(std::move(name));
+    }
+    in_.SetCompletions(std::move(words));
+}
+
+}  // namespace veltra::ddhost::terminal
+
+namespace veltra::ddhost {
+
+int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+             std::ostream& err) {
+    InterruptNote interrupts;
+    terminal::TerminalSession run(options, channel, in, out, err, interrupts);
+    return run.Run();
+}
+
+Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
+    struct Options {
+        std::optional<std::string> device;
+        bool offline = false;
+        bool plain = false;
+        LinkOptions link;
+    };
+    auto options = std::make_shared<Options>();
+    auto* command =
+        app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
+    command->add_option(
+        "--device", options->device,
+        "hart-ip://HOST[:PORT], udp://HOST[:PORT] or serial:PATH (default: a simulated Veltra 50)");
+    command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
+    command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
+    AddLinkOptions(*command, options->link);
+    return {command, [options, &common] {
+                const std::string address = options->device.value_or("sim:");
+                auto channel = OpenChannelOrSay(address, std::chrono::milliseconds(options->link.timeoutMs));
+                if (!channel) return static_cast<int>(kFailed);
+                const auto backups = device_service::AccessBackups::ForUser(address);
+                const ShellOptions shell{.offline = options->offline,
+                                         .lang = common.lang,
+                                         .master = options->link.Master(),
+                                         .backups = backups ? &*backups : nullptr};
+                if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
+                    auto terminal = OpenTerminalInput();
+                    return RunShell(shell, *channel, *terminal, std::cout, std::cerr);
+                }
+                PlainInput plain(std::cin);
+                return RunShell(shell, *channel, plain, std::cout, std::cerr);
+            }};
+}
+
+}  // namespace veltra::ddhost

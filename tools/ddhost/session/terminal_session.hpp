@@ -1,0 +1,178 @@
+// The terminal session's parts: one class, its work split by part across
+// the files of this folder (commands.cpp: the command words and dispatch;
+// menus.cpp; variables.cpp: show and edit; methods.cpp; device_work.cpp:
+// connecting, upload, download, status; terminal_session.cpp: the loop and
+// the line). Only the session's files include this.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "device_service/device.hpp"
+#include "device_service/download.hpp"
+#include "device_service/views.hpp"
+#include "tools/ddhost/interrupt.hpp"
+#include "link/master.hpp"
+#include "refhost/method_run.hpp"
+#include "tools/ddhost/session/line_input.hpp"
+#include "tools/ddhost/session/session.hpp"
+
+namespace veltra::ddhost::terminal {
+
+using device_service::TreeNode, device_service::VariableDetail;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Bad input at a prompt: one line for the person, and the session goes on.
+struct Mistake {
+    std::string text;
+};
+
+// The person ended the input where an answer was wanted.
+struct EndOfInput {};
+
+inline std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+inline std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+// "1 (VOLUME FLOW)" is shown as "VOLUME FLOW" where only the text matters.
+inline std::string EntryText(const std::string& shown) {
+    const auto open = shown.find(" (");
+    if (open == std::string::npos || shown.empty() || shown.back() != ')') return shown;
+    return shown.substr(open + 2, shown.size() - open - 3);
+}
+
+class TerminalSession;
+
+// A command word of the session: what it is typed as, its usage and help for
+// `help`, and what it does with the rest of the line (false ends the session).
+struct CommandWord {
+    std::string_view word;
+    std::string_view alias;  // another word for it, or empty
+    std::string_view usage;
+    std::string_view help;   // lines after the first are indented under it
+    bool (TerminalSession::*handler)(const std::string& rest);
+};
+
+// Every command word, in the order help lists them.
+std::span<const CommandWord> CommandWords();
+
+class TerminalSession {
+public:
+    TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+                    std::ostream& err, InterruptNote& interrupts);
+
+    int Run();
+
+    // ---- the command words (commands.cpp)
+
+    // Runs |work|; a device that went away or answered what cannot be read is
+    // reported, the session goes on. True when the work got through.
+    bool Talking(const std::function<void()>& work);
+    std::string Ask(std::string_view prompt);
+    // Ask inside a method's run: the end of input aborts the run, then ends
+    // the session; Ctrl-C aborts the run only.
+    std::optional<std::string> AskInRun(std::string_view prompt);
+    std::string Prompt();
+    void SetCompletions();
+    bool Execute(const std::string& line);
+    bool List(const std::string& rest);
+    bool Cd(const std::string& rest);
+    bool EditCommand(const std::string& rest);
+    bool RunCommand(const std::string& rest);
+    bool Show(const std::string& rest);
+    bool UploadCommand(const std::string& rest);
+    bool DownloadCommand(const std::string& rest);
+    bool StatusCommand(const std::string& rest);
+    bool Lang(const std::string& rest);
+    bool Help(const std::string& rest);
+    bool Quit(const std::string& rest);
+
+private:
+    device_service::ItemViews Views() { return {device_, lang_}; }
+
+    // ---- menus (menus.cpp)
+    const std::string& CurrentMenu() const { return path_.back(); }
+    // The current menu's entries, computed now.
+    TreeNode Level();
+    std::string HeaderLine();
+    void ShowMenu();
+    // An entry of the current menu by number, item name or label.
+    std::optional<TreeNode> Entry(const std::string& which);
+    void Open(const std::string& which);
+    void ChangeMenu(const std::string& where);
+    std::string VariableNamed(const std::string& which);
+    std::string MethodNamed(const std::string& which);
+
+    // ---- variables (variables.cpp)
+    std::string ValueShown(const std::string& name);
+    void ShowType(const VariableDetail& described);
+    void ShowVariable(const std::string& name);
+    std::string AccessHint();
+    // The text typed, as a value of the variable's type; a Mistake otherwise.
+    host::Variant ValueFor(const VariableDetail& described, const std::string& text);
+    void Edit(const std::string& name, std::optional<std::string> text);
+
+    // ---- methods (methods.cpp)
+    // What a method's prompt gets from the person here.
+    refhost::PromptReply Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
+                               std::size_t& shown);
+    void PrintEvents(const refhost::MethodRun& run, std::size_t& shown);
+    // Runs the method with the person at its prompts; false when it was aborted.
+    bool RunAction(const std::string& method);
+    void RunMethod(const std::string& method);
+
+    // ---- the device (device_work.cpp)
+    bool Connect();
+    // A device an earlier download left open: said so, and locked again if the person wants.
+    void OfferToLockAgain();
+    void Upload();
+    // header_status from the status byte of the last reply, as the method
+    // attached to device_status works it out.
+    void UpdateHeader();
+    // Stops between writes on SIGINT or SIGTERM; the device is locked again
+    // all the same, and the session ends.
+    bool Download();
+    void Status();
+
+    const ShellOptions& options_;
+    std::string lang_;
+    LineInput& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+    device_service::Device device_;
+    link::Channel& channel_;
+    link::Master master_;
+    std::string root_;
+    std::vector<std::string> path_;
+    std::set<std::string> pending_;  // edited offline, not yet downloaded
+    std::uint8_t lastCommunication_ = 0;
+    bool endOfInput_ = false;
+    InterruptNote& interrupts_;
+    link::Identity identity_;
+};
+
+}  // namespace veltra::ddhost::terminal
