@@ -11,7 +11,7 @@
 #include "allocation_count.hpp"
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/model.hpp"
 
 namespace {

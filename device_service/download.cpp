@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "link/address.hpp"
+#include "device_service/methods.hpp"
 #include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
@@ -212,18 +213,7 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
 }
 
 bool RunUnattended(Device& device, link::Master& master, const std::string& method) {
-    refhost::MethodRun run(device.host(), device.model(),
-                           refhost::RunScript{.device = master.Link(),
-                                              .ask = [](const refhost::Prompt&) {
-                                                  return refhost::PromptReply{.abort = true};
-                                              }});
-    refhost::Recorder::Pause untraced(device.host().Trace());
-    try {
-        run.Execute(method);
-    } catch (const host::Error&) {
-        return false;
-    }
-    return !run.aborted();
+    return RunMethod(device, {.method = method, .device = master.Link()}).Completed();
 }
 
 std::string StateOfAccessText(Device& device, int state, const std::string& lang) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <variant>
 
 #include "device_service/texts.hpp"
 #include "refhost/recorder.hpp"
@@ -18,6 +19,28 @@ json Nullable(const host::NullableString& text) { return text ? json(*text) : js
 
 json PictureJson(const ComponentInfo::Picture& picture) {
     return {{"width", picture.width}, {"height", picture.height}, {"bitsPerPixel", picture.bitsPerPixel}};
+}
+
+
+// Each variable once, where it was first assigned, with its last value.
+nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events) {
+    nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
+    for (const auto& event : events) {
+        if (const auto* value = std::get_if<refhost::Assigned>(&event)) {
+            assigned[value->variable] = ValueJson(value->value);
+        }
+    }
+    return assigned;
+}
+
+nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& events) {
+    nlohmann::ordered_json committed = nlohmann::ordered_json::object();
+    for (const auto& event : events) {
+        if (const auto* commit = std::get_if<refhost::Committed>(&event)) {
+            for (const auto& [variable, value] : commit->values) committed[variable] = ValueJson(value);
+        }
+    }
+    return committed;
 }
 
 }  // namespace
@@ -137,9 +160,9 @@ nlohmann::ordered_json ValueJson(const host::Variant& value) {
 
 nlohmann::json UploadJson(const UploadReport& report) {
     auto entry = [](const UploadReport::Trouble& trouble) {
-        json entry{{"what", trouble.what}, {"command", trouble.command}, {"transaction", trouble.transaction}};
-        if (trouble.parameterIndex) entry["parameterIndex"] = *trouble.parameterIndex;
-        return entry;
+        json item{{"what", trouble.what}, {"command", trouble.command}, {"transaction", trouble.transaction}};
+        if (trouble.parameterIndex) item["parameterIndex"] = *trouble.parameterIndex;
+        return item;
     };
     json refused = json::array();
     for (const auto& trouble : report.refused) {
@@ -177,6 +200,50 @@ nlohmann::json WritesJson(const std::vector<WriteDone>& writes) {
                         {"readBack", ValueJson(write.readBack)}});
     }
     return list;
+}
+
+nlohmann::ordered_json MethodRunJson(const refhost::MethodRun& run) {
+    nlohmann::ordered_json commands = nlohmann::ordered_json::array();
+    nlohmann::ordered_json prompts = nlohmann::ordered_json::array();
+    for (const auto& event : run.events()) {
+        if (const auto* sent = std::get_if<refhost::SentCommand>(&event)) {
+            nlohmann::ordered_json command{{"number", sent->number},
+                                           {"transaction", sent->transaction},
+                                           {"request", refhost::Hex(sent->request)},
+                                           {"responseCode", nullptr},
+                                           {"reply", nullptr}};
+            if (sent->reply) {
+                command["responseCode"] = sent->reply->responseCode;
+                command["reply"] = refhost::Hex(refhost::DataField(*sent->reply));
+            }
+            if (!sent->error.empty()) command["error"] = sent->error;
+            commands.push_back(std::move(command));
+        } else if (const auto* prompt = std::get_if<refhost::Prompt>(&event)) {
+            const bool isValue = prompt->kind == refhost::Prompt::Kind::Value;
+            nlohmann::ordered_json entry{{"kind", isValue ? "value" : "acknowledge"}, {"text", prompt->text}};
+            if (isValue) {
+                entry["variable"] = prompt->variable;
+                entry["answer"] = ValueJson(prompt->answer.value_or(host::Variant::Empty()));
+            }
+            prompts.push_back(std::move(entry));
+        }
+    }
+    return {{"commands", commands},
+            {"prompts", prompts},
+            {"assigned", AssignedJson(run.events())},
+            {"committed", CommittedJson(run.events())},
+            {"abortMethods", run.abortMethodsRun()},
+            {"aborted", run.aborted()}};
+}
+
+nlohmann::ordered_json DecodedJson(const std::vector<refhost::Assignment>& values) {
+    nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
+    for (const auto& [variable, value] : values) assigned[variable] = ValueJson(value);
+    return {{"assigned", assigned}};
+}
+
+nlohmann::ordered_json FrameErrorJson(const refhost::FrameError& error) {
+    return {{"error", error.message()}, {"offset", error.offset()}};
 }
 
 }  // namespace veltra::device_service

@@ -15,7 +15,9 @@
 #include "device_service/upload.hpp"
 #include "device_service/views.hpp"
 #include "host/variant.hpp"
-#include "refhost/json.hpp"
+#include "refhost/codec.hpp"
+#include "refhost/json_view.hpp"
+#include "refhost/method_run.hpp"
 
 namespace veltra::device_service {
 
@@ -41,5 +43,14 @@ nlohmann::ordered_json ValueJson(const host::Variant& value);
 nlohmann::json UploadJson(const UploadReport& report);
 // Writes made: each value sent, its command and response code, and what was read back.
 nlohmann::json WritesJson(const std::vector<WriteDone>& writes);
+
+// What a method run did: the commands sent, the prompts and their answers,
+// the values assigned and committed, the abort methods run, whether it was aborted.
+nlohmann::ordered_json MethodRunJson(const refhost::MethodRun& run);
+
+// The values a reply's data field assigns, in wire order: {"assigned": {...}}.
+nlohmann::ordered_json DecodedJson(const std::vector<refhost::Assignment>& values);
+// A data field the codec refused: {"error", "offset"}.
+nlohmann::ordered_json FrameErrorJson(const refhost::FrameError& error);
 
 }  // namespace veltra::device_service

@@ -3,6 +3,7 @@
 set(VELTRA_DEVICE_SERVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/methods.cpp
     ${CMAKE_CURRENT_LIST_DIR}/operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refusal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/texts.cpp
@@ -13,4 +14,5 @@ set(VELTRA_DEVICE_SERVICE_WIRE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/carrying.cpp
     ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status.cpp
     ${CMAKE_CURRENT_LIST_DIR}/upload.cpp)

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "refhost/json.hpp"
+#include "refhost/json_writer.hpp"
 
 namespace {
 

@@ -9,7 +9,9 @@
 # file under that path); "everything" allows any file of the tree. Angle-bracket
 # includes are not the tree's and are not checked. An include is resolved as
 # the compiler does for the tree's targets: next to the including file, then
-# under component/, then under the root. On success STAMP is touched and
+# under the folder of its row, then under component/, then under the root. A
+# row whose last column names "generated headers" may also include files the
+# build writes (found nowhere in the tree). On success STAMP is touched and
 # DEPFILE lists what was read, so the build runs the check again only when one
 # of them (or a checked folder) changes.
 
@@ -137,13 +139,16 @@ foreach(source IN LISTS sources)
     endif()
     set(name "${CMAKE_MATCH_1}")
     set(target "")
-    foreach(base IN ITEMS "${source_dir}" "component" ".")
+    foreach(base IN ITEMS "${source_dir}" "${owner}" "component" ".")
       if(EXISTS "${ROOT}/${base}/${name}" AND NOT IS_DIRECTORY "${ROOT}/${base}/${name}")
         get_filename_component(found "${ROOT}/${base}/${name}" ABSOLUTE)
         file(RELATIVE_PATH target "${ROOT}" "${found}")
         break()
       endif()
     endforeach()
+    if(NOT target AND text_${owner} MATCHES "generated headers")
+      continue()
+    endif()
     if(NOT target)
       list(APPEND violations "${source}:${number}: \"${name}\" is no file of the source tree")
       continue()

@@ -22,7 +22,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/profile.hpp"
 
 namespace veltra {

@@ -12,7 +12,7 @@
 #include "frame/entry.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "support/prepared_host.hpp"
 

@@ -22,8 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "command_line.hpp"
-#include "connect.hpp"
+#include "tools/ddhost/command_line.hpp"
+#include "tools/ddhost/connect.hpp"
 #include "frame/entry.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
@@ -32,11 +32,11 @@
 #include "refhost/objects.hpp"
 #include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
-#include "values.hpp"
+#include "device_service/values.hpp"
 
 namespace veltra {
 namespace {
@@ -99,7 +99,7 @@ struct WritePlan {
     std::set<std::string> addressing;
 };
 
-const refhost::VariableState* ComputedAttributes(ddhost::Session& session, const std::string& variable) {
+const refhost::VariableState* ComputedAttributes(device_service::Device& session, const std::string& variable) {
     auto object = session.host().ComputedVariable(session.model(), variable);
     return object ? &object->state() : nullptr;
 }
@@ -118,7 +118,7 @@ struct Carriage {
     std::set<std::string> addressing;
 };
 
-Carriage CarriedByCommands(ddhost::Session& session) {
+Carriage CarriedByCommands(device_service::Device& session) {
     auto& host = session.host();
     refhost::Codec codec(host, session.model());
     auto typeOf = [&codec](const std::string& name) { return codec.TypeOf(name); };
@@ -259,7 +259,8 @@ std::optional<host::Variant> NewValue(const std::string& name, const refhost::Va
 // From the built-in profile at service access: each variable a write
 // command carries and the description lets the host write, with a new value.
 WritePlan PlanWrites() {
-    ddhost::Session session({{std::string(kStateOfAccess), host::Variant::I2(kServiceAccess)}});
+    const std::vector<refhost::Assignment> atService = {{std::string(kStateOfAccess), host::Variant::I2(kServiceAccess)}};
+    device_service::Device session(atService);
     WritePlan plan;
     plan.plannedUploadItems = refhost::Upload(session.host(), session.model()).planned();
     auto carriage = CarriedByCommands(session);
@@ -323,7 +324,7 @@ std::string WireName(const ::testing::TestParamInfo<Wire>& info) {
 class ServedDevice {
 public:
     // |values| over the profile, set as ddhost serve --set sets them.
-    explicit ServedDevice(Wire wire, const std::vector<ddhost::Assignment>& values = {}) {
+    explicit ServedDevice(Wire wire, const std::vector<refhost::Assignment>& values = {}) {
         for (const auto& [name, value] : values) simulated_.device.SetValue(name, value);
         if (wire == Wire::PseudoTerminal) {
             line_.emplace();
@@ -359,7 +360,7 @@ private:
 
 // ddhost connect --json over a channel opened for the address.
 nlohmann::json ConnectTo(const std::string& address, const std::vector<std::string>& writes) {
-    auto channel = ddhost::OpenChannel(address, 2000ms);
+    auto channel = device_service::OpenChannel(address, 2000ms);
     ddhost::ConnectCall call{.asJson = true, .writes = writes};
     std::ostringstream out;
     std::ostringstream err;
@@ -387,7 +388,7 @@ protected:
         for (const auto& [variable, value] : upload["values"].items()) {
             if (plan_->addressing.contains(variable)) continue;
             EXPECT_TRUE(SameValue(FromJson(value), device_.Value(variable)))
-                << variable << ": read " << value << ", the device holds " << ddhost::ValueText(device_.Value(variable));
+                << variable << ": read " << value << ", the device holds " << device_service::ValueText(device_.Value(variable));
         }
     }
 
@@ -417,7 +418,7 @@ TEST_P(ConnectRoundTripTest, WritesEveryWritableVariableAndReadsItBack) {
     ASSERT_EQ(device_.Value(std::string(kStateOfAccess)).toDouble(), kServiceAccess);
 
     std::vector<std::string> writes;
-    for (const auto& write : plan.writes) writes.push_back(write.name + "=" + ddhost::ValueText(write.value));
+    for (const auto& write : plan.writes) writes.push_back(write.name + "=" + device_service::ValueText(write.value));
     const auto document = Connect(writes);
     ASSERT_TRUE(document.contains("writes"));
     const auto& done = document["writes"];
@@ -425,13 +426,13 @@ TEST_P(ConnectRoundTripTest, WritesEveryWritableVariableAndReadsItBack) {
     for (std::size_t i = 0; i < plan.writes.size(); ++i) {
         const auto& write = plan.writes[i];
         const auto& reported = done[i];
-        SCOPED_TRACE(write.name + " = " + ddhost::ValueText(write.value));
+        SCOPED_TRACE(write.name + " = " + device_service::ValueText(write.value));
         EXPECT_EQ(reported["variable"], write.name);
         EXPECT_EQ(reported["command"], write.command);
         EXPECT_EQ(reported["responseCode"], 0);
         EXPECT_TRUE(SameValue(FromJson(reported["readBack"]), write.value)) << "read back " << reported["readBack"];
         EXPECT_TRUE(SameValue(device_.Value(write.name), write.value))
-            << "the device holds " << ddhost::ValueText(device_.Value(write.name));
+            << "the device holds " << device_service::ValueText(device_.Value(write.name));
     }
 
     // A fresh session reads every written value back from the device.

@@ -12,14 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "connect.hpp"
+#include "tools/ddhost/connect.hpp"
 #include "frame/entry.hpp"
 #include "link/channel.hpp"
 #include "link/hart_ip_client.hpp"
 #include "link/master.hpp"
-#include "method_runs.hpp"
+#include "tools/ddhost/run.hpp"
 #include "refhost/upload.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
@@ -355,7 +355,7 @@ private:
 };
 
 TEST(DdhostConnectHartIpTest, AServerThatDiesMidUploadLeavesWhatWasReadAndARerunCompletes) {
-    ddhost::Session session({});
+    device_service::Device session;
     refhost::Upload upload(session.host(), session.model());
     {
         Server server({"--set", "HMIDAMPING=7"});

@@ -8,18 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "operations.hpp"
-#include "queries.hpp"
+#include "device_service/json.hpp"
+#include "device_service/operations.hpp"
+#include "tools/ddhost/queries.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 
 namespace veltra {
 namespace {
 
 using nlohmann::json;
 
-const refhost::VariableState& AttributesOf(ddhost::Session& session, const std::string& name) {
+const refhost::VariableState& AttributesOf(device_service::Device& session, const std::string& name) {
     const auto variable = session.host().Find<host::IDevVariable>(name, host::kKindVariable);
     return refhost::OwnOf<refhost::DevVariable>(variable)->state();
 }
@@ -30,21 +31,21 @@ std::size_t EnumEntriesOf(const refhost::VariableState& variable) {
 }
 
 TEST(DescribeTest, ShowsEveryItemAsAHostThatKeepsWhatItComputedWould) {
-    ddhost::Session described({});
+    device_service::Device described;
     std::ostringstream out;
-    ASSERT_EQ(ddhost::DescribeSession(described, true, "en", out), 0);
+    ASSERT_EQ(ddhost::DescribeDevice(described, true, "en", out), 0);
     const json shown = json::parse(out.str())["items"];
 
     // The same items computed in the same order on a host that lets go of nothing.
-    ddhost::Session kept({});
+    device_service::Device kept;
     std::size_t at = 0;
     for (const auto& item : kept.host().items().items()) {
         const auto reference = refhost::ReferenceOf(item);
         const std::int32_t kind = refhost::KindOf(reference);
         const std::string name = refhost::NameOf(reference);
-        const ddhost::Operation* operation = ddhost::AttributesOperation(kind);
+        const device_service::Operation* operation = device_service::AttributesOperation(kind);
         if (!operation) continue;
-        json expected = operation->run(kept, name, ddhost::Tracing::Off).Json();
+        json expected = json::parse(device_service::OutcomeJson(operation->run(kept, name, device_service::Tracing::Off)));
         expected["kind"] = kind;
         expected["name"] = name;
         ASSERT_LT(at, shown.size());

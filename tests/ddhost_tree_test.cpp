@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "support/ddhost_process.hpp"
+#include "device_service/json.hpp"
 #include "tools/ddhost/tree.hpp"
 
 namespace veltra {
 namespace {
 
 using json = nlohmann::json;
-using ddhost::TreeNode;
+using device_service::TreeNode;
 
 using Result = test_support::DdhostResult;
 
@@ -31,12 +32,14 @@ Result Ddhost(const std::string& arguments) { return test_support::RunDdhost(arg
 
 // ---- the walk, over menus made up here -----------------------------------------------------
 
-// Menus by name as JSON the host would hold; variables are named "v...".
-class FakeSource final : public ddhost::TreeSource {
-public:
-    explicit FakeSource(std::map<std::string, json> menus) : menus_(std::move(menus)) {}
+using device_service::MenuView;
 
-    json Menu(const std::string& name) override {
+// Menus by name as the host would hold them; variables are named "v...".
+class FakeSource final : public device_service::TreeSource {
+public:
+    explicit FakeSource(std::map<std::string, MenuView> menus) : menus_(std::move(menus)) {}
+
+    MenuView Menu(const std::string& name) override {
         ++computed[name];
         return menus_.at(name);
     }
@@ -50,22 +53,23 @@ public:
     std::map<std::string, int> computed;
 
 private:
-    std::map<std::string, json> menus_;
+    std::map<std::string, MenuView> menus_;
 };
 
-json Ref(const std::string& name, int kind) { return {{"ref", {{"name", name}, {"kind", kind}}}}; }
+MenuView::Entry Ref(const std::string& name, int kind, bool readOnly = false) {
+    return {.resolved = true, .kind = kind, .name = name, .readOnly = readOnly};
+}
 
 // A reaches B, B reaches A again and C; C is reached on two paths. The cycle is
 // cut where it closes and nothing is computed forever; C is shown on each path.
 TEST(TreeWalkTest, CutsACycleWhereItClosesAndShowsAMenuOncePerPath) {
     FakeSource source({
-        {"A", {{"label", "Top"}, {"items", {Ref("B", 2), Ref("C", 2), Ref("v1", 0)}}}},
-        {"B", {{"label", "Loop"}, {"items", {Ref("A", 2), Ref("C", 2), {{"ref", nullptr}}}}}},
-        {"C",
-         {{"label", "Leaf"}, {"items", {{{"ref", {{"name", "v2"}, {"kind", 0}}}, {"qualifiers", {0, 1}}}}}}},
+        {"A", {.label = "Top", .entries = {Ref("B", 2), Ref("C", 2), Ref("v1", 0)}}},
+        {"B", {.label = "Loop", .entries = {Ref("A", 2), Ref("C", 2), MenuView::Entry{}}}},
+        {"C", {.label = "Leaf", .entries = {Ref("v2", 0, true)}}},
     });
 
-    const TreeNode tree = ddhost::BuildTree(source, "A");
+    const TreeNode tree = device_service::BuildTree(source, "A");
 
     std::ostringstream text;
     ddhost::PrintTree(text, tree);
@@ -80,7 +84,7 @@ TEST(TreeWalkTest, CutsACycleWhereItClosesAndShowsAMenuOncePerPath) {
               "    label of v2: 1  [read-only]\n"
               "  label of v1: 1\n");
     EXPECT_EQ(source.computed, (std::map<std::string, int>{{"A", 1}, {"B", 1}, {"C", 2}}));
-    const json j = ddhost::TreeJson(tree);
+    const json j = device_service::TreeJson(tree);
     EXPECT_EQ(j["items"][0]["items"][0],
               (json{{"kind", "menu"}, {"name", "A"}, {"label", "A"}, {"cycle", true}}));
     EXPECT_EQ(j["items"][2], (json{{"kind", "variable"},

@@ -28,10 +28,10 @@
 
 #include "common/identity.hpp"
 #include "frame/entry.hpp"
-#include "operations.hpp"
+#include "device_service/operations.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/objects.hpp"
-#include "session.hpp"
+#include "device_service/device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/prepared_host.hpp"
 
@@ -211,7 +211,7 @@ void SweepFaults(std::string_view title, const Operation& operation, Tally& tall
 TEST(HostFaultsTest, EveryInitOperation) {
     const auto model = CreateDDDataModel();
     Tally tally;
-    for (const auto& init : ddhost::kInitOperations) {
+    for (const auto& init : device_service::kInitOperations) {
         // Each run on an empty host of its own: registration enters every item once.
         SweepFaults(init.name, [&](const std::optional<Fault>& fault) {
             refhost::Host empty;
@@ -230,7 +230,7 @@ TEST(HostFaultsTest, EveryInitOperation) {
 // Every Compute operation of every kind (attributes, types, validity, specifiers)
 // on every registered item, in the order of registration, on one shared host.
 TEST(HostFaultsTest, EveryComputeOperationOnEveryItem) {
-    ddhost::Session session({});
+    device_service::Device session;
     auto& recorder = session.host().Trace();
     std::map<std::string_view, Tally> byKind;
     const auto items = session.host().items().items();  // a copy: the operations run while it is walked
@@ -239,7 +239,7 @@ TEST(HostFaultsTest, EveryComputeOperationOnEveryItem) {
         ASSERT_TRUE(generic);
         const std::string name = refhost::NameOf(generic->reference());
         const std::int32_t kind = generic->reference()->Kind();
-        for (const auto& operation : ddhost::Operations()) {
+        for (const auto& operation : device_service::Operations()) {
             if (operation.itemKind != kind) continue;
             SweepFaults(std::string(operation.kindWord) + " " + name, [&](const std::optional<Fault>& fault) {
                 Arm(recorder, fault);

@@ -29,13 +29,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "download.hpp"
+#include "device_service/download.hpp"
 #include "frame/entry.hpp"
 #include "hart/hart_ip.hpp"
-#include "line_input.hpp"
+#include "tools/ddhost/session/line_input.hpp"
 #include "refhost/profile.hpp"
 #include "link/channel.hpp"
-#include "shell.hpp"
+#include "tools/ddhost/session/session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
@@ -165,7 +165,7 @@ protected:
     simulator::BusDevice bus{device};
     SignallingChannel channel{bus};
     TempDirectory notes;
-    ddhost::AccessBackups backups{notes.path};
+    device_service::AccessBackups backups{notes.path};
     std::ostringstream out;
     std::ostringstream err;
 };

@@ -16,7 +16,7 @@
 #include "frame/entry.hpp"
 #include "menus/catalogue.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra {

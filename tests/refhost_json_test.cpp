@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "support/item_reference.hpp"
 
 namespace veltra {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra {

@@ -9,7 +9,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 
 namespace veltra {
 namespace {

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "frame/entry.hpp"
-#include "line_input.hpp"
+#include "tools/ddhost/session/line_input.hpp"
 #include "link/channel.hpp"
-#include "method_runs.hpp"
-#include "shell.hpp"
+#include "tools/ddhost/run.hpp"
+#include "device_service/values.hpp"
+#include "tools/ddhost/session/session.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
@@ -279,7 +280,7 @@ TEST_F(SessionTest, ARunsAnswersPassTheChecksOfThePrompt) {
         {"CURROUTPADJSEL", host::Variant::I2(1)}, {"HMISTATELOCKING", host::Variant::I2(2)}};
     for (const auto& answer :
          {host::Variant::R8(1e308), host::Variant::R8(-5), host::Variant::Str("4"), host::Variant::Null()}) {
-        const std::string shown = ddhost::ValueText(answer);
+        const std::string shown = device_service::ValueText(answer);
         channel.commands.clear();
         std::ostringstream printed;
         ddhost::RunCall call{.method = "TrimmCurrOutp1", .answers = {answer}};

@@ -13,7 +13,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "support/device_states.hpp"
 #include "variables/catalogue.hpp"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "variables/catalogue.hpp"
 #include "variables/evaluator.hpp"

@@ -21,7 +21,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "support/variable_host.hpp"
 #include "variables/catalogue/measurement.hpp"
 #include "variables/evaluator.hpp"

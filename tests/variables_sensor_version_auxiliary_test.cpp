@@ -17,7 +17,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "support/variable_host.hpp"
 #include "variables/catalogue/sensor_version_auxiliary.hpp"

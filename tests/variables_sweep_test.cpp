@@ -14,7 +14,7 @@
 
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "support/device_states.hpp"
 #include "variables/catalogue.hpp"

@@ -21,7 +21,7 @@
 #include "common/identity.hpp"
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "support/variable_host.hpp"
 #include "variables/catalogue/manufacturers.hpp"

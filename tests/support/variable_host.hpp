@@ -18,7 +18,7 @@
 #include "common/host_context.hpp"
 #include "frame/entry.hpp"
 #include "refhost/host.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
 #include "variables/catalogue.hpp"
 #include "variables/evaluator.hpp"

@@ -62,15 +62,13 @@ int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
         const auto exchange = Described(device, codec, call);
         const auto values = codec.Decode(exchange.reply, *bytes);
         if (asJson) {
-            nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
-            for (const auto& [variable, value] : values) assigned[variable] = device_service::ValueJson(value);
-            std::cout << nlohmann::ordered_json{{"assigned", assigned}}.dump(2) << '\n';
+            std::cout << device_service::DecodedJson(values).dump(2) << '\n';
         } else {
             for (const auto& [variable, value] : values) std::cout << variable << " = " << device_service::ValueText(value) << '\n';
         }
     } catch (const refhost::FrameError& error) {
         if (asJson) {
-            std::cout << nlohmann::ordered_json{{"error", error.message()}, {"offset", error.offset()}}.dump(2) << '\n';
+            std::cout << device_service::FrameErrorJson(error).dump(2) << '\n';
         } else {
             std::cerr << "ddhost: " << error.what() << '\n';
         }

@@ -14,7 +14,7 @@
 #include "device_service/operations.hpp"
 #include "device_service/views.hpp"
 #include "frame/entry.hpp"
-#include "refhost/json.hpp"
+#include "refhost/json_view.hpp"
 #include "refhost/recorder.hpp"
 
 namespace veltra::ddhost {
@@ -116,7 +116,7 @@ int Compute(const ComputeOptions& options, const std::string& lang) {
     if (options.asTrace) {
         std::cout << outcome.run.Text();
     } else if (options.asJson) {
-        std::cout << nlohmann::json::parse(device_service::OutcomeJson(outcome)).dump(2) << '\n';
+        std::cout << device_service::OutcomeJson(outcome) << '\n';
     } else {
         PrintItem(std::cout, device, options.name, outcome, lang);
     }

@@ -16,6 +16,7 @@
 #include "refhost/method_run.hpp"
 #include "device_service/device.hpp"
 #include "device_service/json.hpp"
+#include "device_service/methods.hpp"
 #include "device_service/values.hpp"
 #include "simulator/veltra50.hpp"
 
@@ -30,61 +31,6 @@ struct Overloaded : Ts... {
 // The reply's data field from the first status byte on, as decode reads it.
 std::string HexOf(const std::optional<refhost::DeviceReply>& reply) {
     return reply ? refhost::Hex(refhost::DataField(*reply)) : std::string();
-}
-
-// Each variable once, where it was first assigned, with its last value.
-nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events) {
-    nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
-    for (const auto& event : events) {
-        if (const auto* value = std::get_if<refhost::Assigned>(&event)) {
-            assigned[value->variable] = device_service::ValueJson(value->value);
-        }
-    }
-    return assigned;
-}
-
-nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& events) {
-    nlohmann::ordered_json committed = nlohmann::ordered_json::object();
-    for (const auto& event : events) {
-        if (const auto* commit = std::get_if<refhost::Committed>(&event)) {
-            for (const auto& [variable, value] : commit->values) committed[variable] = device_service::ValueJson(value);
-        }
-    }
-    return committed;
-}
-
-nlohmann::ordered_json RunJson(const refhost::MethodRun& run) {
-    nlohmann::ordered_json commands = nlohmann::ordered_json::array();
-    nlohmann::ordered_json prompts = nlohmann::ordered_json::array();
-    for (const auto& event : run.events()) {
-        if (const auto* sent = std::get_if<refhost::SentCommand>(&event)) {
-            nlohmann::ordered_json command{{"number", sent->number},
-                                           {"transaction", sent->transaction},
-                                           {"request", refhost::Hex(sent->request)},
-                                           {"responseCode", nullptr},
-                                           {"reply", nullptr}};
-            if (sent->reply) {
-                command["responseCode"] = sent->reply->responseCode;
-                command["reply"] = HexOf(sent->reply);
-            }
-            if (!sent->error.empty()) command["error"] = sent->error;
-            commands.push_back(std::move(command));
-        } else if (const auto* prompt = std::get_if<refhost::Prompt>(&event)) {
-            const bool isValue = prompt->kind == refhost::Prompt::Kind::Value;
-            nlohmann::ordered_json entry{{"kind", isValue ? "value" : "acknowledge"}, {"text", prompt->text}};
-            if (isValue) {
-                entry["variable"] = prompt->variable;
-                entry["answer"] = device_service::ValueJson(prompt->answer.value_or(host::Variant::Empty()));
-            }
-            prompts.push_back(std::move(entry));
-        }
-    }
-    return {{"commands", commands},
-            {"prompts", prompts},
-            {"assigned", AssignedJson(run.events())},
-            {"committed", CommittedJson(run.events())},
-            {"abortMethods", run.abortMethodsRun()},
-            {"aborted", run.aborted()}};
 }
 
 // The run as it happened, one line an event.
@@ -193,30 +139,27 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
         ++answered;
         return {.value = value};
     };
-    refhost::MethodRun run(
-        host, device.model(),
-        {.abortAt = call.abortAt,
-         .device = link,
-         .translate = [&lang](std::string_view text) { return std::string(device_service::PickLanguage(text, lang)); },
-         .ask = answer});
-    refhost::TracedRun traced;
+    std::optional<device_service::MethodResult> done;
     try {
-        if (output == RunOutput::Trace) {
-            auto item = host.items().Find(call.method, host::kKindMethod);
-            traced = host.RunTraced({host.Kernel(), host.ComponentModel(), item}, [&] { run.Execute(call.method); });
-        } else {
-            refhost::Recorder::Pause untraced(host.Trace());
-            run.Execute(call.method);
-        }
-    } catch (const host::Error& error) {
-        if (refused) throw Refusal("run " + Shown(call.method) + ": " + *refused);
-        std::cerr << "ddhost: " << error.source() << ": " << error.description() << '\n';
-        return kFailed;
+        done = device_service::RunMethod(
+            device, {.method = call.method,
+                     .device = link,
+                     .lang = lang,
+                     .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun&) { return answer(prompt); },
+                     .abortAt = call.abortAt,
+                     .traced = output == RunOutput::Trace});
     } catch (const link::LinkError& error) {
-        std::cerr << "ddhost: run " << Shown(call.method) << ": " << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
+        std::cerr << "ddhost: run " << Shown(call.method) << ": "
+                  << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
         return kFailed;
     }
     if (refused) throw Refusal("run " + Shown(call.method) + ": " + *refused);
+    // A failure ends the run: its trace shows it, or one line says it.
+    if (const auto& error = done->trace.error; error && output != RunOutput::Trace) {
+        std::cerr << "ddhost: " << error->source() << ": " << error->description() << '\n';
+        return kFailed;
+    }
+    const refhost::MethodRun& run = *done->run;
     // An answer no prompt took was meant for a prompt that never came; a run
     // ended by an abort skips the prompts after it.
     if (answered < call.answers.size() && !run.aborted()) {
@@ -226,16 +169,16 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
 
     switch (output) {
         case RunOutput::Trace:
-            out << traced.Text();
+            out << done->trace.Text();
             break;
         case RunOutput::Json:
-            out << RunJson(run).dump(2) << '\n';
+            out << device_service::MethodRunJson(run).dump(2) << '\n';
             break;
         case RunOutput::People:
             PrintTranscript(out, call.method, run);
             break;
     }
-    return traced.error ? kFailed : kSucceeded;
+    return done->trace.error ? kFailed : kSucceeded;
 }
 
 Subcommand AddRun(CLI::App& app, const CommonOptions& common) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "frame/entry.hpp"
-#include "operations.hpp"
+#include "device_service/operations.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
-#include "session.hpp"
-#include "values.hpp"
+#include "device_service/device.hpp"
+#include "device_service/values.hpp"
 
 namespace veltra::trace {
 namespace {
@@ -31,16 +31,16 @@ constexpr std::array<std::array<std::string_view, 2>, 4> kDeviceStates = {{
 
 // Every registered item's attribute operation, and the validity operations, in
 // the order of registration.
-void ReplayItems(std::string& text, ddhost::Session& session, std::string_view state) {
+void ReplayItems(std::string& text, device_service::Device& session, std::string_view state) {
     for (const auto& item : session.host().items().items()) {
         auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
         if (!generic) continue;
         const auto reference = generic->reference();
         const std::string name = refhost::NameOf(reference);
         const std::int32_t kind = reference->Kind();
-        for (const auto& operation : ddhost::Operations()) {
+        for (const auto& operation : device_service::Operations()) {
             if (operation.itemKind != kind) continue;
-            if (&operation != ddhost::AttributesOperation(kind) && !operation.kindWord.ends_with("-validity")) continue;
+            if (&operation != device_service::AttributesOperation(kind) && !operation.kindWord.ends_with("-validity")) continue;
             std::string heading = std::string(operation.kindWord) + " " + name;
             if (!state.empty()) heading.append(" [").append(state).append("]");
             Append(text, heading, operation.run(session, name).run);
@@ -52,11 +52,11 @@ void ReplayItems(std::string& text, ddhost::Session& session, std::string_view s
 
 std::string Replay() {
     std::string text;
-    ddhost::Session session({});
+    device_service::Device session({});
     host::IDDDataModel& model = session.model();
 
     // Each Init operation on an empty host of its own.
-    for (const auto& init : ddhost::kInitOperations) {
+    for (const auto& init : device_service::kInitOperations) {
         refhost::Host empty;
         Append(text, init.name, empty.RunTraced({empty.ComponentModel(), empty.CommandList(), empty.RelationList()}, [&] {
             (model.*init.member)(empty.ComponentModel(), empty.CommandList(), empty.RelationList());
@@ -76,14 +76,14 @@ std::string Replay() {
 
     ReplayItems(text, session, "");
     for (const auto& state : kDeviceStates) {
-        std::vector<ddhost::Assignment> values;
+        std::vector<refhost::Assignment> values;
         std::string shown;
         for (std::string_view setting : state) {
             if (setting.empty()) continue;
-            values.push_back(*ddhost::ParseAssignment(setting));
+            values.push_back(*device_service::ParseAssignment(setting));
             shown.append(shown.empty() ? "" : " ").append(setting);
         }
-        ddhost::Session changed(values);
+        device_service::Device changed(values);
         ReplayItems(text, changed, shown);
     }
     return text;

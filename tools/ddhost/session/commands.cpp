@@ -115,7 +115,11 @@ bool TerminalSession::StatusCommand(const std::string&) {
 bool TerminalSession::Lang(const std::string& rest) {
     const auto& languages = device_service::kLanguages;
     if (std::find(languages.begin(), languages.end(), rest) == languages.end()) {
-        throw Mistake{"lang " + Shown(rest) + ": choose en, de, fr or it"};
+        std::string choices;
+        for (std::size_t at = 0; at < languages.size(); ++at) {
+            choices += (at == 0 ? "" : at + 1 == languages.size() ? " or " : ", ") + std::string(languages[at]);
+        }
+        throw Mistake{"lang " + Shown(rest) + ": choose " + choices};
     }
     lang_ = rest;
     ShowMenu();

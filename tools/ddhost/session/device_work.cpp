@@ -4,6 +4,7 @@
 
 #include "device_service/carrying.hpp"
 #include "device_service/connection.hpp"
+#include "device_service/status.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
 #include "tools/ddhost/progress_bar.hpp"
@@ -66,30 +67,17 @@ void TerminalSession::Upload() {
         bar.Draw(done, total, what);
     });
     bar.Clear();
-    std::size_t read = 0;
-    std::size_t skipped = 0;
-    for (const auto& item : upload.items()) {
-        read += item.outcome == refhost::UploadItem::Outcome::Read;
-        skipped += item.outcome == refhost::UploadItem::Outcome::Skipped;
-    }
-    out_ << "upload: " << read << " of " << upload.items().size() << " items read, " << skipped
+    const auto report = ReportUpload(upload, master_.counts(), device_.host(), lang_);
+    out_ << "upload: " << report.read << " of " << report.items << " items read, " << report.skipped
          << " skipped (invalid)";
-    if (const std::size_t other = upload.items().size() - read - skipped)
-        out_ << ", " << other << " not read";
+    if (const std::size_t other = report.items - report.read - report.skipped) out_ << ", " << other << " not read";
     out_ << '\n';
     if (!pending_.empty())
         out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
     pending_.clear();
 }
 
-// header_status from the status byte of the last reply, as the method
-// attached to device_status works it out.
-void TerminalSession::UpdateHeader() {
-    device_.host().SetValue("__ZEMO__LASTCOMMUNICATIONSTATUS", host::Variant::UI1(lastCommunication_));
-    refhost::MethodRun run(device_.host(), device_.model(), {});
-    // A failure leaves the header as it was.
-    device_.host().RunUntraced([&] { run.Execute("header_status_update"); });
-}
+void TerminalSession::UpdateHeader() { device_service::UpdateHeader(device_, lastCommunication_ != 0); }
 
 // Stops between writes on SIGINT or SIGTERM; the device is locked again
 // all the same, and the session ends.
@@ -158,31 +146,13 @@ bool TerminalSession::Download() {
 }
 
 void TerminalSession::Status() {
-    if (const auto route = CarrierFor(device_, "xmtr_specific_status_0", kReadOperation);
-        route && !options_.offline) {
-        Talking([&] { Transact(device_, master_, *route, lang_, "read the device's status"); });
+    if (const auto carrier = StatusCarrier(device_); carrier && !options_.offline) {
+        Talking([&] { Transact(device_, master_, *carrier, lang_, "read the device's status"); });
     }
     out_ << HeaderLine() << '\n';
-    // The status byte, then the device's own status bytes, in registration order.
-    std::vector<std::string> names = {"device_status"};
-    for (auto& name : device_.Names(host::kKindVariable)) {
-        if (name.starts_with("xmtr_specific_status_")) names.push_back(std::move(name));
-    }
-    std::size_t set = 0;
-    for (const auto& name : names) {
-        const VariableDetail described = Views().Detail(name);
-        const auto value = device_.host().Value(name);
-        const std::int64_t bits = value.isNumeric() ? static_cast<std::int64_t>(value.toDouble()) : 0;
-        if (bits == 0 || !described.type) continue;
-        for (const auto& [mask, entry] : described.type->bitEnumValues) {
-            if ((bits & mask) == 0) continue;
-            auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-            out_ << "  " << described.label << ": "
-                 << (own ? PickLanguage(own->state().description.value_or(""), lang_) : "") << '\n';
-            ++set;
-        }
-    }
-    if (set == 0) out_ << "  no status bit is set\n";
+    const auto bits = StatusBits(device_, lang_);
+    for (const auto& bit : bits) out_ << "  " << bit.label << ": " << bit.text << '\n';
+    if (bits.empty()) out_ << "  no status bit is set\n";
 }
 
 }  // namespace veltra::ddhost::terminal

@@ -3,6 +3,7 @@
 #include <memory>
 #include <variant>
 
+#include "device_service/methods.hpp"
 #include "device_service/values.hpp"
 
 namespace veltra::ddhost::terminal {
@@ -77,20 +78,18 @@ bool TerminalSession::RunAction(const std::string& method) {
     std::size_t shown = 0;
     bool aborted = true;
     Talking([&] {
-        std::unique_ptr<refhost::MethodRun> run;
-        run = std::make_unique<refhost::MethodRun>(
-            device_.host(), device_.model(),
-            refhost::RunScript{
-                .device = master_.Link(),
-                .translate =
-                    [this](std::string_view text) { return std::string(PickLanguage(text, lang_)); },
-                .ask = [&](const refhost::Prompt& prompt) { return Reply(prompt, *run, shown); }});
-        const auto ran = device_.host().RunUntraced([&] { run->Execute(method); });
-        if (ran.error) {
-            out_ << "  failed: " << ShownLine(ran.error->source() + ": " + ran.error->description()) << '\n';
+        const auto done = device_service::RunMethod(
+            device_, {.method = method,
+                      .device = master_.Link(),
+                      .lang = lang_,
+                      .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun& run) {
+                          return Reply(prompt, run, shown);
+                      }});
+        if (const auto& error = done.trace.error) {
+            out_ << "  failed: " << ShownLine(error->source() + ": " + error->description()) << '\n';
         }
-        PrintEvents(*run, shown);
-        aborted = run->aborted();
+        PrintEvents(*done.run, shown);
+        aborted = done.run->aborted();
         out_ << "  " << (aborted ? "ended by an abort" : "done") << '\n';
     });
     if (endOfInput_) throw EndOfInput{};
