@@ -234,7 +234,7 @@ Answer Transact(Session& session, link::Master& master, const Route& route, cons
         }
     }
     try {
-        codec.Assign(codec.Decode(exchange.reply, refhost::DataField(*reply)));
+        codec.Assign(codec.Decode(exchange.reply, hart::DataField(*reply)));
     } catch (const refhost::FrameError& error) {
         throw DeviceProblem(purpose + ": the reply to command " + std::to_string(route.number) +
                             " could not be read: " + error.what());

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "hart/device_link.hpp"
 #include "host/types.hpp"
 #include "link/master.hpp"
-#include "refhost/device_link.hpp"
 #include "refhost/objects.hpp"
 #include "session.hpp"
 
@@ -73,7 +73,7 @@ std::optional<std::string> ValueProblem(Session& session, const std::string& var
                                         const host::Variant& value, const Route& write);
 
 struct Answer {
-    refhost::DeviceReply reply;
+    hart::DeviceReply reply;
     std::string responseText;  // the code's description from the command's list, non-zero codes
 };
 

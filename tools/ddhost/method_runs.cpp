@@ -26,8 +26,8 @@ struct Overloaded : Ts... {
 };
 
 // The reply's data field from the first status byte on, as decode reads it.
-std::string HexOf(const std::optional<refhost::DeviceReply>& reply) {
-    return reply ? refhost::Hex(refhost::DataField(*reply)) : std::string();
+std::string HexOf(const std::optional<hart::DeviceReply>& reply) {
+    return reply ? refhost::Hex(hart::DataField(*reply)) : std::string();
 }
 
 // Each variable once, where it was first assigned, with its last value.
@@ -147,7 +147,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     // Host and device start from the same values: the device as last read.
     std::optional<simulator::Veltra50> simulated;
     std::optional<link::Master> master;
-    refhost::DeviceLink link;
+    hart::DeviceLink link;
     if (device) {
         master.emplace(*device, link::MasterOptions{});
         try {
