@@ -44,7 +44,11 @@ std::vector<std::uint8_t> PackedTag(std::string_view tag) {
     try {
         return hart::PackAscii(tag, kTagCharacters);
     } catch (const hart::PackedAsciiError& error) {
-        throw std::invalid_argument(std::string("tag: ") + error.what());
+        // The tag as it would go, blanks after it; the caller shows it safely.
+        std::string padded(tag);
+        padded.resize(kTagCharacters, ' ');
+        throw std::invalid_argument("tag: character " + std::to_string(error.index() + 1) + " of \"" + padded +
+                                    "\" is not carried by packed ASCII");
     }
 }
 
