@@ -226,7 +226,7 @@ Answer Transact(Device& device, link::Master& master, const Carrier& carrier, co
         }
     }
     try {
-        codec.Assign(codec.Decode(exchange.reply, refhost::DataField(*reply)));
+        codec.Assign(codec.Decode(exchange.reply, hart::DataField(*reply)));
     } catch (const refhost::FrameError& error) {
         throw DeviceProblem(purpose + ": the reply to command " + std::to_string(carrier.number) +
                             " could not be read: " + error.what());

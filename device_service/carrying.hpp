@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "hart/device_link.hpp"
 #include "host/types.hpp"
 #include "link/master.hpp"
-#include "refhost/device_link.hpp"
 #include "refhost/objects.hpp"
 #include "device_service/device.hpp"
 
@@ -70,7 +70,7 @@ std::optional<std::string> ValueProblem(Device& device, const std::string& varia
                                         const host::Variant& value, const Carrier& write);
 
 struct Answer {
-    refhost::DeviceReply reply;
+    hart::DeviceReply reply;
     std::string responseText;  // the code's description from the command's list, non-zero codes
 };
 

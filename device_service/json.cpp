@@ -214,7 +214,7 @@ nlohmann::ordered_json MethodRunJson(const refhost::MethodRun& run) {
                                            {"reply", nullptr}};
             if (sent->reply) {
                 command["responseCode"] = sent->reply->responseCode;
-                command["reply"] = refhost::Hex(refhost::DataField(*sent->reply));
+                command["reply"] = refhost::Hex(hart::DataField(*sent->reply));
             }
             if (!sent->error.empty()) command["error"] = sent->error;
             commands.push_back(std::move(command));

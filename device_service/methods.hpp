@@ -19,7 +19,7 @@ namespace veltra::device_service {
 
 struct MethodCall {
     std::string method;
-    refhost::DeviceLink device;  // none: no send gets an answer
+    hart::DeviceLink device;  // none: no send gets an answer
     std::string lang = "en";
     // The person at the prompts, shown the run so far; none: a prompt aborts the run.
     std::function<refhost::PromptReply(const refhost::Prompt&, const refhost::MethodRun&)> ask;

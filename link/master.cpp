@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "refhost/codec.hpp"
+#include "hart/packed_ascii.hpp"
 
 namespace veltra::link {
 namespace {
@@ -41,18 +41,14 @@ std::vector<std::uint8_t> PackedTag(std::string_view tag) {
     if (tag.size() > kTagCharacters) {
         throw std::invalid_argument("a tag has at most " + std::to_string(kTagCharacters) + " characters");
     }
-    refhost::Layout layout;
-    layout.fields.push_back({.offset = 0,
-                             .width = kTagCharacters * 3 / 4,
-                             .encoding = refhost::Encoding::PackedAscii,
-                             .variable = "tag",
-                             .characters = kTagCharacters});
-    layout.size = layout.fields.front().width;
-    const auto value = host::Variant::Str(std::string(tag));
     try {
-        return refhost::Encode(layout, [&](const std::string&) { return value; });
-    } catch (const refhost::FrameError& error) {
-        throw std::invalid_argument(error.message());
+        return hart::PackAscii(tag, kTagCharacters);
+    } catch (const hart::PackedAsciiError& error) {
+        // The tag as it would go, blanks after it; the caller shows it safely.
+        std::string padded(tag);
+        padded.resize(kTagCharacters, ' ');
+        throw std::invalid_argument("tag: character " + std::to_string(error.index() + 1) + " of \"" + padded +
+                                    "\" is not carried by packed ASCII");
     }
 }
 
@@ -128,7 +124,7 @@ std::optional<Identity> Master::IdentifyByTag(std::string_view tag) {
     return Identify(hart::Frame::Request(broadcast, kReadUniqueIdentifierWithTag, PackedTag(tag)));
 }
 
-std::optional<refhost::DeviceReply> Master::Exchange(std::uint8_t command, std::span<const std::uint8_t> request) {
+std::optional<hart::DeviceReply> Master::Exchange(std::uint8_t command, std::span<const std::uint8_t> request) {
     if (!identity_) throw std::logic_error("the master has identified no device");
     const auto frame = hart::Frame::Request(identity_->address, command, {request.begin(), request.end()});
     auto reply = SendUntilReadable(frame, false);
@@ -141,10 +137,10 @@ std::optional<refhost::DeviceReply> Master::Exchange(std::uint8_t command, std::
     }
     if (!reply) return std::nullopt;
     const auto payload = reply->Payload();
-    return refhost::DeviceReply{reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
+    return hart::DeviceReply{reply->ResponseCode(), reply->DeviceStatus(), {payload.begin(), payload.end()}};
 }
 
-refhost::DeviceLink Master::Link() {
+hart::DeviceLink Master::Link() {
     return [this](std::uint8_t command, std::span<const std::uint8_t> request) { return Exchange(command, request); };
 }
 

@@ -23,9 +23,9 @@
 #include <span>
 #include <string_view>
 
+#include "hart/device_link.hpp"
 #include "hart/frame.hpp"
 #include "link/channel.hpp"
-#include "refhost/device_link.hpp"
 
 namespace veltra::link {
 
@@ -48,7 +48,7 @@ struct Identity {
     std::uint16_t deviceType = 0;
     std::uint8_t universalRevision = 0;
     std::uint32_t deviceId = 0;
-    refhost::DeviceReply reply;        // the identifying reply
+    hart::DeviceReply reply;  // the identifying reply
 };
 
 struct MasterCounts {
@@ -73,9 +73,9 @@ public:
     const std::optional<Identity>& identity() const { return identity_; }
 
     // One exchange with the identified device (std::logic_error before one).
-    std::optional<refhost::DeviceReply> Exchange(std::uint8_t command, std::span<const std::uint8_t> request);
+    std::optional<hart::DeviceReply> Exchange(std::uint8_t command, std::span<const std::uint8_t> request);
     // The same as a host's link; the master must outlive it.
-    refhost::DeviceLink Link();
+    hart::DeviceLink Link();
 
     const MasterCounts& counts() const { return counts_; }
 

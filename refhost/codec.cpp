@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "hart/packed_ascii.hpp"
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/type_kinds.hpp"
@@ -113,19 +114,6 @@ std::int64_t WholeValueOf(const host::Variant& value, const Field& field) {
 
 // ---- texts and dates ------------------------------------------------------------------------
 
-// Packed ASCII carries 0x20 to 0x5F; lower-case letters go as upper case.
-std::optional<std::uint8_t> PackedCode(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<unsigned char>(byte - 'a' + 'A');
-    if (byte < 0x20 || byte > 0x5F) return std::nullopt;
-    return static_cast<std::uint8_t>(byte & 0x3F);
-}
-
-char PackedChar(std::uint8_t code) {
-    // Bit 6 is the complement of bit 5: 0x00-0x1F are 0x40-0x5F, 0x20-0x3F stay.
-    return static_cast<char>((code & 0x20) ? code : (code | 0x40));
-}
-
 bool Printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 std::string TrimmedText(std::string text) {
@@ -214,19 +202,11 @@ void EncodeField(const Field& field, const host::Variant& value, std::span<std::
         case Encoding::PackedAscii: {
             std::string text = TextOf(value, field);
             text.resize(field.characters, ' ');
-            std::uint64_t group = 0;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                const auto code = PackedCode(text[i]);
-                if (!code) {
-                    throw FrameError(field.offset + i * 3 / 4, field.variable + ": character " + std::to_string(i + 1) +
-                                                                   " of " + Quoted(text) + " is not carried by packed ASCII");
-                }
-                group = group << 6 | *code;
-                if (i % 4 == 3) {
-                    WriteBigEndian(group, out.subspan(i / 4 * 3, 3));
-                    group = 0;
-                }
+            if (const auto i = hart::FirstNotPacked(text)) {
+                throw FrameError(field.offset + *i * 3 / 4, field.variable + ": character " + std::to_string(*i + 1) +
+                                                                " of " + Quoted(text) + " is not carried by packed ASCII");
             }
+            hart::PackAscii(text, out);
             return;
         }
         case Encoding::Ascii: {
@@ -276,14 +256,8 @@ std::optional<host::Variant> DecodeField(const Field& field, std::span<const std
         }
         case Encoding::Float:
             return host::Variant::R4(std::bit_cast<float>(static_cast<std::uint32_t>(ReadBigEndian(in))));
-        case Encoding::PackedAscii: {
-            std::string text;
-            for (std::size_t group = 0; group < in.size(); group += 3) {
-                const std::uint64_t bits = ReadBigEndian(in.subspan(group, 3));
-                for (int shift = 18; shift >= 0; shift -= 6) text += PackedChar(static_cast<std::uint8_t>(bits >> shift & 0x3F));
-            }
-            return host::Variant::Str(TrimmedText(std::move(text)));
-        }
+        case Encoding::PackedAscii:
+            return host::Variant::Str(TrimmedText(hart::UnpackAscii(in)));
         case Encoding::Ascii: {
             // Blanks or zero bytes may pad the text; nothing else follows a zero byte.
             const auto end = std::find(in.begin(), in.end(), std::uint8_t{0});

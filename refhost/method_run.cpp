@@ -144,7 +144,7 @@ std::int32_t MethodRun::Exchange(MethodContext& context, std::int32_t command,
         if (!sent.reply) {
             sent.error = "no answer";
         } else if (sent.reply->responseCode == 0 || !sent.reply->data.empty()) {
-            values = codec.Decode(exchange.reply, DataField(*sent.reply));
+            values = codec.Decode(exchange.reply, hart::DataField(*sent.reply));
         }
     } catch (const FrameError& error) {
         sent.error = error.what();

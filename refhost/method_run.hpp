@@ -38,8 +38,8 @@
 #include <variant>
 #include <vector>
 
+#include "hart/device_link.hpp"
 #include "host/comps.hpp"
-#include "refhost/device_link.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra::refhost {
@@ -58,7 +58,7 @@ struct PromptReply {
 struct RunScript {
     std::vector<host::Variant> answers;    // for the value prompts, in order
     std::optional<std::int32_t> abortAt;   // the abort check that finds the run aborted, from 1
-    DeviceLink device;                     // none: no send gets an answer
+    hart::DeviceLink device;               // none: no send gets an answer
     // DictionaryString: the section of a multilingual text the user reads;
     // none: the text as it is.
     std::function<std::string(std::string_view)> translate;
@@ -73,8 +73,8 @@ struct SentCommand {
     std::int32_t number = 0;
     std::int32_t transaction = 0;
     std::vector<std::uint8_t> request;
-    std::optional<DeviceReply> reply;  // none: no answer came, or the request could not be framed
-    std::string error;                 // why the request or reply could not be carried; "" when it could
+    std::optional<hart::DeviceReply> reply;  // none: no answer came, or the request could not be framed
+    std::string error;                       // why the request or reply could not be carried; "" when it could
 };
 
 struct Prompt {

@@ -155,7 +155,7 @@ Upload::~Upload() = default;
 
 std::size_t Upload::planned() const { return plan_->steps.size(); }
 
-void Upload::Run(const DeviceLink& device, const UploadProgress& progress) {
+void Upload::Run(const hart::DeviceLink& device, const UploadProgress& progress) {
     items_.clear();
     std::vector<std::pair<std::string, host::Variant>> indexValues;
     for (const auto& variable : plan_->indexVariables) indexValues.emplace_back(variable, host_.StoredValue(variable));
@@ -197,7 +197,7 @@ bool Upload::Valid(const std::string& variable) {
     return model_.ComputeVarValidity(host_.Kernel(), host_.ComponentModel(), name, obj);
 }
 
-void Upload::Read(Codec& codec, const Step& step, const DeviceLink& device, UploadItem& item) {
+void Upload::Read(Codec& codec, const Step& step, const hart::DeviceLink& device, UploadItem& item) {
     if (!step.indexVariable.empty()) host_.SetValue(step.indexVariable, WholeNumber(step.parameterIndex));
     std::vector<std::uint8_t> request;
     Exchange exchange;
@@ -225,7 +225,7 @@ void Upload::Read(Codec& codec, const Step& step, const DeviceLink& device, Uplo
         }
     }
     try {
-        const auto values = codec.Decode(exchange.reply, DataField(*reply));
+        const auto values = codec.Decode(exchange.reply, hart::DataField(*reply));
         codec.Assign(values);
         for (const auto& value : values) item.assigned.push_back(value.variable);
         item.outcome = UploadItem::Outcome::Read;

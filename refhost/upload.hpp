@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hart/device_link.hpp"
 #include "host/comps.hpp"
-#include "refhost/device_link.hpp"
 
 namespace veltra::refhost {
 
@@ -84,7 +84,7 @@ public:
     Upload& operator=(const Upload&) = delete;
 
     // Reads everything planned through the link; a second run starts over.
-    void Run(const DeviceLink& device, const UploadProgress& progress = {});
+    void Run(const hart::DeviceLink& device, const UploadProgress& progress = {});
 
     // What the last run did, in order.
     const std::vector<UploadItem>& items() const { return items_; }
@@ -96,7 +96,7 @@ private:
     struct Plan;
 
     bool Valid(const std::string& variable);
-    void Read(Codec& codec, const Step& step, const DeviceLink& device, UploadItem& item);
+    void Read(Codec& codec, const Step& step, const hart::DeviceLink& device, UploadItem& item);
 
     Host& host_;
     host::IDDDataModel& model_;

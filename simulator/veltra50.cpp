@@ -273,7 +273,7 @@ struct Veltra50::State {
 
     // ---- replies ---------------------------------------------------------------------
 
-    refhost::DeviceReply Refused(const Command& command, Fault fault) const {
+    hart::DeviceReply Refused(const Command& command, Fault fault) const {
         const auto& choices =
             std::find_if(std::begin(kFaultCodes), std::end(kFaultCodes), [&](const FaultCodes& row) {
                 return row.fault == fault;
@@ -294,7 +294,7 @@ struct Veltra50::State {
     }
 
     // The reply layout framed from the store; the status bytes are the device's own.
-    refhost::DeviceReply Replied(const refhost::Layout& reply) const {
+    hart::DeviceReply Replied(const refhost::Layout& reply) const {
         constexpr std::size_t kStatusBytes = 2;
         auto data = codec.Frame(reply);
         data.erase(data.begin(),
@@ -373,8 +373,8 @@ struct Veltra50::State {
 
     // ---- answers ---------------------------------------------------------------------
 
-    std::optional<refhost::DeviceReply> AnswerFixed(const Command& command,
-                                                    std::span<const std::uint8_t> request) {
+    std::optional<hart::DeviceReply> AnswerFixed(const Command& command,
+                                                 std::span<const std::uint8_t> request) {
         const auto exchange = codec.Describe(command.name, std::nullopt);
         if (request.size() < exchange.request.size) return Refused(command, Fault::TooFewBytes);
         if (command.number == kReadUniqueIdentifierWithTag) {
@@ -388,8 +388,8 @@ struct Veltra50::State {
     }
 
     // Index (2 bytes), sub-index, and for a write the rest of the request.
-    std::optional<refhost::DeviceReply> AnswerAddressed(const Command& command,
-                                                        std::span<const std::uint8_t> request) {
+    std::optional<hart::DeviceReply> AnswerAddressed(const Command& command,
+                                                     std::span<const std::uint8_t> request) {
         constexpr std::size_t kAddressBytes = 3;
         if (request.size() < kAddressBytes) return Refused(command, Fault::TooFewBytes);
         const std::int32_t index = request[0] << 8 | request[1];
@@ -409,13 +409,13 @@ struct Veltra50::State {
         return Replied(exchange.reply);
     }
 
-    std::optional<refhost::DeviceReply> Answer(std::uint8_t number, std::span<const std::uint8_t> request) {
+    std::optional<hart::DeviceReply> Answer(std::uint8_t number, std::span<const std::uint8_t> request) {
         // What the data model listed belongs to one answer: kept, a client asking
         // in a loop would grow the list without end.
         store.errors().Clear();
         const auto* command = Find(number);
         if (!command)
-            return refhost::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
+            return hart::DeviceReply{kCommandNotImplemented, static_cast<std::uint8_t>(Status()), {}};
         try {
             return command->addresses.empty() ? AnswerFixed(*command, request)
                                               : AnswerAddressed(*command, request);
@@ -429,8 +429,8 @@ struct Veltra50::State {
 Veltra50::Veltra50(host::IDDDataModel& model) : state_(std::make_unique<State>(model)) {}
 Veltra50::~Veltra50() = default;
 
-std::optional<refhost::DeviceReply> Veltra50::Answer(std::uint8_t command,
-                                                     std::span<const std::uint8_t> request) {
+std::optional<hart::DeviceReply> Veltra50::Answer(std::uint8_t command,
+                                                  std::span<const std::uint8_t> request) {
     return state_->Answer(command, request);
 }
 
@@ -442,7 +442,7 @@ void Veltra50::SetValue(std::string variable, host::Variant value) {
 
 const std::vector<std::string>& Veltra50::Errors() const { return state_->store.errors().texts(); }
 
-refhost::DeviceLink Veltra50::Link() {
+hart::DeviceLink Veltra50::Link() {
     return [this](std::uint8_t command, std::span<const std::uint8_t> request) {
         return Answer(command, request);
     };

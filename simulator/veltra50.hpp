@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hart/device_link.hpp"
 #include "host/comps.hpp"
-#include "refhost/device_link.hpp"
 
 namespace veltra::simulator {
 
@@ -37,7 +37,7 @@ public:
 
     // The answer to one request data field; nothing when the device stays
     // silent (a request addressed to another device).
-    std::optional<refhost::DeviceReply> Answer(std::uint8_t command, std::span<const std::uint8_t> request);
+    std::optional<hart::DeviceReply> Answer(std::uint8_t command, std::span<const std::uint8_t> request);
 
     // The parameter store. A value is held as the device holds its bytes: 255
     // for a signed one-byte integer is held, and sent, as -1 (the byte 0xFF).
@@ -49,7 +49,7 @@ public:
     const std::vector<std::string>& Errors() const;
 
     // This device as a run's link; the device must outlive the link.
-    refhost::DeviceLink Link();
+    hart::DeviceLink Link();
 
 private:
     struct State;

@@ -121,7 +121,7 @@ TEST_F(HartIdentityTest, UniqueAddressAgreesWithTheCodec) {
     refhost::Codec codec(host, *model);
     const auto exchange = codec.Describe("read_unique_identifier", std::nullopt);
     std::optional<double> manufacturer, type, id;
-    for (const auto& [variable, value] : codec.Decode(exchange.reply, refhost::DataField(*reply))) {
+    for (const auto& [variable, value] : codec.Decode(exchange.reply, hart::DataField(*reply))) {
         if (variable == "manufacturer_id") manufacturer = value.toDouble();
         if (variable == "device_type") type = value.toDouble();
         if (variable == "device_id") id = value.toDouble();

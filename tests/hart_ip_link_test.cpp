@@ -381,6 +381,65 @@ TEST(HartIpClientTest, TakesStatus8AsASessionOnTheTimeGranted) {
     }
 }
 
+// A server's refusal of the initiate, as bytes, and the words the client
+// gives it: the status table's row, or the bare number for a code it lacks.
+TEST(HartIpClientTest, NamesARefusedSessionInWords) {
+    struct Case {
+        Bytes answer;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        // A response, status 15 (0f), no body.
+        {Hex("01 01 00 0f 00 00 00 08"), "the server refused the session (status 15, all sessions in use)"},
+        // Status 16 (10) with the terms asked for echoed: still no session of ours.
+        {Hex("01 01 00 10 00 00 00 0d 01 00 00 ea 60"), "the server refused the session (status 16, session already open)"},
+        // An error message (type 3), status 2.
+        {Hex("01 03 00 02 00 00 00 08"), "the server refused the session (status 2, invalid selection)"},
+        // A status the table lacks (99 = 63).
+        {Hex("01 01 00 63 00 00 00 08"), "the server refused the session (status 99)"},
+    };
+    for (const auto transport : {IpTransport::Tcp, IpTransport::Udp}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((transport == IpTransport::Tcp ? "TCP: " : "UDP: ") + c.words);
+            ScriptedPeer peer(SocketType(transport), {c.answer});
+            try {
+                link::OpenHartIp({.host = "127.0.0.1", .port = peer.Port(), .transport = transport},
+                                 {.connectTimeout = 500ms});
+                ADD_FAILURE() << "a session was granted";
+            } catch (const link::LinkError& error) {
+                const std::string what = error.what();
+                EXPECT_TRUE(what.ends_with(": " + c.words)) << what;
+            }
+            // Refused: no session close follows the initiate.
+            EXPECT_EQ(peer.Heard(), std::vector<Bytes>{Hex("01 00 00 00 00 00 00 0d 01 00 00 ea 60")});
+        }
+    }
+}
+
+// A keep alive the server answers with status 17: the session is gone, and
+// the exchange says so in words.
+TEST(HartIpClientTest, NamesASessionTheServerClosedInWords) {
+    // Granted for 100 ms (00 00 00 64); command 0's reply (06 80 00 02 00 00,
+    // check 84); then the keep alive refused, status 17 (11).
+    ScriptedPeer peer(SOCK_STREAM, {
+                                       Hex("01 01 00 00 00 00 00 0d 01 00 00 00 64"),
+                                       Hex("01 01 03 00 00 01 00 0f 06 80 00 02 00 00 84"),
+                                       Hex("01 01 02 11 00 02 00 08"),
+                                   });
+    auto channel = link::OpenHartIp({.host = "127.0.0.1", .port = peer.Port()}, {.connectTimeout = 500ms});
+    EXPECT_TRUE(channel->Exchange(hart::Command0Request(0), kExchangeTimeout));
+    std::this_thread::sleep_for(80ms);
+    try {
+        channel->Exchange(hart::Command0Request(0), kExchangeTimeout);
+        ADD_FAILURE() << "an exchange on a closed session";
+    } catch (const link::LinkError& error) {
+        const std::string what = error.what();
+        EXPECT_TRUE(what.ends_with(": the server closed the session (status 17, no session open)")) << what;
+    }
+    channel.reset();
+    EXPECT_EQ(peer.Heard().size(), 3U);  // initiate, PDU, keep alive: nothing more
+}
+
 TEST(HartIpClientTest, RefusedWhenTheServerNeverAnswersTheInitiate) {
     auto listener = RawSocket::Listening();
     std::thread script([&] {

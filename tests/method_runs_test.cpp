@@ -262,11 +262,11 @@ struct Bench {
 
     refhost::RunScript Script(std::vector<Variant> answers = {}, std::optional<std::int32_t> abortAt = {},
                               std::optional<Forced> forced = {}) {
-        refhost::DeviceLink link = device.Link();
+        hart::DeviceLink link = device.Link();
         if (forced) {
             link = [link, forced](std::uint8_t command, std::span<const std::uint8_t> request)
-                -> std::optional<refhost::DeviceReply> {
-                if (command == forced->command) return refhost::DeviceReply{.responseCode = forced->code};
+                -> std::optional<hart::DeviceReply> {
+                if (command == forced->command) return hart::DeviceReply{.responseCode = forced->code};
                 return link(command, request);
             };
         }
@@ -384,7 +384,7 @@ TEST(MethodRunsTest, NoAnswerAbortsTheRun) {
     Bench bench;
     bench.Set("HMIACCESSCODE_LOCAL", R4(1234));
     auto script = bench.Script();
-    script.device = [](std::uint8_t, std::span<const std::uint8_t>) -> std::optional<refhost::DeviceReply> {
+    script.device = [](std::uint8_t, std::span<const std::uint8_t>) -> std::optional<hart::DeviceReply> {
         return std::nullopt;
     };
     refhost::MethodRun run(bench.prepared.host, *bench.prepared.model, std::move(script));

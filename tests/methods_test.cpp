@@ -178,9 +178,9 @@ TEST_F(MethodsTest, NamesOfNoMethodMakeNoHostCall) {
 // The device answers every command busy: a response code the run reports, no
 // data to decode, no abort from the host itself.
 constexpr std::uint8_t kBusy = 32;
-refhost::DeviceLink AnswerEverything(std::uint8_t code) {
+hart::DeviceLink AnswerEverything(std::uint8_t code) {
     return [code](std::uint8_t, std::span<const std::uint8_t>) {
-        return std::optional(refhost::DeviceReply{.responseCode = code});
+        return std::optional(hart::DeviceReply{.responseCode = code});
     };
 }
 

@@ -41,7 +41,7 @@ protected:
     }
 
     // The device's link, recording the parameter index of every command 174 sent.
-    refhost::DeviceLink Recorded() {
+    hart::DeviceLink Recorded() {
         return [this](std::uint8_t command, std::span<const std::uint8_t> request) {
             if (command == 174 && request.size() >= 3) parametersAsked.insert(request[0] << 8 | request[1]);
             ++exchanges;
@@ -170,10 +170,10 @@ TEST_F(UploadTest, ALinkThatDiesKeepsWhatWasReadAndARerunCompletes) {
 TEST_F(UploadTest, RefusalsAndSilenceAreRecordedPerItem) {
     refhost::Upload upload(host, *prepared.model);
     // The device refuses parameter 618 (invalid selection) and does not answer command 12.
-    upload.Run([&](std::uint8_t command, std::span<const std::uint8_t> request) -> std::optional<refhost::DeviceReply> {
+    upload.Run([&](std::uint8_t command, std::span<const std::uint8_t> request) -> std::optional<hart::DeviceReply> {
         if (command == 12) return std::nullopt;
         if (command == 174 && request.size() >= 2 && (request[0] << 8 | request[1]) == 618) {
-            return refhost::DeviceReply{2, 0, {}};
+            return hart::DeviceReply{2, 0, {}};
         }
         return device.Answer(command, request);
     });

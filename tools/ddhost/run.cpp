@@ -29,8 +29,8 @@ struct Overloaded : Ts... {
 };
 
 // The reply's data field from the first status byte on, as decode reads it.
-std::string HexOf(const std::optional<refhost::DeviceReply>& reply) {
-    return reply ? refhost::Hex(refhost::DataField(*reply)) : std::string();
+std::string HexOf(const std::optional<hart::DeviceReply>& reply) {
+    return reply ? refhost::Hex(hart::DataField(*reply)) : std::string();
 }
 
 // The run as it happened, one line an event.
@@ -95,7 +95,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     // Host and device start from the same values: the device as last read.
     std::optional<simulator::Veltra50> simulated;
     std::optional<link::Master> master;
-    refhost::DeviceLink link;
+    hart::DeviceLink link;
     if (channel) {
         master.emplace(*channel, link::MasterOptions{});
         try {

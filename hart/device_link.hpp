@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace veltra::refhost {
+namespace veltra::hart {
 
 struct DeviceReply {
     std::uint8_t responseCode = 0;  // first status byte; bit 7 set: communication error flags
@@ -28,4 +28,4 @@ inline std::vector<std::uint8_t> DataField(const DeviceReply& reply) {
 using DeviceLink =
     std::function<std::optional<DeviceReply>(std::uint8_t command, std::span<const std::uint8_t> request)>;
 
-}  // namespace veltra::refhost
+}  // namespace veltra::hart
