@@ -422,16 +422,16 @@ std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text) {
 // ---- the reference host's side ------------------------------------------------------------------
 
 host::Ptr<DevCommand> Codec::Compute(const std::string& name) {
-    HostScope active(host_);
-    Recorder::Pause untraced(host_.Trace());
-    auto command = std::make_shared<DevCommand>();
-    auto reference = std::make_shared<ItemReference>();
-    reference->Init(name, host::kKindCommand);
-    command->Reference(reference);
-    host::Ptr<host::IDevCommand> obj = command;
-    std::string nameArgument = name;
-    model_.ComputeCmdAttrs(host_.Kernel(), host_.ComponentModel(), nameArgument, obj);
-    return command;
+    return host_.Untraced([&] {
+        auto command = std::make_shared<DevCommand>();
+        auto reference = std::make_shared<ItemReference>();
+        reference->Init(name, host::kKindCommand);
+        command->Reference(reference);
+        host::Ptr<host::IDevCommand> obj = command;
+        std::string nameArgument = name;
+        model_.ComputeCmdAttrs(host_.Kernel(), host_.ComponentModel(), nameArgument, obj);
+        return command;
+    });
 }
 
 host::Ptr<DevCommand> Codec::DescribeCommand(std::string_view command) {
@@ -511,11 +511,11 @@ std::optional<WireType> Codec::TypeOf(const std::string& variable) {
         return type && type->state().kind ? &type->state() : nullptr;
     };
     if (!typeState()) {
-        HostScope active(host_);
-        Recorder::Pause untraced(host_.Trace());
-        host::Ptr<host::IDevVariable> obj = object;
-        std::string name = variable;
-        model_.ComputeVarType(host_.Kernel(), host_.ComponentModel(), name, obj);
+        host_.Untraced([&] {
+            host::Ptr<host::IDevVariable> obj = object;
+            std::string name = variable;
+            model_.ComputeVarType(host_.Kernel(), host_.ComponentModel(), name, obj);
+        });
     }
     const auto* state = typeState();
     if (!state) return std::nullopt;

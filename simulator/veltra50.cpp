@@ -156,15 +156,15 @@ struct Veltra50::State {
     // frames anything: a variable that copies its entries from a code table
     // finds the table described.
     void DescribeVariables() {
-        refhost::HostScope active(store);
-        refhost::Recorder::Pause untraced(store.Trace());
-        for (const auto& item : store.items().items()) {
-            auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
-            auto variable = generic ? generic->As<host::IDevVariable>() : nullptr;
-            if (!variable) continue;
-            std::string name = refhost::NameOf(generic->reference());
-            model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), name, variable);
-        }
+        store.Untraced([&] {
+            for (const auto& item : store.items().items()) {
+                auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+                auto variable = generic ? generic->As<host::IDevVariable>() : nullptr;
+                if (!variable) continue;
+                std::string name = refhost::NameOf(generic->reference());
+                model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), name, variable);
+            }
+        });
     }
 
     void Learn(const std::string& name) {
@@ -202,16 +202,16 @@ struct Veltra50::State {
     // The variable's attributes as the data model gives them for the store's
     // current values, on an object of its own: entries offered earlier do not linger.
     host::Ptr<refhost::DevVariable> Described(const std::string& name) {
-        refhost::HostScope active(store);
-        refhost::Recorder::Pause untraced(store.Trace());
-        auto variable = std::make_shared<refhost::DevVariable>();
-        auto reference = std::make_shared<refhost::ItemReference>();
-        reference->Init(name, host::kKindVariable);
-        variable->Reference(reference);
-        host::Ptr<host::IDevVariable> obj = variable;
-        std::string argument = name;
-        model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), argument, obj);
-        return std::dynamic_pointer_cast<refhost::DevVariable>(obj);
+        return store.Untraced([&] {
+            auto variable = std::make_shared<refhost::DevVariable>();
+            auto reference = std::make_shared<refhost::ItemReference>();
+            reference->Init(name, host::kKindVariable);
+            variable->Reference(reference);
+            host::Ptr<host::IDevVariable> obj = variable;
+            std::string argument = name;
+            model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), argument, obj);
+            return std::dynamic_pointer_cast<refhost::DevVariable>(obj);
+        });
     }
 
     static const refhost::VariableTypeState* TypeOf(const refhost::DevVariable& variable) {

@@ -217,7 +217,6 @@ bool RunUnattended(Session& session, link::Master& master, const std::string& me
                                               .ask = [](const refhost::Prompt&) {
                                                   return refhost::PromptReply{.abort = true};
                                               }});
-    refhost::Recorder::Pause untraced(session.host().Trace());
     try {
         run.Execute(method);
     } catch (const host::Error&) {

@@ -203,7 +203,6 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             auto item = host.items().Find(call.method, host::kKindMethod);
             traced = host.RunTraced({host.Kernel(), host.ComponentModel(), item}, [&] { run.Execute(call.method); });
         } else {
-            refhost::Recorder::Pause untraced(host.Trace());
             run.Execute(call.method);
         }
     } catch (const host::Error& error) {

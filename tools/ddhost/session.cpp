@@ -37,8 +37,6 @@ Session::Session(const std::vector<Assignment>& values) : model_(CreateDDDataMod
 }
 
 void Session::Prepare() {
-    refhost::HostScope active(host_);
-    refhost::Recorder::Pause untraced(host_.Trace());
     const auto& kernel = host_.Kernel();
     const auto& componentModel = host_.ComponentModel();
     for (const auto& item : host_.items().items()) {

@@ -251,7 +251,6 @@ private:
     void UpdateHeader() {
         session_.host().SetValue("__ZEMO__LASTCOMMUNICATIONSTATUS", host::Variant::UI1(lastCommunication_));
         refhost::MethodRun run(session_.host(), session_.model(), {});
-        refhost::Recorder::Pause untraced(session_.host().Trace());
         try {
             run.Execute("header_status_update");
         } catch (const host::Error&) {
@@ -749,7 +748,6 @@ private:
                     .translate =
                         [this](std::string_view text) { return std::string(PickLanguage(text, lang_)); },
                     .ask = [&](const refhost::Prompt& prompt) { return Reply(prompt, *run, shown); }});
-            refhost::Recorder::Pause untraced(session_.host().Trace());
             try {
                 run->Execute(method);
             } catch (const host::Error& error) {

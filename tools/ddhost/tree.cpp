@@ -80,8 +80,6 @@ private:
     // computation goes into "error", and what was set before it stays.
     template <class Item, class Compute>
     json Computed(host::Ptr<Item> obj, Compute compute) {
-        refhost::HostScope active(session_.host());
-        refhost::Recorder::Pause untraced(session_.host().Trace());
         std::string name = refhost::NameOf(obj->Reference());
         std::string failure;
         try {
