@@ -11,6 +11,7 @@
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/type_kinds.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::refhost {
 namespace {
@@ -78,18 +79,6 @@ void WriteBigEndian(std::uint64_t value, std::span<std::uint8_t> bytes) {
         *it = static_cast<std::uint8_t>(value & 0xFF);
         value >>= 8;
     }
-}
-
-// The variant a whole number of that width is kept as: I2 where it fits, I4
-// where it fits, else R8.
-host::Variant WholeNumber(std::int64_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
-    }
-    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-        return host::Variant::I4(static_cast<std::int32_t>(value));
-    }
-    return host::Variant::R8(static_cast<double>(value));
 }
 
 std::string NumberText(double value) {

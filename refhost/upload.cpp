@@ -1,7 +1,6 @@
 #include "refhost/upload.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "refhost/method_run.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::refhost {
 namespace {
@@ -24,13 +24,6 @@ constexpr std::int32_t kHardwareBlockTable = 2;
 // The reserved methods a host runs around an upload.
 constexpr std::string_view kBeforeUpload = "__ZEMO__pre_upload";
 constexpr std::string_view kAfterUpload = "__ZEMO__post_upload";
-
-host::Variant WholeNumber(std::int32_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
-    }
-    return host::Variant::I4(value);
-}
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
 #include "refhost/type_kinds.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::simulator {
 namespace {
@@ -104,14 +104,6 @@ struct Command {
     std::vector<ListedCode> responseCodes;
     std::vector<Address> addresses;
 };
-
-host::Variant WholeNumber(std::int32_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() &&
-        value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
-    }
-    return host::Variant::I4(value);
-}
 
 // Where a value lies against the ranges of its type descriptor.
 std::optional<Fault> AgainstRanges(double value, const refhost::VariableTypeState& type) {
@@ -253,7 +245,7 @@ struct Veltra50::State {
         const double number = value.toDouble();
         const double readings = std::ldexp(1.0, 8 * type->size);
         const bool unsignedOnly = number >= readings / 2 && number < readings && std::floor(number) == number;
-        return unsignedOnly ? WholeNumber(static_cast<std::int32_t>(number - readings)) : value;
+        return unsignedOnly ? refhost::WholeNumber(static_cast<std::int32_t>(number - readings)) : value;
     }
 
     // ---- the store's status ------------------------------------------------------------
@@ -400,7 +392,7 @@ struct Veltra50::State {
             !std::binary_search(address->indices.begin(), address->indices.end(), index)) {
             return Refused(command, Fault::InvalidSelection);
         }
-        store.SetValue(address->indexVariable, WholeNumber(index));
+        store.SetValue(address->indexVariable, refhost::WholeNumber(index));
         store.SetValue(std::string(kSubIndexEcho), host::Variant::I2(subIndex));
         const auto exchange = codec.Describe(command.name, address->transaction);
         if (command.write) {
