@@ -11,6 +11,7 @@
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
 #include "refhost/type_kinds.hpp"
+#include "refhost/value_check.hpp"
 #include "refhost/whole_number.hpp"
 
 namespace veltra::simulator {
@@ -30,10 +31,6 @@ constexpr int kConfigurationChanged = 0x40;
 constexpr std::int32_t kWriteOperation = 1;
 constexpr std::int32_t kHandlingWrite = 0;
 constexpr std::int32_t kDataEntryErrorType = 3;
-
-// Kinds of type descriptor the write checks look at.
-constexpr std::int32_t kEnumeratedKind = 4;
-constexpr std::int32_t kBitEnumeratedKind = 5;
 
 // The device's store as the access logic reads and sets it.
 constexpr std::string_view kDeviceStatus = "device_status";
@@ -105,27 +102,24 @@ struct Command {
     std::vector<Address> addresses;
 };
 
-// Where a value lies against the ranges of its type descriptor.
-std::optional<Fault> AgainstRanges(double value, const refhost::VariableTypeState& type) {
-    const auto& mins = type.minValues;
-    const auto& maxes = type.maxValues;
-    if (mins.empty() && maxes.empty()) return std::nullopt;
-    if (std::isnan(value)) return Fault::InvalidValue;
-    auto within = [&](std::int32_t range) {
-        const auto min = mins.find(range);
-        const auto max = maxes.find(range);
-        return (min == mins.end() || value >= min->second.toDouble()) &&
-               (max == maxes.end() || value <= max->second.toDouble());
-    };
-    bool belowAll = !mins.empty();
-    for (const auto& [range, min] : mins) {
-        if (within(range)) return std::nullopt;
-        belowAll = belowAll && value < min.toDouble();
+// The device's answer to a number that does not suit its variable's type. What
+// arrived in the variable's bytes fits them, and a text kind holds no number
+// the device checks.
+std::optional<Fault> FaultOf(const refhost::TypeMismatch& mismatch) {
+    using What = refhost::TypeMismatch::What;
+    switch (mismatch.what) {
+        case What::ExpectsText:
+        case What::ExpectsNumber:
+        case What::BeyondSize: return std::nullopt;
+        case What::ExpectsWhole:
+        case What::NoEntry:
+        case What::BitsOutside:
+        case What::NaNLimits: return Fault::InvalidValue;
+        case What::NoIndex: return Fault::InvalidSelection;
+        case What::BelowLimits: return Fault::TooLow;
+        case What::AboveLimits: return Fault::TooHigh;
     }
-    for (const auto& [range, max] : maxes) {
-        if (within(range)) return std::nullopt;
-    }
-    return belowAll ? Fault::TooLow : Fault::TooHigh;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -307,19 +301,8 @@ struct Veltra50::State {
             return Fault::WriteProtected;
         const auto* type = TypeOf(*variable);
         if (!type || !written.value.isNumeric()) return std::nullopt;
-        const double value = written.value.toDouble();
-        if (type->kind == kEnumeratedKind && !type->enumValues.empty()) {
-            const bool entry = std::any_of(type->enumValues.begin(), type->enumValues.end(),
-                                           [&](const auto& e) { return e.first == value; });
-            return entry ? std::nullopt : std::optional(Fault::InvalidValue);
-        }
-        if (type->kind == kBitEnumeratedKind && !type->bitEnumValues.empty()) {
-            std::int64_t known = 0;
-            for (const auto& [mask, unused] : type->bitEnumValues) known |= mask;
-            return (static_cast<std::int64_t>(value) & ~known) == 0 ? std::nullopt
-                                                                    : std::optional(Fault::InvalidValue);
-        }
-        return AgainstRanges(value, *type);
+        const auto mismatch = refhost::CheckAgainstType(*type, written.value);
+        return mismatch ? FaultOf(*mismatch) : std::nullopt;
     }
 
     // Reads the request's values with the codec and stores them, all or none.
