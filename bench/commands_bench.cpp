@@ -17,8 +17,6 @@ using namespace veltra;
 
 void CommandDescription(benchmark::State& state) {
     test_support::PreparedHost prepared;
-    refhost::HostScope active(prepared.host);
-    refhost::Recorder::Pause untraced(prepared.host.Trace());
     std::string name(registration::kCommandNames[static_cast<std::size_t>(state.range(0))]);
     state.SetLabel(name);
     for (auto _ : state) {

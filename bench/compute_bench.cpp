@@ -34,8 +34,6 @@ struct Fixture {
 
 void AllVariableAttributes(benchmark::State& state) {
     Fixture f;
-    refhost::HostScope active(f.host);
-    refhost::Recorder::Pause untraced(f.host.Trace());
     std::vector<std::pair<std::string, host::Ptr<host::IDevVariable>>> variables;
     for (auto name : registration::kVariableNames) {
         variables.emplace_back(std::string(name), f.host.Find<host::IDevVariable>(name, host::kKindVariable));
@@ -49,8 +47,6 @@ BENCHMARK(AllVariableAttributes);
 
 void DynamicVariables(benchmark::State& state) {
     Fixture f;
-    refhost::HostScope active(f.host);
-    refhost::Recorder::Pause untraced(f.host.Trace());
     std::string name = "dynamic_variables";
     auto obj = f.host.Find<host::IDevArray>(name, host::kKindArray);
     MeasurePasses(state, [&] { f.model->ComputeArrayAttrs(f.host.Kernel(), f.host.ComponentModel(), name, obj); });

@@ -26,8 +26,6 @@ struct ComputedItems {
 
     ComputedItems() {
         host.Register(*model);
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
         auto& m = *model;
         for (const auto& item : host.items().items()) {
             auto* generic = refhost::OwnOf<refhost::DevItem>(item.get());

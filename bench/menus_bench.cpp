@@ -28,8 +28,6 @@ struct MenuFixture {
 
 void AllMenus(benchmark::State& state) {
     MenuFixture f;
-    refhost::HostScope active(f.host);
-    refhost::Recorder::Pause untraced(f.host.Trace());
     std::vector<std::pair<std::string, host::Ptr<host::IDevMenu>>> menus;
     for (auto name : registration::kMenuNames) menus.emplace_back(std::string(name), f.Menu(name));
     for (auto _ : state) {
@@ -42,8 +40,6 @@ BENCHMARK(AllMenus);
 
 void OneMenu(benchmark::State& state, const char* menu) {
     MenuFixture f;
-    refhost::HostScope active(f.host);
-    refhost::Recorder::Pause untraced(f.host.Trace());
     std::string name = menu;
     auto obj = f.Menu(name);
     for (auto _ : state) f.model->ComputeMenuAttrs(f.host.Kernel(), f.host.ComponentModel(), name, obj);

@@ -26,7 +26,6 @@ void MethodRunAgainstTheDevice(benchmark::State& state) {
     prepared.host.SetValue("HMISTATELOCKING", host::Variant::I2(2));
     prepared.host.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
     device.SetValue("HMISTATELOCKING", host::Variant::I2(2));
-    refhost::Recorder::Pause untraced(prepared.host.Trace());
     const std::string name(registration::kMethodNames[static_cast<std::size_t>(state.range(0))]);
     state.SetLabel(name);
 

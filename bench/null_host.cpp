@@ -15,7 +15,9 @@ namespace {
 using host::Ptr;
 using host::Variant;
 
-thread_local NullHost* activeHost = nullptr;
+// The host the creation service serves on this thread (NullHost::Serve): the
+// component hands it none. Its objects count their calls with it.
+constinit thread_local NullHost* servedHost = nullptr;
 
 // Every null object: the host it counts its calls with.
 class Obj : public virtual host::IObject {
@@ -39,7 +41,7 @@ protected:
         if (auto* log = host_.log()) log->returnedTexts.push_back(text.size());
         return std::string(text);
     }
-    NullHost& host_ = *NullHost::Active();
+    NullHost& host_ = *servedHost;
 };
 
 class Reference final : public host::IItemReference, public Obj {
@@ -589,7 +591,7 @@ template <> struct NullClass<host::ICollection> { using type = StandardCollectio
 
 template <class I>
 Ptr<I> Make() {
-    NullHost& host = *NullHost::Active();
+    NullHost& host = *servedHost;
     ++host.tally()[CallShape::Creation];
     if (auto* log = host.log()) log->created.push_back(host::kClassIdOf<I>);
     return std::make_shared<typename NullClass<I>::type>();
@@ -647,18 +649,14 @@ std::int32_t NullCatalogue::IndexOf(std::string_view name) const {
 }
 
 NullHost::NullHost(const NullCatalogue& catalogue) : catalogue_(catalogue), items_(catalogue.names.size()) {
-    NullHostScope scope(*this);
+    Serving serving(*this);
     kernel_ = std::make_shared<NullKernel>();
     model_ = std::make_shared<NullModel>();
     commandList_ = std::make_shared<RefList>();
     relationList_ = std::make_shared<RefList>();
 }
 
-NullHost::~NullHost() {
-    if (activeHost == this) activeHost = nullptr;
-}
-
-NullHost* NullHost::Active() { return activeHost; }
+NullHost::~NullHost() = default;
 
 void NullHost::AddItem(const Ptr<NullItem>& item) {
     const auto index = item ? item->index() : -1;
@@ -694,8 +692,8 @@ Ptr<host::IRefreshRelation> NullTypedRelation(const Ptr<NullItem>& item) {
     return std::static_pointer_cast<Relation>(item);
 }
 
-NullHostScope::NullHostScope(NullHost& host) : previous_(activeHost) { activeHost = &host; }
-NullHostScope::~NullHostScope() { activeHost = previous_; }
+NullHost::Serving::Serving(NullHost& host) : previous_(servedHost) { servedHost = &host; }
+NullHost::Serving::~Serving() { servedHost = previous_; }
 
 }  // namespace veltra::bench
 

@@ -8,8 +8,7 @@
 // call of that shape costs the null host alone.
 //
 //   bench::NullHost host;
-//   bench::NullHostScope active(host);   // the creation service finds it here
-//   model->InitVariables(host.ComponentModel(), host.CommandList(), host.RelationList());
+//   host.Serve([&] { model->InitVariables(host.ComponentModel(), host.CommandList(), host.RelationList()); });
 #pragma once
 
 #include <array>
@@ -78,7 +77,14 @@ public:
     NullHost(const NullHost&) = delete;
     NullHost& operator=(const NullHost&) = delete;
 
-    static NullHost* Active();
+    // Runs the component's work against this host. The component hands the
+    // creation service no host: for the work's length, and only then, it makes
+    // this host's objects.
+    template <class Work>
+    void Serve(Work&& work) {
+        Serving serving(*this);
+        work();
+    }
 
     const host::Ptr<host::IKernel>& Kernel() const { return kernel_; }
     const host::Ptr<host::IComponentModel>& ComponentModel() const { return model_; }
@@ -103,6 +109,18 @@ public:
     const host::Ptr<NullItem>& ItemAt(std::int32_t index) const;
 
 private:
+    // This host the one the creation service serves on this thread, for a scope.
+    class Serving {
+    public:
+        explicit Serving(NullHost& host);
+        ~Serving();
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+
+    private:
+        NullHost* previous_;
+    };
+
     host::Ptr<NullItem> Untyped(std::string_view name, std::int32_t kind) const;
 
     const NullCatalogue& catalogue_;
@@ -113,18 +131,6 @@ private:
     host::Ptr<host::IComponentModel> model_;
     host::Ptr<host::IItemRefList> commandList_;
     host::Ptr<host::IItemRefList> relationList_;
-};
-
-// The host the creation service serves on this thread, for a scope.
-class NullHostScope {
-public:
-    explicit NullHostScope(NullHost& host);
-    ~NullHostScope();
-    NullHostScope(const NullHostScope&) = delete;
-    NullHostScope& operator=(const NullHostScope&) = delete;
-
-private:
-    NullHost* previous_;
 };
 
 // An item as the typed object of its kind (the caller knows the kind).

@@ -46,10 +46,9 @@ struct SweepRun {
 SweepRun OneSweep(const bench::NullCatalogue& catalogue, host::IDDDataModel& model) {
     SweepRun run;
     bench::NullHost host(catalogue);
-    bench::NullHostScope active(host);
     host.Record(&run.log);
     const std::uint64_t before = bench::Allocations();
-    bench::Sweep(model, host);
+    host.Serve([&] { bench::Sweep(model, host); });
     const std::uint64_t after = bench::Allocations();
     host.Record(nullptr);
     run.tally = host.tally();
@@ -77,8 +76,7 @@ void SweepAgainstNullHost(benchmark::State& state) {
         host.reset();
         host.emplace(catalogue);
         state.ResumeTiming();
-        bench::NullHostScope active(*host);
-        bench::Sweep(*model, *host);
+        host->Serve([&] { bench::Sweep(*model, *host); });
     }
     host.reset();
     ReportCalls(state, OneSweep(catalogue, *model));
@@ -126,28 +124,13 @@ public:
     void InitVariables(ModelPtr, P<host::IItemRefList>, P<host::IItemRefList>) override {}
 };
 
-// The null host's own share of a sweep: the sweep's own loop on a host whose
-// items are registered, over an idle model; then the calls one sweep makes,
-// by shape, each made straight to a null object. Where the cost depends on
-// the arguments the sweep's own are replayed in order: the objects created are
-// of the classes it created, as many of them dropped at once as the sweep
-// dropped (the rest are kept, as the host keeps them, and freed untimed); a
-// name look-up initialises a reference with the name the sweep looked up; a
-// value read reads the variable the sweep read; a text a setter kept is copied
-// into an empty string of its own, as long as the sweep's, and a text a
-// getter returned is made as a new string as long. A plain call is a setter,
-// an object handed out a type descriptor got from a variable.
-void NullHostOwnCost(benchmark::State& state) {
-    const bench::NullCatalogue catalogue;
-    const auto model = CreateDDDataModel();
-    const SweepRun sweep = OneSweep(catalogue, *model);
-
-    bench::NullHost host(catalogue);
-    bench::NullHostScope active(host);
+// The replay NullHostOwnCost times, on a host the creation service serves.
+void ReplayAgainst(bench::NullHost& host, const bench::NullCatalogue& catalogue, host::IDDDataModel& model,
+                   const SweepRun& sweep, benchmark::State& state) {
     using M = host::IDDDataModel;
     for (auto init : {&M::InitVariables, &M::InitCommands, &M::InitMenus, &M::InitEditDisplays, &M::InitMethods,
                       &M::InitRelations, &M::InitArrays, &M::InitCollections}) {
-        ((*model).*init)(host.ComponentModel(), host.CommandList(), host.RelationList());
+        (model.*init)(host.ComponentModel(), host.CommandList(), host.RelationList());
     }
     IdleModel idle;
     // Variables come first in the catalogue's numbering: a variable's name index is its place here.
@@ -216,6 +199,26 @@ void NullHostOwnCost(benchmark::State& state) {
         replay();
     }
     kept.clear();
+}
+
+// The null host's own share of a sweep: the sweep's own loop on a host whose
+// items are registered, over an idle model; then the calls one sweep makes,
+// by shape, each made straight to a null object. Where the cost depends on
+// the arguments the sweep's own are replayed in order: the objects created are
+// of the classes it created, as many of them dropped at once as the sweep
+// dropped (the rest are kept, as the host keeps them, and freed untimed); a
+// name look-up initialises a reference with the name the sweep looked up; a
+// value read reads the variable the sweep read; a text a setter kept is copied
+// into an empty string of its own, as long as the sweep's, and a text a
+// getter returned is made as a new string as long. A plain call is a setter,
+// an object handed out a type descriptor got from a variable.
+void NullHostOwnCost(benchmark::State& state) {
+    const bench::NullCatalogue catalogue;
+    const auto model = CreateDDDataModel();
+    const SweepRun sweep = OneSweep(catalogue, *model);
+
+    bench::NullHost host(catalogue);
+    host.Serve([&] { ReplayAgainst(host, catalogue, *model, sweep, state); });
     ReportCalls(state, sweep);
 }
 BENCHMARK(NullHostOwnCost)->Unit(benchmark::kMicrosecond);

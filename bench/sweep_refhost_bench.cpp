@@ -1,4 +1,4 @@
-// The full sweep (sweep.hpp) against the reference host with tracing off, its
+// The full sweep (sweep.hpp) against the reference host, outside any traced run, its
 // method bodies run against the simulated device the way ddhost runs them.
 // Compare with SweepAgainstNullHost (veltra_null_bench). Reports the heap
 // allocations of one sweep as "allocs".
@@ -22,7 +22,6 @@ using namespace veltra;
 class RefSweepHost {
 public:
     explicit RefSweepHost(host::IDDDataModel& model) : device_(model) {
-        host_.Trace().Enable(false);
         // Writes are allowed and the trim takes its 4 mA branch (as in the method benchmark).
         host_.SetValue("HMISTATELOCKING", host::Variant::I2(2));
         host_.SetValue("CURROUTPADJSEL", host::Variant::I2(1));
@@ -39,7 +38,6 @@ public:
         refhost::MethodRun run(host_, model, {.answers = {host::Variant::R8(4.0)}, .device = device_.Link()});
         run.Execute(name);
     }
-    refhost::Host& host() { return host_; }
 
 private:
     refhost::Host host_;
@@ -56,7 +54,6 @@ void SweepAgainstReferenceHost(benchmark::State& state) {
         host.emplace(*model);
         const std::uint64_t before = bench::Allocations();
         state.ResumeTiming();
-        refhost::HostScope active(host->host());
         bench::Sweep(*model, *host);
         allocations += bench::Allocations() - before;
     }

@@ -1,47 +1,23 @@
 #include "device_service/carrying.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
-#include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
 #include "device_service/values.hpp"
+#include "refhost/value_check.hpp"
 
 namespace veltra::device_service {
 namespace {
 
-namespace kind = refhost::kind;
-
-// The lowest and highest number a type of the kind and size holds; none when
-// its size does not bound it.
-std::optional<std::pair<host::Variant, host::Variant>> SizeRange(std::int32_t typeKind, std::int16_t size) {
-    if (typeKind == kind::kFloat && size == 4) {
-        return std::pair(host::Variant::R4(std::numeric_limits<float>::lowest()),
-                         host::Variant::R4(std::numeric_limits<float>::max()));
-    }
-    const bool whole = typeKind == kind::kInteger || typeKind == kind::kUnsigned ||
-                       typeKind == kind::kEnumerated || typeKind == kind::kBitEnumerated ||
-                       typeKind == kind::kIndex;
-    if (!whole || size < 1 || size > 8) return std::nullopt;
-    const int bits = 8 * size;
-    if (typeKind == kind::kInteger) {
-        return std::pair(host::Variant::R8(-std::ldexp(1.0, bits - 1)),
-                         host::Variant::R8(std::ldexp(1.0, bits - 1) - 1));
-    }
-    return std::pair(host::Variant::R8(0.0), host::Variant::R8(std::ldexp(1.0, bits) - 1));
-}
-
-// Outside every range of limits the type gives; none when it gives none.
-std::optional<std::string> LimitsProblem(const refhost::VariableTypeState& type, double number) {
+// The type's ranges of limits, in the order of their indices: "min to max", "..." where one is not given.
+std::string LimitsText(const refhost::VariableTypeState& type) {
     const auto& mins = type.minValues;
     const auto& maxes = type.maxValues;
-    if (mins.empty() && maxes.empty()) return std::nullopt;
     std::set<std::int32_t> ranges;
     for (const auto& [range, unused] : mins) ranges.insert(range);
     for (const auto& [range, unused] : maxes) ranges.insert(range);
@@ -49,15 +25,11 @@ std::optional<std::string> LimitsProblem(const refhost::VariableTypeState& type,
     for (std::int32_t range : ranges) {
         const auto min = mins.find(range);
         const auto max = maxes.find(range);
-        if ((min == mins.end() || number >= min->second.toDouble()) &&
-            (max == maxes.end() || number <= max->second.toDouble())) {
-            return std::nullopt;
-        }
         limits += (limits.empty() ? "" : ", ") +
                   (min == mins.end() ? std::string("...") : ValueText(min->second)) + " to " +
                   (max == maxes.end() ? std::string("...") : ValueText(max->second));
     }
-    return "is outside the limits (" + limits + ")";
+    return limits;
 }
 
 std::string Listed(const std::vector<double>& values) {
@@ -135,44 +107,31 @@ const refhost::VariableTypeState* ComputedType(Device& device, const std::string
 }
 
 std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value) {
-    const std::int32_t kind = type.kind.value_or(-1);
-    const bool text = kind == kind::kAscii || kind == kind::kPackedAscii || kind == kind::kDate;
-    if (text)
-        return value.is(host::VarType::Str) ? std::nullopt : std::optional<std::string>("expects \"text\"");
-    if (!value.isNumeric()) return "expects a number";
-    const double number = value.toDouble();
-    if (kind != kind::kFloat && number != std::nearbyint(number)) return "expects a whole number";
-    if (kind == kind::kEnumerated && !type.enumValues.empty()) {
-        std::vector<double> entries;
-        for (const auto& [entry, unused] : type.enumValues) entries.push_back(entry);
-        if (std::find(entries.begin(), entries.end(), number) == entries.end()) {
+    const auto mismatch = refhost::CheckAgainstType(type, value);
+    if (!mismatch) return std::nullopt;
+    using What = refhost::TypeMismatch::What;
+    switch (mismatch->what) {
+        case What::ExpectsText: return "expects \"text\"";
+        case What::ExpectsNumber: return "expects a number";
+        case What::ExpectsWhole: return "expects a whole number";
+        case What::NoEntry: {
+            std::vector<double> entries;
+            for (const auto& [entry, unused] : type.enumValues) entries.push_back(entry);
             return "is no entry of the enumeration (" + Listed(entries) + ")";
         }
-    }
-    if (kind == kind::kBitEnumerated && !type.bitEnumValues.empty()) {
-        std::int64_t known = 0;
-        for (const auto& [mask, unused] : type.bitEnumValues) known |= mask;
-        if (number < 0 || number >= 0x1p62 || (static_cast<std::int64_t>(number) & ~known) != 0) {
-            return "sets bits outside the enumeration's (" + HexNumber(static_cast<std::uint32_t>(known), 2) +
-                   ")";
+        case What::BitsOutside:
+            return "sets bits outside the enumeration's (" +
+                   HexNumber(static_cast<std::uint32_t>(mismatch->knownBits), 2) + ")";
+        case What::NoIndex: return "is no index of its array";
+        case What::BelowLimits:
+        case What::AboveLimits:
+        case What::NaNLimits: return "is outside the limits (" + LimitsText(type) + ")";
+        case What::BeyondSize: {
+            // What its size holds, whatever the limits say: a value beyond it is cut short on its way.
+            const std::int16_t size = type.size.value_or(0);
+            return "does not fit its " + std::to_string(size) + (size == 1 ? " byte (" : " bytes (") +
+                   ValueText(mismatch->lowest) + " to " + ValueText(mismatch->highest) + ")";
         }
-    }
-    if (kind == kind::kIndex) {
-        auto list = std::dynamic_pointer_cast<refhost::ValueList>(type.indexValues.value_or(nullptr));
-        std::vector<double> indices;
-        if (list) {
-            for (const auto& index : list->entries()) indices.push_back(index.toDouble());
-        }
-        if (std::find(indices.begin(), indices.end(), number) == indices.end())
-            return "is no index of its array";
-    }
-    if (auto outside = LimitsProblem(type, number)) return outside;
-    // What its size holds, whatever the limits say: a value beyond it is cut short on its way.
-    const std::int16_t size = type.size.value_or(0);
-    if (const auto range = SizeRange(kind, size);
-        range && (number < range->first.toDouble() || number > range->second.toDouble())) {
-        return "does not fit its " + std::to_string(size) + (size == 1 ? " byte (" : " bytes (") +
-               ValueText(range->first) + " to " + ValueText(range->second) + ")";
     }
     return std::nullopt;
 }

@@ -36,8 +36,6 @@ Device::Device(std::span<const refhost::Assignment> values, std::string_view con
 }
 
 void Device::Recompute() {
-    refhost::HostScope active(host_);
-    refhost::Recorder::Pause untraced(host_.Trace());
     const auto& kernel = host_.Kernel();
     const auto& componentModel = host_.ComponentModel();
     for (const auto& item : host_.items().items()) {

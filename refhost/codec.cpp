@@ -12,6 +12,7 @@
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/type_kinds.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::refhost {
 namespace {
@@ -79,18 +80,6 @@ void WriteBigEndian(std::uint64_t value, std::span<std::uint8_t> bytes) {
         *it = static_cast<std::uint8_t>(value & 0xFF);
         value >>= 8;
     }
-}
-
-// The variant a whole number of that width is kept as: I2 where it fits, I4
-// where it fits, else R8.
-host::Variant WholeNumber(std::int64_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
-    }
-    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
-        return host::Variant::I4(static_cast<std::int32_t>(value));
-    }
-    return host::Variant::R8(static_cast<double>(value));
 }
 
 std::string NumberText(double value) {
@@ -396,16 +385,16 @@ std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text) {
 // ---- the reference host's side ------------------------------------------------------------------
 
 host::Ptr<DevCommand> Codec::Compute(const std::string& name) {
-    HostScope active(host_);
-    Recorder::Pause untraced(host_.Trace());
-    auto command = std::make_shared<DevCommand>();
-    auto reference = std::make_shared<ItemReference>();
-    reference->Init(name, host::kKindCommand);
-    command->Reference(reference);
-    host::Ptr<host::IDevCommand> obj = command;
-    std::string nameArgument = name;
-    model_.ComputeCmdAttrs(host_.Kernel(), host_.ComponentModel(), nameArgument, obj);
-    return command;
+    return host_.Untraced([&] {
+        auto command = std::make_shared<DevCommand>();
+        auto reference = std::make_shared<ItemReference>();
+        reference->Init(name, host::kKindCommand);
+        command->Reference(reference);
+        host::Ptr<host::IDevCommand> obj = command;
+        std::string nameArgument = name;
+        model_.ComputeCmdAttrs(host_.Kernel(), host_.ComponentModel(), nameArgument, obj);
+        return command;
+    });
 }
 
 host::Ptr<DevCommand> Codec::DescribeCommand(std::string_view command) {
@@ -485,11 +474,11 @@ std::optional<WireType> Codec::TypeOf(const std::string& variable) {
         return type && type->state().kind ? &type->state() : nullptr;
     };
     if (!typeState()) {
-        HostScope active(host_);
-        Recorder::Pause untraced(host_.Trace());
-        host::Ptr<host::IDevVariable> obj = object;
-        std::string name = variable;
-        model_.ComputeVarType(host_.Kernel(), host_.ComponentModel(), name, obj);
+        host_.Untraced([&] {
+            host::Ptr<host::IDevVariable> obj = object;
+            std::string name = variable;
+            model_.ComputeVarType(host_.Kernel(), host_.ComponentModel(), name, obj);
+        });
     }
     const auto* state = typeState();
     if (!state) return std::nullopt;

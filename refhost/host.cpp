@@ -11,7 +11,7 @@ std::string TracedRun::Text() const {
 }
 
 Host::Host()
-    : items_(std::make_shared<ItemCollection>()),
+    : items_(std::make_shared<ItemCollection>(*this)),
       errors_(std::make_shared<ErrorList>()),
       model_(std::make_shared<refhost::ComponentModel>(items_, errors_)),
       kernel_(std::make_shared<refhost::Kernel>(items_)),
@@ -24,8 +24,8 @@ Host::Host()
       values_(DeviceProfile()) {}
 
 Host::~Host() {
-    // A scope left open would point at a host that no longer exists.
-    if (activeHost.host == this) activeHost = {};
+    // A variable someone still holds reads EMPTY from now on, not a host that is gone.
+    items_->LeaveHost();
 }
 
 host::Variant Host::Value(std::string_view name) const {
@@ -48,8 +48,7 @@ void Host::Register(host::IDDDataModel& dataModel) {
     kernel_->SetComputeOnDemand([this, &dataModel](const host::Ptr<host::IObject>& item) {
         ComputeOnDemand(dataModel, item);
     });
-    HostScope scope(*this);
-    Recorder::Pause untraced(recorder_);
+    Recorder::Current untraced(nullptr);
     const auto& model = ComponentModel();
     dataModel.InitVariables(model, CommandList(), RelationList());
     dataModel.InitCommands(model, CommandList(), RelationList());
@@ -64,8 +63,7 @@ void Host::Register(host::IDDDataModel& dataModel) {
 // An array or collection asked for its contents before anything computed it:
 // computed now, untraced; the operation that asked sees only its own call.
 void Host::ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item) {
-    HostScope scope(*this);
-    Recorder::Pause untraced(recorder_);
+    Recorder::Current untraced(nullptr);
     std::string name = NameOf(std::dynamic_pointer_cast<host::ITypedItem>(item)->Reference());
     if (auto array = std::dynamic_pointer_cast<host::IDevArray>(item)) {
         dataModel.ComputeArrayAttrs(Kernel(), ComponentModel(), name, array);
@@ -77,8 +75,7 @@ void Host::ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::
 host::Ptr<DevVariable> Host::ComputedVariable(host::IDDDataModel& dataModel, std::string_view name) {
     auto variable = Find<DevVariable>(name, host::kKindVariable);
     if (!variable) return nullptr;
-    HostScope scope(*this);
-    Recorder::Pause untraced(recorder_);
+    Recorder::Current untraced(nullptr);
     host::Ptr<host::IDevVariable> obj = variable;
     std::string text(name);
     dataModel.ComputeVarAttrs(Kernel(), ComponentModel(), text, obj);
@@ -86,8 +83,7 @@ host::Ptr<DevVariable> Host::ComputedVariable(host::IDDDataModel& dataModel, std
 }
 
 void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int32_t kind) {
-    HostScope scope(*this);
-    Recorder::Pause untraced(recorder_);
+    Recorder::Current untraced(nullptr);
     auto reference = std::make_shared<ItemReference>();
     reference->Init(name, kind);
     item.Reference(reference);
@@ -96,9 +92,7 @@ void Host::BindAndAdd(host::ITypedItem& item, const std::string& name, std::int3
 
 TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
                           OperationRef operation) {
-    HostScope scope(*this);
-    const bool wasEnabled = recorder_.Enabled();
-    recorder_.Enable(true);
+    Recorder::Current traced(&recorder_);
     const std::size_t errorsBefore = errors_->texts().size();
 
     TracedRun run;
@@ -108,11 +102,7 @@ TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> argume
     } catch (const host::Error& error) {
         recorder_.Append(ErrorLine(error));
         run.error = error;
-    } catch (...) {
-        recorder_.Enable(wasEnabled);  // anything else is a fault of the caller's, not a result
-        throw;
-    }
-    recorder_.Enable(wasEnabled);
+    }  // anything else is a fault of the caller's, not a result: it passes through
 
     run.lines = recorder_.Lines();
     const auto& texts = errors_->texts();
@@ -121,8 +111,7 @@ TracedRun Host::RunTraced(std::initializer_list<host::Ptr<host::IObject>> argume
 }
 
 TracedRun Host::RunUntraced(OperationRef operation) {
-    HostScope scope(*this);
-    Recorder::Pause untraced(recorder_);
+    Recorder::Current untraced(nullptr);
     const std::size_t errorsBefore = errors_->texts().size();
 
     TracedRun run;
@@ -135,9 +124,5 @@ TracedRun Host::RunUntraced(OperationRef operation) {
     run.errors.assign(texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore), texts.end());
     return run;
 }
-
-HostScope::HostScope(Host& host) : previous_(activeHost) { activeHost = {&host, &host.Trace()}; }
-
-HostScope::~HostScope() { activeHost = previous_; }
 
 }  // namespace veltra::refhost

@@ -2,6 +2,11 @@
 // the command and relation lists of registration, the variables' current values
 // and the trace recorder.
 //
+// Every variable the host's item collection registers reads its value from this
+// host (DevVariable::Value). Calls the component makes are recorded only while
+// RunTraced runs them; what runs outside it, or inside Untraced or RunUntraced,
+// is not.
+//
 //   refhost::Host host;
 //   auto model = veltra::CreateDDDataModel();
 //   host.Register(*model);                                   // untraced
@@ -64,9 +69,6 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // The host active on this thread, or null (see HostScope).
-    static Host* Active() { return activeHost.host; }
-
     // What the component is given.
     const host::Ptr<host::IKernel>& Kernel() const { return kernelInterface_; }
     const host::Ptr<host::IComponentModel>& ComponentModel() const { return modelInterface_; }
@@ -125,15 +127,26 @@ public:
         return item;
     }
 
-    // Runs one operation traced: this host is active for its length, numbering
-    // starts with the arguments, and a host::Error that ends it is caught and
-    // closes the trace with its error line.
+    // Runs one operation traced: its calls go to this host's recorder for its
+    // length, numbering starts with the arguments, and a host::Error that ends it
+    // is caught and closes the trace with its error line.
     TracedRun RunTraced(std::initializer_list<host::Ptr<host::IObject>> arguments,
                         OperationRef operation);
     // The same for a caller that shows no trace: nothing is recorded, numbered
     // or failed by a test hook, and the run's lines stay empty; its failure and
     // the errors it listed are kept as by RunTraced.
     TracedRun RunUntraced(OperationRef operation);
+
+    // The host's own work with a data model (what a write may carry, what to
+    // read, a description it keeps), never an operation it shows: nothing is
+    // recorded, numbered or failed by a test hook, even inside a traced run. The
+    // work's result and exceptions pass through.
+    template <class Work>
+        requires std::invocable<Work&>
+    decltype(auto) Untraced(Work&& work) {
+        Recorder::Current untraced(nullptr);
+        return work();
+    }
 
 private:
     void ComputeOnDemand(host::IDDDataModel& dataModel, const host::Ptr<host::IObject>& item);
@@ -152,23 +165,6 @@ private:
     ValueSet values_;
     const ValueSet* runValues_ = nullptr;
     Recorder recorder_;
-};
-
-// Makes a host the active one on this thread for the length of a scope, the way
-// a thread enters a COM apartment: the component never passes the host to the
-// creation service or to a variable's Value, so they find it here (activeHost).
-// Scopes nest; leaving one restores the host that was active before. Without an
-// active host, objects are still created but nothing is recorded and values read
-// EMPTY.
-class HostScope {
-public:
-    explicit HostScope(Host& host);
-    ~HostScope();
-    HostScope(const HostScope&) = delete;
-    HostScope& operator=(const HostScope&) = delete;
-
-private:
-    ActiveHost previous_;
 };
 
 }  // namespace veltra::refhost

@@ -63,7 +63,6 @@ MethodRun::~MethodRun() {
 }
 
 void MethodRun::Execute(const std::string& method) {
-    HostScope active(host_);
     std::string name = method;
     host::Ptr<host::IDevItem> item = host_.items().Find(method, host::kKindMethod);
     bool inAbort = false;

@@ -7,6 +7,12 @@ namespace {
     throw host::Error(host::hresult::kInvalidArg, std::string(member), std::string(what) + " is Nothing");
 }
 
+// The reference host's own variable behind a generic item, or null.
+DevVariable* VariableOf(const host::Ptr<host::IDevItem>& item) {
+    const auto* generic = OwnOf<DevItem>(item.get());
+    return generic ? OwnOf<DevVariable>(generic->typed().get()) : nullptr;
+}
+
 }  // namespace
 
 std::string NameOf(const host::Ptr<host::IItemReference>& reference) {
@@ -39,6 +45,7 @@ void ItemCollection::Add(const host::Ptr<host::IDevItem>& item) {
     auto call = HostCall::Invoke(*this, kName, "Add", item);
     if (!item) RaiseNothing("IItemCollection.Add", "The item");
     items_.push_back(item);
+    if (auto variable = VariableOf(item); variable && host_) variable->ReadFrom(host_);
     const auto reference = ReferenceOf(item);
     std::string fetched;
     const std::string_view name = NameOf(reference, fetched);
@@ -46,6 +53,13 @@ void ItemCollection::Add(const host::Ptr<host::IDevItem>& item) {
     if (reference && !index_.contains(KeyView{KindOf(reference), name})) {
         index_.emplace(Key{KindOf(reference), std::string(name)}, item);
     }
+}
+
+void ItemCollection::LeaveHost() {
+    for (const auto& item : items_) {
+        if (auto variable = VariableOf(item); variable && variable->host() == host_) variable->ReadFrom(nullptr);
+    }
+    host_ = nullptr;
 }
 
 host::Ptr<host::IDevItem> ItemCollection::Item(const host::Ptr<host::IItemReference>& reference) {

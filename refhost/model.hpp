@@ -23,9 +23,13 @@ std::int32_t KindOf(const host::Ptr<host::IItemReference>& reference);
 host::Ptr<host::IItemReference> ReferenceOf(const host::Ptr<host::IDevItem>& item);
 
 // An item is registered under the name and kind its reference bears when it is
-// added; the component binds the reference before it adds the item.
+// added; the component binds the reference before it adds the item. A host's
+// collection also gives each variable it registers that host to read its value
+// from (DevVariable::Value).
 class ItemCollection final : public Object<host::IItemCollection> {
 public:
+    explicit ItemCollection(const Host& host) : host_(&host) {}
+
     void Add(const host::Ptr<host::IDevItem>& item) override;
     host::Ptr<host::IDevItem> Item(const host::Ptr<host::IItemReference>& reference) override;
 
@@ -34,6 +38,10 @@ public:
     // The first item added under this name and kind, or Nothing. Untraced.
     host::Ptr<host::IDevItem> Find(std::string_view name, std::int32_t kind) const;
     host::Ptr<host::IDevItem> Find(const host::Ptr<host::IItemReference>& reference) const;
+
+    // The host is going: the variables it gave itself to read EMPTY from now on,
+    // and items added later get none.
+    void LeaveHost();
 
 private:
     struct Key {
@@ -58,6 +66,7 @@ private:
         }
     };
 
+    const Host* host_ = nullptr;
     std::vector<host::Ptr<host::IDevItem>> items_;
     std::unordered_map<Key, host::Ptr<host::IDevItem>, KeyHash, KeyEqual> index_;
 };

@@ -59,10 +59,9 @@ void VariableType::BitEnumValue(std::int32_t mask, const host::Ptr<host::IBitEnu
 
 host::Variant DevVariable::Value() {
     auto call = HostCall::Get(*this, kName, "Value");
-    Host* active = Host::Active();
     const auto reference = binding_.value_or(nullptr);
     std::string fetched;
-    return call.Returns(active && reference ? active->Value(NameOf(reference, fetched)) : host::Variant::Empty());
+    return call.Returns(host_ && reference ? host_->Value(NameOf(reference, fetched)) : host::Variant::Empty());
 }
 
 // ---- method string ---------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 namespace veltra::refhost {
 
+class Host;
+
 // ---- item references -----------------------------------------------------------
 
 struct ReferenceState {
@@ -282,8 +284,12 @@ struct VariableState {
 
 class DevVariable final : public TypedItem<host::IDevVariable, VariableState> {
 public:
-    // The current value: the active host's value of the variable's name.
+    // The current value: its host's value of the variable's name; EMPTY while
+    // no host's item collection has registered it (ItemCollection::Add).
     host::Variant Value() override;
+    // The host it reads its value from, or none. Untraced.
+    const Host* host() const { return host_; }
+    void ReadFrom(const Host* source) { host_ = source; }
     void Validity(bool valid) override { Store(*this, "Validity", state_.validity, valid); }
     // A variable is valid until told otherwise.
     bool Validity() override { return Fetch(*this, "Validity", state_.validity.value_or(true)); }
@@ -315,6 +321,9 @@ public:
         if (!state_.type) state_.type = std::make_shared<VariableType>();
         return Fetch(*this, "Type", *state_.type);
     }
+
+private:
+    const Host* host_ = nullptr;
 };
 
 // ---- commands --------------------------------------------------------------------------

@@ -32,16 +32,7 @@ namespace veltra::refhost {
 
 class HostObject;
 class Host;
-class Recorder;
 
-// The host active on this thread and its recorder, as HostScope sets them: the
-// reference host's only global state. Here, so that a host call asks inline
-// whether it is recorded.
-struct ActiveHost {
-    Host* host = nullptr;
-    Recorder* recorder = nullptr;
-};
-inline constinit thread_local ActiveHost activeHost;
 
 // A string in double quotes; only '"', CR and LF are escaped.
 std::string Quote(std::string_view text);
@@ -91,33 +82,35 @@ public:
     // armed raise fails the creation instead.
     void Created(std::string_view iface, const host::Ptr<const host::IObject>& object);
 
-    // Untraced work: while off, nothing is recorded, numbered or failed.
-    bool Enabled() const { return enabled_; }
-    void Enable(bool on) { enabled_ = on; }
-
-    // Recording off for the length of a scope.
-    class Pause {
-    public:
-        explicit Pause(Recorder& recorder) : recorder_(recorder), was_(recorder.enabled_) { recorder.enabled_ = false; }
-        ~Pause() { recorder_.enabled_ = was_; }
-        Pause(const Pause&) = delete;
-        Pause& operator=(const Pause&) = delete;
-
-    private:
-        Recorder& recorder_;
-        bool was_;
-    };
-
-    // The recorder that takes the call being entered on this thread now: the active
-    // host's, when it records and the call is not made by the host itself from
-    // inside another traced call. Null otherwise.
+    // The recorder that takes the call being entered on this thread now: the one
+    // of the traced operation that runs, unless the call is made by the host
+    // itself from inside another traced call. Null otherwise.
     static Recorder* Listening() {
-        Recorder* recorder = activeHost.recorder;
-        return recorder && recorder->enabled_ && recorder->depth_ == 0 ? recorder : nullptr;
+        Recorder* recorder = current_;
+        return recorder && recorder->depth_ == 0 ? recorder : nullptr;
     }
 
 private:
     friend class HostCall;
+    friend class Host;
+
+    // The recorder of the operation that runs on this thread, or null. The
+    // component hands neither the creation service nor a host call its host, so
+    // they find the recorder here. Only Host's own run functions set it, each for
+    // its length (Current): a traced run its host's recorder, untraced work none;
+    // outside them nothing is recorded.
+    static inline constinit thread_local Recorder* current_ = nullptr;
+
+    class Current {
+    public:
+        explicit Current(Recorder* recorder) : previous_(current_) { current_ = recorder; }
+        ~Current() { current_ = previous_; }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+
+    private:
+        Recorder* previous_;
+    };
 
     // A call is entered: an armed failure records the line and throws; a complete
     // line is recorded now. Host calls made inside it go unrecorded.
@@ -127,7 +120,6 @@ private:
     bool Counted();
     void Leave() { --depth_; }
 
-    bool enabled_ = true;
     int depth_ = 0;
     std::vector<std::string> lines_;
     std::unordered_map<const void*, int> numbers_;

@@ -1,7 +1,6 @@
 #include "refhost/upload.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "refhost/method_run.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::refhost {
 namespace {
@@ -24,13 +24,6 @@ constexpr std::int32_t kHardwareBlockTable = 2;
 // The reserved methods a host runs around an upload.
 constexpr std::string_view kBeforeUpload = "__ZEMO__pre_upload";
 constexpr std::string_view kAfterUpload = "__ZEMO__post_upload";
-
-host::Variant WholeNumber(std::int32_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
-    }
-    return host::Variant::I4(value);
-}
 
 }  // namespace
 
@@ -56,9 +49,8 @@ namespace {
 
 void RunReservedMethod(Host& host, host::IDDDataModel& model, std::string_view method) {
     if (!host.items().Find(method, host::kKindMethod)) return;
-    Recorder::Pause untraced(host.Trace());
     MethodRun run(host, model, {});
-    run.Execute(std::string(method));
+    host.Untraced([&] { run.Execute(std::string(method)); });
 }
 
 }  // namespace
@@ -67,19 +59,20 @@ std::vector<IndexedElement> IndexedElements(Host& host, host::IDDDataModel& mode
     std::vector<IndexedElement> elements;
     auto variable = host.Find<DevVariable>(indexVariable, host::kKindVariable);
     if (!variable) return elements;
-    HostScope active(host);
-    Recorder::Pause untraced(host.Trace());
-    host::Ptr<host::IDevVariable> obj = variable;
-    std::string name = indexVariable;
-    model.ComputeVarType(host.Kernel(), host.ComponentModel(), name, obj);
-    auto type = std::dynamic_pointer_cast<VariableType>(variable->state().type.value_or(nullptr));
-    auto array = type ? std::dynamic_pointer_cast<DevArray>(type->state().indexedArray.value_or(nullptr)) : nullptr;
+    const auto array = host.Untraced([&]() -> host::Ptr<DevArray> {
+        host::Ptr<host::IDevVariable> obj = variable;
+        std::string name = indexVariable;
+        model.ComputeVarType(host.Kernel(), host.ComponentModel(), name, obj);
+        auto type = std::dynamic_pointer_cast<VariableType>(variable->state().type.value_or(nullptr));
+        auto indexed = type ? std::dynamic_pointer_cast<DevArray>(type->state().indexedArray.value_or(nullptr)) : nullptr;
+        if (indexed && !indexed->state().elements.value_or(nullptr)) {
+            host::Ptr<host::IDevArray> arrayObj = indexed;
+            std::string arrayName = NameOf(indexed->binding().value_or(nullptr));
+            model.ComputeArrayAttrs(host.Kernel(), host.ComponentModel(), arrayName, arrayObj);
+        }
+        return indexed;
+    });
     if (!array) return elements;
-    if (!array->state().elements.value_or(nullptr)) {
-        host::Ptr<host::IDevArray> arrayObj = array;
-        std::string arrayName = NameOf(array->binding().value_or(nullptr));
-        model.ComputeArrayAttrs(host.Kernel(), host.ComponentModel(), arrayName, arrayObj);
-    }
     auto list = std::dynamic_pointer_cast<ArrayElementList>(array->state().elements.value_or(nullptr));
     if (!list) return elements;
     for (const auto& entry : list->entries()) {
@@ -190,11 +183,11 @@ void Upload::Run(const hart::DeviceLink& device, const UploadProgress& progress)
 bool Upload::Valid(const std::string& variable) {
     auto object = host_.Find<DevVariable>(variable, host::kKindVariable);
     if (!object) return false;
-    HostScope active(host_);
-    Recorder::Pause untraced(host_.Trace());
-    host::Ptr<host::IDevVariable> obj = object;
-    std::string name = variable;
-    return model_.ComputeVarValidity(host_.Kernel(), host_.ComponentModel(), name, obj);
+    return host_.Untraced([&] {
+        host::Ptr<host::IDevVariable> obj = object;
+        std::string name = variable;
+        return model_.ComputeVarValidity(host_.Kernel(), host_.ComponentModel(), name, obj);
+    });
 }
 
 void Upload::Read(Codec& codec, const Step& step, const hart::DeviceLink& device, UploadItem& item) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
 #include "refhost/type_kinds.hpp"
+#include "refhost/value_check.hpp"
+#include "refhost/whole_number.hpp"
 
 namespace veltra::simulator {
 namespace {
@@ -30,10 +31,6 @@ constexpr int kConfigurationChanged = 0x40;
 constexpr std::int32_t kWriteOperation = 1;
 constexpr std::int32_t kHandlingWrite = 0;
 constexpr std::int32_t kDataEntryErrorType = 3;
-
-// Kinds of type descriptor the write checks look at.
-constexpr std::int32_t kEnumeratedKind = 4;
-constexpr std::int32_t kBitEnumeratedKind = 5;
 
 // The device's store as the access logic reads and sets it.
 constexpr std::string_view kDeviceStatus = "device_status";
@@ -105,35 +102,24 @@ struct Command {
     std::vector<Address> addresses;
 };
 
-host::Variant WholeNumber(std::int32_t value) {
-    if (value >= std::numeric_limits<std::int16_t>::min() &&
-        value <= std::numeric_limits<std::int16_t>::max()) {
-        return host::Variant::I2(static_cast<std::int16_t>(value));
+// The device's answer to a number that does not suit its variable's type. What
+// arrived in the variable's bytes fits them, and a text kind holds no number
+// the device checks.
+std::optional<Fault> FaultOf(const refhost::TypeMismatch& mismatch) {
+    using What = refhost::TypeMismatch::What;
+    switch (mismatch.what) {
+        case What::ExpectsText:
+        case What::ExpectsNumber:
+        case What::BeyondSize: return std::nullopt;
+        case What::ExpectsWhole:
+        case What::NoEntry:
+        case What::BitsOutside:
+        case What::NaNLimits: return Fault::InvalidValue;
+        case What::NoIndex: return Fault::InvalidSelection;
+        case What::BelowLimits: return Fault::TooLow;
+        case What::AboveLimits: return Fault::TooHigh;
     }
-    return host::Variant::I4(value);
-}
-
-// Where a value lies against the ranges of its type descriptor.
-std::optional<Fault> AgainstRanges(double value, const refhost::VariableTypeState& type) {
-    const auto& mins = type.minValues;
-    const auto& maxes = type.maxValues;
-    if (mins.empty() && maxes.empty()) return std::nullopt;
-    if (std::isnan(value)) return Fault::InvalidValue;
-    auto within = [&](std::int32_t range) {
-        const auto min = mins.find(range);
-        const auto max = maxes.find(range);
-        return (min == mins.end() || value >= min->second.toDouble()) &&
-               (max == maxes.end() || value <= max->second.toDouble());
-    };
-    bool belowAll = !mins.empty();
-    for (const auto& [range, min] : mins) {
-        if (within(range)) return std::nullopt;
-        belowAll = belowAll && value < min.toDouble();
-    }
-    for (const auto& [range, max] : maxes) {
-        if (within(range)) return std::nullopt;
-    }
-    return belowAll ? Fault::TooLow : Fault::TooHigh;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -156,15 +142,15 @@ struct Veltra50::State {
     // frames anything: a variable that copies its entries from a code table
     // finds the table described.
     void DescribeVariables() {
-        refhost::HostScope active(store);
-        refhost::Recorder::Pause untraced(store.Trace());
-        for (const auto& item : store.items().items()) {
-            auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
-            auto variable = generic ? generic->As<host::IDevVariable>() : nullptr;
-            if (!variable) continue;
-            std::string name = refhost::NameOf(generic->reference());
-            model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), name, variable);
-        }
+        store.Untraced([&] {
+            for (const auto& item : store.items().items()) {
+                auto generic = std::dynamic_pointer_cast<refhost::DevItem>(item);
+                auto variable = generic ? generic->As<host::IDevVariable>() : nullptr;
+                if (!variable) continue;
+                std::string name = refhost::NameOf(generic->reference());
+                model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), name, variable);
+            }
+        });
     }
 
     void Learn(const std::string& name) {
@@ -202,16 +188,16 @@ struct Veltra50::State {
     // The variable's attributes as the data model gives them for the store's
     // current values, on an object of its own: entries offered earlier do not linger.
     host::Ptr<refhost::DevVariable> Described(const std::string& name) {
-        refhost::HostScope active(store);
-        refhost::Recorder::Pause untraced(store.Trace());
-        auto variable = std::make_shared<refhost::DevVariable>();
-        auto reference = std::make_shared<refhost::ItemReference>();
-        reference->Init(name, host::kKindVariable);
-        variable->Reference(reference);
-        host::Ptr<host::IDevVariable> obj = variable;
-        std::string argument = name;
-        model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), argument, obj);
-        return std::dynamic_pointer_cast<refhost::DevVariable>(obj);
+        return store.Untraced([&] {
+            auto variable = std::make_shared<refhost::DevVariable>();
+            auto reference = std::make_shared<refhost::ItemReference>();
+            reference->Init(name, host::kKindVariable);
+            variable->Reference(reference);
+            host::Ptr<host::IDevVariable> obj = variable;
+            std::string argument = name;
+            model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), argument, obj);
+            return std::dynamic_pointer_cast<refhost::DevVariable>(obj);
+        });
     }
 
     static const refhost::VariableTypeState* TypeOf(const refhost::DevVariable& variable) {
@@ -253,7 +239,7 @@ struct Veltra50::State {
         const double number = value.toDouble();
         const double readings = std::ldexp(1.0, 8 * type->size);
         const bool unsignedOnly = number >= readings / 2 && number < readings && std::floor(number) == number;
-        return unsignedOnly ? WholeNumber(static_cast<std::int32_t>(number - readings)) : value;
+        return unsignedOnly ? refhost::WholeNumber(static_cast<std::int32_t>(number - readings)) : value;
     }
 
     // ---- the store's status ------------------------------------------------------------
@@ -315,19 +301,8 @@ struct Veltra50::State {
             return Fault::WriteProtected;
         const auto* type = TypeOf(*variable);
         if (!type || !written.value.isNumeric()) return std::nullopt;
-        const double value = written.value.toDouble();
-        if (type->kind == kEnumeratedKind && !type->enumValues.empty()) {
-            const bool entry = std::any_of(type->enumValues.begin(), type->enumValues.end(),
-                                           [&](const auto& e) { return e.first == value; });
-            return entry ? std::nullopt : std::optional(Fault::InvalidValue);
-        }
-        if (type->kind == kBitEnumeratedKind && !type->bitEnumValues.empty()) {
-            std::int64_t known = 0;
-            for (const auto& [mask, unused] : type->bitEnumValues) known |= mask;
-            return (static_cast<std::int64_t>(value) & ~known) == 0 ? std::nullopt
-                                                                    : std::optional(Fault::InvalidValue);
-        }
-        return AgainstRanges(value, *type);
+        const auto mismatch = refhost::CheckAgainstType(*type, written.value);
+        return mismatch ? FaultOf(*mismatch) : std::nullopt;
     }
 
     // Reads the request's values with the codec and stores them, all or none.
@@ -400,7 +375,7 @@ struct Veltra50::State {
             !std::binary_search(address->indices.begin(), address->indices.end(), index)) {
             return Refused(command, Fault::InvalidSelection);
         }
-        store.SetValue(address->indexVariable, WholeNumber(index));
+        store.SetValue(address->indexVariable, refhost::WholeNumber(index));
         store.SetValue(std::string(kSubIndexEcho), host::Variant::I2(subIndex));
         const auto exchange = codec.Describe(command.name, address->transaction);
         if (command.write) {

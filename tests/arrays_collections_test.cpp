@@ -247,8 +247,6 @@ protected:
     // dynamic_variables resolves through the element list transmitter_variables
     // has at that moment; computed here without a trace.
     void ComputeTransmitterVariables() {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
         host::Ptr<host::IDevArray> obj = host.Find<refhost::DevArray>("transmitter_variables", host::kKindArray);
         RouteOf(containers::kArrayRoutes, "transmitter_variables")(HostContext{host.Kernel(), host.ComponentModel()},
                                                                    obj);
@@ -497,11 +495,7 @@ TEST_F(ArraysCollectionsTest, PrimaryVariableForEachAssignmentValue) {
 TEST(ArraysCollectionsFailureTest, AnUnresolvedAssignmentVariableReachesTheCaller) {
     Host host;
     RegisterItems(host, /*withAssignment=*/false);
-    {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
-        ComputeArray(host, "transmitter_variables");
-    }
+    ComputeArray(host, "transmitter_variables");
 
     auto run = ComputeArray(host, "dynamic_variables");
 

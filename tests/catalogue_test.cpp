@@ -58,8 +58,6 @@ public:
             ADD_FAILURE() << name << " is not registered";
             return nullptr;
         }
-        refhost::HostScope active(host_);
-        refhost::Recorder::Pause untraced(host_.Trace());
         try {
             model_->ComputeVarAttrs(host_.Kernel(), host_.ComponentModel(), name, obj);
         } catch (const host::Error& error) {

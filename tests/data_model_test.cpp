@@ -161,7 +161,6 @@ TEST_F(DataModelTest, ExecuteMethodBodyWithoutMatchCallsNothing) {
 }
 
 TEST_F(DataModelTest, GetCompilerAttrsGivesANewEmptyCollectionEachCall) {
-    refhost::HostScope active(host_);
     auto first = model_->GetCompilerAttrs();
     auto second = model_->GetCompilerAttrs();
     ASSERT_NE(first, nullptr);

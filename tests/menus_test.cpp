@@ -62,8 +62,6 @@ protected:
     // The arrays the dynamic entries resolve through, computed now, untraced,
     // as a host does before it shows menus; what they report is not the menu's.
     void ComputeArrays() {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
         for (std::string name : {"transmitter_variables", "dynamic_variables"}) {
             host::Ptr<host::IDevArray> array = host.Find<refhost::DevArray>(name, host::kKindArray);
             model->ComputeArrayAttrs(host.Kernel(), host.ComponentModel(), name, array);

@@ -18,7 +18,6 @@ using test_support::Reference;
 class RefhostJsonTest : public ::testing::Test {
 protected:
     refhost::Host host;
-    refhost::HostScope scope{host};
     host::Ptr<refhost::DevVariable> variable = host.AddItem<refhost::DevVariable>("MEASVARVOLFLOW", 0);
 };
 

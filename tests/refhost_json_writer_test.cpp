@@ -174,7 +174,6 @@ TEST(RefhostJsonWriterTest, SentInPartsTheTextIsTheWholeFromABoundedBuffer) {
 // Keys made from codes and range indices sort as texts, as a tree keeps them.
 TEST(RefhostJsonWriterTest, KeysMadeFromNumbersSortAsTexts) {
     refhost::Host host;
-    refhost::HostScope scope{host};
     auto variable = host.AddItem<refhost::DevVariable>("MEASVARVOLFLOW", host::kKindVariable);
     for (std::int32_t code : {2, 10, 1, 0, 7}) variable->Handling(code, code % 2 == 1);
     auto type = host::New<host::IVariableType>();

@@ -13,7 +13,6 @@ namespace veltra {
 namespace {
 
 using refhost::Host;
-using refhost::HostScope;
 using test_support::Reference;
 
 std::vector<std::string> Names(host::IItemRefList& list) {
@@ -78,7 +77,6 @@ TEST(RefhostListTest, HeadInsertionsEndInWireOrder) {
 class RefhostModelTest : public ::testing::Test {
 protected:
     Host host;
-    HostScope scope{host};
     host::Ptr<refhost::DevVariable> assign = host.AddItem<refhost::DevVariable>("CURROUTPASSIGN", host::kKindVariable);
     host::Ptr<refhost::DevVariable> flow = host.AddItem<refhost::DevVariable>("MEASVARVOLFLOW", host::kKindVariable);
     host::Ptr<refhost::DevMenu> menu = host.AddItem<refhost::DevMenu>("root_menu", host::kKindMenu);

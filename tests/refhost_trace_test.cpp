@@ -12,8 +12,6 @@ namespace {
 
 using refhost::DevVariable;
 using refhost::Host;
-using refhost::HostScope;
-using refhost::Recorder;
 using Lines = std::vector<std::string>;
 
 class TraceTest : public ::testing::Test {
@@ -131,29 +129,62 @@ TEST_F(TraceTest, FailuresEndTheCallWithoutAResultAndFireOnce) {
 TEST_F(TraceTest, UntracedWorkIsNeitherRecordedNorNumberedNorFailed) {
     host.Trace().FailNext("IItemReference.Init", host::Error(-1, "src", "not while paused"));
     auto run = host.RunTraced({host.Kernel()}, [&] {
-        {
-            Recorder::Pause untraced(host.Trace());
-            host::New<host::IItemReference>()->Init("hidden", 0);
-        }
+        host.Untraced([] { host::New<host::IItemReference>()->Init("hidden", 0); });
         host::New<host::IItemReference>()->Init("shown", 0);
     });
     EXPECT_EQ(run.lines, (Lines{"new IItemReference #2", R"(#2 IItemReference.Init("shown", 0))",
                                 R"(! Error(-1, "src", "not while paused"))"}));
 }
 
-TEST_F(TraceTest, WithoutAnActiveHostObjectsAreMadeAndNothingIsRecorded) {
-    ASSERT_EQ(Host::Active(), nullptr);
+TEST_F(TraceTest, OutsideATracedRunObjectsAreMadeAndNothingIsRecorded) {
     auto reference = host::New<host::IItemReference>();
     reference->Init("CURROUTPASSIGN", 0);
     EXPECT_EQ(reference->Name(), "CURROUTPASSIGN");
-    EXPECT_TRUE(assign->Value().is(host::VarType::Empty));  // no host, no values
+    EXPECT_EQ(assign->Value(), host::Variant::I2(1));  // the device profile, read from its own host
     EXPECT_TRUE(host.Trace().Lines().empty());
+    // A variable no host registered has no host to read from.
+    auto loose = host::New<host::IDevVariable>();
+    loose->Reference(reference);
+    EXPECT_TRUE(loose->Value().is(host::VarType::Empty));
+}
+
+// A variable reads the host whose item collection registered it, whichever
+// host runs the operation that reads it.
+TEST(HostOfAVariableTest, EachVariableReadsTheHostThatRegisteredIt) {
+    Host first;
+    Host second;
+    first.SetValue("CURROUTPASSIGN", host::Variant::I2(3));
+    second.SetValue("CURROUTPASSIGN", host::Variant::I2(4));
+    auto inFirst = first.AddItem<DevVariable>("CURROUTPASSIGN", host::kKindVariable);
+    auto inSecond = second.AddItem<DevVariable>("CURROUTPASSIGN", host::kKindVariable);
+
+    auto run = second.RunTraced({inFirst, inSecond}, [&] {
+        inFirst->Value();
+        inSecond->Value();
+    });
+    EXPECT_EQ(run.lines, (Lines{"#1 IDevVariable.Value -> I2(3)", "#2 IDevVariable.Value -> I2(4)"}));
+    EXPECT_TRUE(first.Trace().Lines().empty());
+}
+
+// One the component registered through the component model reads it too; once
+// its host is gone it reads EMPTY.
+TEST(HostOfAVariableTest, AVariableThatOutlivesItsHostReadsEmpty) {
+    host::Ptr<host::IDevVariable> kept;
     {
-        HostScope scope(host);
-        EXPECT_EQ(Host::Active(), &host);
-        EXPECT_EQ(assign->Value(), host::Variant::I2(1));  // the device profile
+        Host gone;
+        gone.SetValue("CURROUTPASSIGN", host::Variant::I2(7));
+        auto run = gone.RunUntraced([&] {
+            auto variable = host::New<host::IDevVariable>();
+            auto reference = host::New<host::IItemReference>();
+            reference->Init("CURROUTPASSIGN", host::kKindVariable);
+            variable->Reference(reference);
+            gone.ComponentModel()->Items()->Add(variable->Item());
+            kept = variable;
+        });
+        ASSERT_FALSE(run.error);
+        EXPECT_EQ(kept->Value(), host::Variant::I2(7));
     }
-    EXPECT_EQ(Host::Active(), nullptr);
+    EXPECT_TRUE(kept->Value().is(host::VarType::Empty));
 }
 
 TEST_F(TraceTest, ErrorLineFormat) {

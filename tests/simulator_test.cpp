@@ -121,6 +121,7 @@ TEST_F(SimulatorTest, RefusesWithTheCommandsOwnCodes) {
         {"a calibration factor at customer access", kCustomer, 175, "226401fb" + FloatHex(1), "07 00 "},
         {"an access code above 9999", kLocked, 175, "066e01fb" + FloatHex(10000), "03 00 "},
         {"an access code below 0", kLocked, 175, "066e01fb" + FloatHex(-1), "04 00 "},
+        {"an access code that is no number (a quiet NaN)", kLocked, 175, "066e01fb7fc00000", "06 00 "},
         {"no unit of volume flow", kService, 175, "036601fbc8", "06 00 "},
         // Command 6 has no "too high": the polling address goes up to 15.
         {"polling address 16", kService, 6, "10", "02 00 "},

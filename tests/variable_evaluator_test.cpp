@@ -275,12 +275,8 @@ TEST_F(VariableEvaluatorTest, StepOrderClassesAndFreshDescriptor) {
                                    .scaling = Num(0.00027778)}};
     host::Ptr<host::IDevVariable> obj = std::make_shared<refhost::DevVariable>();
     auto classes = obj->Classes();
-    {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause quiet(host.Trace());
-        classes->Item(4, true);
-        classes->Item(12, true);
-    }
+    classes->Item(4, true);
+    classes->Item(12, true);
     auto first = Attributes(row, obj);
     const json once = refhost::ItemJson(obj);
     auto second = Attributes(row, obj);

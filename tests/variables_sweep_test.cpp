@@ -66,8 +66,6 @@ class VariableSweep : public ::testing::TestWithParam<std::size_t> {
 protected:
     VariableSweep() : row_(kVariables[GetParam()]) {
         host_.Register(*model_);
-        refhost::HostScope active(host_);
-        refhost::Recorder::Pause untraced(host_.Trace());
         for (std::string_view table : kCodeTables) {
             host::Ptr<host::IDevVariable> obj = Obj(table);
             std::string name(table);

@@ -416,11 +416,7 @@ TEST_F(UniversalVariablesTest, TagTraceLockedAndUnlocked) {
 // reaches the caller; the entries copied before it stay attached.
 TEST_F(UniversalVariablesTest, CopyingAMissingSourceEntryEndsWithAnError) {
     ComputeSource("write_protect_code");
-    {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
-        Obj("write_protect_code")->Type()->EnumValue(250, nullptr);  // the host lost entry 250
-    }
+    Obj("write_protect_code")->Type()->EnumValue(250, nullptr);  // the host lost entry 250
 
     auto run = Compute("write_protect");
 
@@ -610,7 +606,7 @@ TEST_F(UniversalVariablesTest, WithoutAHandlingStepTheHostsHandlingStays) {
           "flow_percent_range", "response_code", "comm_status", "final_assembly_number"}) {
         SCOPED_TRACE(name);
         auto variable = Obj(name);
-        variable->Handling(0, true);  // no host active: not traced
+        variable->Handling(0, true);  // outside a traced run: not traced
         variable->Handling(1, false);
 
         ASSERT_FALSE(Compute(name).error);

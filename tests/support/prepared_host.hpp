@@ -27,8 +27,6 @@ struct PreparedHost {
 
     // Again, after values changed that arrays or collections follow.
     void Prepare() {
-        refhost::HostScope active(host);
-        refhost::Recorder::Pause untraced(host.Trace());
         const auto& kernel = host.Kernel();
         const auto& componentModel = host.ComponentModel();
         for (const auto& item : host.items().items()) {
