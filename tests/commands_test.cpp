@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"

@@ -30,7 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "download.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/hart_ip.hpp"
 #include "line_input.hpp"
 #include "refhost/profile.hpp"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "menus/catalogue.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"

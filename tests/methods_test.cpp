@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/objects.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "line_input.hpp"
 #include "link/channel.hpp"
 #include "method_runs.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/host_context.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json.hpp"
 #include "refhost/objects.hpp"

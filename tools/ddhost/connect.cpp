@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/manufacturers.hpp"
 #include "progress_bar.hpp"
 #include "link/address.hpp"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "operations.hpp"
 #include "people.hpp"
 #include "refhost/json.hpp"

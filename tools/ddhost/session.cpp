@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "command_line.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra::ddhost {

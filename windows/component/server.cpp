@@ -12,7 +12,7 @@
 #include "com/dispatch.hpp"
 #include "common/identity.hpp"
 #include "component.h"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 
 namespace veltra::server {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ZemoHartComps.h"
 #include "com/com.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 
 namespace veltra {
 namespace {

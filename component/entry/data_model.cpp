@@ -1,18 +1,18 @@
-#include "frame/data_model.hpp"
+#include "entry/data_model.hpp"
 
 #include <string>
 
 #include "commands/routes.hpp"
 #include "common/objects.hpp"
 #include "containers/routes.hpp"
-#include "frame/dispatch.hpp"
+#include "entry/dispatch.hpp"
 #include "menus/routes.hpp"
 #include "methods/routes.hpp"
 #include "registration/registration.hpp"
 #include "relations/routes.hpp"
 #include "variables/routes.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 namespace {
 
 constexpr auto kVarAttrs = DispatcherOf(variables::kAttributeRoutes);
@@ -177,4 +177,4 @@ void DDDataModel::InitVariables(ModelPtr ComponentModel, host::Ptr<host::IItemRe
     registration::RegisterVariables(ComponentModel, CommandList, RelationList);
 }
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

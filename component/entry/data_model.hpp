@@ -4,7 +4,7 @@
 
 #include "host/comps.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 
 class DDDataModel final : public host::IDDDataModel {
 public:
@@ -65,4 +65,4 @@ public:
                        host::Ptr<host::IItemRefList> RelationList) override;
 };
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry
