@@ -1,6 +1,7 @@
 #include "entry/data_model.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "commands/routes.hpp"
 #include "common/objects.hpp"
@@ -15,15 +16,39 @@
 namespace veltra::entry {
 namespace {
 
-constexpr auto kVarAttrs = DispatcherOf(variables::kAttributeRoutes);
-constexpr auto kVarValidity = DispatcherOf(variables::kValidityRoutes);
-constexpr auto kCmdAttrs = DispatcherOf(commands::kAttributeRoutes);
-constexpr auto kMenuAttrs = DispatcherOf(menus::kMenuRoutes);
-constexpr auto kArrayAttrs = DispatcherOf(containers::kArrayRoutes);
-constexpr auto kCollectionAttrs = DispatcherOf(containers::kCollectionRoutes);
-constexpr auto kRefreshSpecifiers = DispatcherOf(relations::kRefreshRoutes);
-constexpr auto kMethodAttrs = DispatcherOf(methods::kAttributeRoutes);
-constexpr auto kMethodValidity = DispatcherOf(methods::kValidityRoutes);
+// A kind the device has none of: no name reaches a procedure, so the host's
+// object passes through untouched.
+template <class Item>
+struct NoRoutes {
+    static constexpr const Route<ItemProcedure<Item>>* Find(std::string_view) { return nullptr; }
+};
+
+// What serves each member, named after it: the routes a Compute member looks
+// the name up in, the procedure an Init member forwards to.
+constexpr auto kComputeArrayAttrs = DispatcherOf(containers::kArrayRoutes);
+constexpr auto kComputeCmdAttrs = DispatcherOf(commands::kAttributeRoutes);
+constexpr auto kComputeCollectionAttrs = DispatcherOf(containers::kCollectionRoutes);
+constexpr NoRoutes<host::IDevEditDisplay> kComputeEditDisplayAttrs;
+constexpr auto kComputeMenuAttrs = DispatcherOf(menus::kMenuRoutes);
+constexpr auto kComputeMethodAttrs = DispatcherOf(methods::kAttributeRoutes);
+constexpr auto kComputeMethodValidity = DispatcherOf(methods::kValidityRoutes);
+constexpr auto kComputeRefreshSpecifier = DispatcherOf(relations::kRefreshRoutes);
+constexpr NoRoutes<host::IUnitRelation> kComputeUnitSpecifier;
+constexpr auto kComputeVarAttrs = DispatcherOf(variables::kAttributeRoutes);
+// A variable's type is had by evaluating all of its attributes.
+constexpr const auto& kComputeVarType = kComputeVarAttrs;
+constexpr auto kComputeVarValidity = DispatcherOf(variables::kValidityRoutes);
+constexpr NoRoutes<host::IWriteAsOneRelation> kComputeWriteAsOneSpecifier;
+
+constexpr auto kInitArrays = &registration::RegisterArrays;
+constexpr auto kInitCommands = &registration::RegisterCommands;
+constexpr auto kInitCollections = &registration::RegisterCollections;
+constexpr auto kInitEditDisplays = &registration::RegisterEditDisplays;
+constexpr auto kInitMenus = &registration::RegisterMenus;
+constexpr auto kInitMethods = &registration::RegisterMethods;
+constexpr auto kInitRelations = &registration::RegisterRelations;
+constexpr auto kInitVariables = &registration::RegisterVariables;
+
 constexpr auto kMethodBodies = DispatcherOf(methods::kBodyRoutes);
 
 // A matched route's result replaces Obj; without a match Obj stays as it was.
@@ -53,80 +78,26 @@ bool RouteValidity(const Table& table, const host::Ptr<host::IKernel>& kernel,
 
 }  // namespace
 
-host::Ptr<host::IDevArray> DDDataModel::ComputeArrayAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                          std::string& Name,
-                                                          host::Ptr<host::IDevArray>& Obj) {
-    return Dispatch(kArrayAttrs, Kernel, ComponentModel, Name, Obj);
-}
+// The members of host/data_model.def that forward alike; the body and the
+// compiler attributes have code of their own below.
+#define COMPUTE_MEMBER(Member, Item, ...)                                                              \
+    host::Ptr<host::Item> DDDataModel::Member(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, \
+                                              host::Ptr<host::Item>& Obj) {                            \
+        return Dispatch(k##Member, Kernel, ComponentModel, Name, Obj);                                 \
+    }
+#define VALIDITY_MEMBER(Member, Item, ...)                                                             \
+    bool DDDataModel::Member(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,            \
+                             host::Ptr<host::Item>& Obj) {                                             \
+        return RouteValidity(k##Member, Kernel, ComponentModel, Name, Obj);                            \
+    }
+#define INIT_MEMBER(Member, ...)                                                                       \
+    void DDDataModel::Member(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,      \
+                             host::Ptr<host::IItemRefList> RelationList) {                             \
+        k##Member(ComponentModel, CommandList, RelationList);                                          \
+    }
+#include "host/data_model.def"
 
-host::Ptr<host::IDevCommand> DDDataModel::ComputeCmdAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                          std::string& Name,
-                                                          host::Ptr<host::IDevCommand>& Obj) {
-    return Dispatch(kCmdAttrs, Kernel, ComponentModel, Name, Obj);
-}
-
-host::Ptr<host::IDevCollection> DDDataModel::ComputeCollectionAttrs(
-    KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, host::Ptr<host::IDevCollection>& Obj) {
-    return Dispatch(kCollectionAttrs, Kernel, ComponentModel, Name, Obj);
-}
-
-// The device has no edit displays, unit relations or write-as-one relations:
-// their objects pass through untouched.
-host::Ptr<host::IDevEditDisplay> DDDataModel::ComputeEditDisplayAttrs(
-    KernelPtr, ModelPtr, std::string&, host::Ptr<host::IDevEditDisplay>& Obj) {
-    return Obj;
-}
-
-host::Ptr<host::IDevMenu> DDDataModel::ComputeMenuAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                        std::string& Name,
-                                                        host::Ptr<host::IDevMenu>& Obj) {
-    return Dispatch(kMenuAttrs, Kernel, ComponentModel, Name, Obj);
-}
-
-host::Ptr<host::IDevMethod> DDDataModel::ComputeMethodAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                            std::string& Name,
-                                                            host::Ptr<host::IDevMethod>& Obj) {
-    return Dispatch(kMethodAttrs, Kernel, ComponentModel, Name, Obj);
-}
-
-bool DDDataModel::ComputeMethodValidity(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
-                                        host::Ptr<host::IDevMethod>& Obj) {
-    return RouteValidity(kMethodValidity, Kernel, ComponentModel, Name, Obj);
-}
-
-host::Ptr<host::IRefreshRelation> DDDataModel::ComputeRefreshSpecifier(
-    KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, host::Ptr<host::IRefreshRelation>& Obj) {
-    return Dispatch(kRefreshSpecifiers, Kernel, ComponentModel, Name, Obj);
-}
-
-host::Ptr<host::IUnitRelation> DDDataModel::ComputeUnitSpecifier(KernelPtr, ModelPtr, std::string&,
-                                                                 host::Ptr<host::IUnitRelation>& Obj) {
-    return Obj;
-}
-
-host::Ptr<host::IDevVariable> DDDataModel::ComputeVarAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                           std::string& Name,
-                                                           host::Ptr<host::IDevVariable>& Obj) {
-    return Dispatch(kVarAttrs, Kernel, ComponentModel, Name, Obj);
-}
-
-// A variable's type is had by evaluating all of its attributes.
-host::Ptr<host::IDevVariable> DDDataModel::ComputeVarType(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                          std::string& Name,
-                                                          host::Ptr<host::IDevVariable>& Obj) {
-    return ComputeVarAttrs(std::move(Kernel), std::move(ComponentModel), Name, Obj);
-}
-
-bool DDDataModel::ComputeVarValidity(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
-                                     host::Ptr<host::IDevVariable>& Obj) {
-    return RouteValidity(kVarValidity, Kernel, ComponentModel, Name, Obj);
-}
-
-host::Ptr<host::IWriteAsOneRelation> DDDataModel::ComputeWriteAsOneSpecifier(
-    KernelPtr, ModelPtr, std::string&, host::Ptr<host::IWriteAsOneRelation>& Obj) {
-    return Obj;
-}
-
+// The body of that name sees the host's Name, Obj and InAbort itself.
 void DDDataModel::ExecuteMethodBody(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
                                     host::Ptr<host::IDevItem>& Obj, bool& InAbort) {
     if (const auto* body = kMethodBodies.Find(Name)) {
@@ -136,45 +107,5 @@ void DDDataModel::ExecuteMethodBody(KernelPtr Kernel, ModelPtr ComponentModel, s
 
 // A new, empty standard collection each call; nothing is ever put into it.
 host::Ptr<host::ICollection> DDDataModel::GetCompilerAttrs() { return host::New<host::ICollection>(); }
-
-void DDDataModel::InitArrays(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                             host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterArrays(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitCommands(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                               host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterCommands(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitCollections(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                                  host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterCollections(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitEditDisplays(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                                   host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterEditDisplays(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitMenus(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                            host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterMenus(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitMethods(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                              host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterMethods(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitRelations(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                                host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterRelations(ComponentModel, CommandList, RelationList);
-}
-
-void DDDataModel::InitVariables(ModelPtr ComponentModel, host::Ptr<host::IItemRefList> CommandList,
-                                host::Ptr<host::IItemRefList> RelationList) {
-    registration::RegisterVariables(ComponentModel, CommandList, RelationList);
-}
 
 }  // namespace veltra::entry
