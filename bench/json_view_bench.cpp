@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "allocation_count.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/model.hpp"

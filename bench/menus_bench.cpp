@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "registration/item_names.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "allocation_count.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "simulator/veltra50.hpp"
 
 namespace {

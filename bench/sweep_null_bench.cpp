@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "allocation_count.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "null_host.hpp"
 #include "sweep.hpp"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "allocation_count.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/method_run.hpp"
 #include "simulator/veltra50.hpp"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "link/channel.hpp"
 #include "link/hart_ip_client.hpp"
 #include "link/hart_ip_server.hpp"

@@ -4,7 +4,7 @@
 
 #include "device_service/refusal.hpp"
 #include "device_service/texts.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/manufacturers.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_client.hpp"

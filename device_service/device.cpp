@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "device_service/refusal.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra::device_service {

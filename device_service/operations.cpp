@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "refhost/method_run.hpp"
 #include "refhost/objects.hpp"
 
 namespace veltra::device_service {
@@ -40,41 +41,31 @@ Outcome Compute(Device& device, const std::string& name, Tracing tracing) {
     return outcome;
 }
 
-using host::kKindArray, host::kKindCollection, host::kKindCommand, host::kKindEditDisplay,
-    host::kKindMenu, host::kKindMethod, host::kKindRelation, host::kKindVariable;
+// The reference host's class of an item interface, as host/classes.def pairs them.
+template <class Item>
+struct HostClassOf;
+#define HOST_CLASS(Class, Interface, ...) \
+    template <>                           \
+    struct HostClassOf<host::Interface> { \
+        using type = refhost::Class;      \
+    };
+#include "host/classes.def"
 
-// The device has no unit or write-as-one relations; they are asked for under the relation kind.
-constexpr std::array kOperations = {
-    Operation{"var", kKindVariable,
-              Compute<host::IDevVariable, refhost::DevVariable, kKindVariable, &Model::ComputeVarAttrs>},
-    Operation{"var-type", kKindVariable,
-              Compute<host::IDevVariable, refhost::DevVariable, kKindVariable, &Model::ComputeVarType>},
-    Operation{"var-validity", kKindVariable,
-              Compute<host::IDevVariable, refhost::DevVariable, kKindVariable, &Model::ComputeVarValidity>},
-    Operation{"cmd", kKindCommand,
-              Compute<host::IDevCommand, refhost::DevCommand, kKindCommand, &Model::ComputeCmdAttrs>},
-    Operation{"menu", kKindMenu, Compute<host::IDevMenu, refhost::DevMenu, kKindMenu, &Model::ComputeMenuAttrs>},
-    Operation{"method", kKindMethod,
-              Compute<host::IDevMethod, refhost::DevMethod, kKindMethod, &Model::ComputeMethodAttrs>},
-    Operation{"method-validity", kKindMethod,
-              Compute<host::IDevMethod, refhost::DevMethod, kKindMethod, &Model::ComputeMethodValidity>},
-    Operation{"array", kKindArray,
-              Compute<host::IDevArray, refhost::DevArray, kKindArray, &Model::ComputeArrayAttrs>},
-    Operation{"collection", kKindCollection,
-              Compute<host::IDevCollection, refhost::DevCollection, kKindCollection,
-                      &Model::ComputeCollectionAttrs>},
-    Operation{"refresh", kKindRelation,
-              Compute<host::IRefreshRelation, refhost::RefreshRelation, kKindRelation,
-                      &Model::ComputeRefreshSpecifier>},
-    Operation{"edit-display", kKindEditDisplay,
-              Compute<host::IDevEditDisplay, refhost::DevEditDisplay, kKindEditDisplay,
-                      &Model::ComputeEditDisplayAttrs>},
-    Operation{"unit", kKindRelation,
-              Compute<host::IUnitRelation, refhost::UnitRelation, kKindRelation, &Model::ComputeUnitSpecifier>},
-    Operation{"write-as-one", kKindRelation,
-              Compute<host::IWriteAsOneRelation, refhost::WriteAsOneRelation, kKindRelation,
-                      &Model::ComputeWriteAsOneSpecifier>},
-};
+// The Compute operations of host/data_model.def, at their places.
+constexpr auto kOperations = [] {
+    std::array<Operation, 13> operations{};
+    std::array<bool, operations.size()> placed{};
+#define COMPUTE_MEMBER(Member, Item, Kind, Word, Place)                                                    \
+    operations.at(Place) = {                                                                               \
+        Word, host::Kind, Compute<host::Item, HostClassOf<host::Item>::type, host::Kind, &Model::Member>}; \
+    placed.at(Place) = true;
+#define VALIDITY_MEMBER COMPUTE_MEMBER
+#include "host/data_model.def"
+    for (const bool at : placed) {
+        if (!at) throw "every place of the Compute operations has its member";
+    }
+    return operations;
+}();
 
 }  // namespace
 

@@ -47,7 +47,8 @@ const Operation* AttributesOperation(std::int32_t itemKind);
 // "var, var-type, ..." for messages.
 std::string KindWords();
 
-// The eight Init operations, in the order a host runs them.
+// The eight Init operations, in the order a host runs them (their places in
+// host/data_model.def).
 using InitMember = void (host::IDDDataModel::*)(host::IDDDataModel::ModelPtr, host::Ptr<host::IItemRefList>,
                                                 host::Ptr<host::IItemRefList>);
 
@@ -56,15 +57,17 @@ struct InitOperation {
     InitMember member;
 };
 
-inline constexpr std::array<InitOperation, 8> kInitOperations = {{
-    {"InitVariables", &host::IDDDataModel::InitVariables},
-    {"InitCommands", &host::IDDDataModel::InitCommands},
-    {"InitMenus", &host::IDDDataModel::InitMenus},
-    {"InitEditDisplays", &host::IDDDataModel::InitEditDisplays},
-    {"InitMethods", &host::IDDDataModel::InitMethods},
-    {"InitRelations", &host::IDDDataModel::InitRelations},
-    {"InitArrays", &host::IDDDataModel::InitArrays},
-    {"InitCollections", &host::IDDDataModel::InitCollections},
-}};
+inline constexpr std::array<InitOperation, 8> kInitOperations = [] {
+    std::array<InitOperation, 8> operations{};
+    std::array<bool, operations.size()> placed{};
+#define INIT_MEMBER(Member, Place)                                 \
+    operations.at(Place) = {#Member, &host::IDDDataModel::Member}; \
+    placed.at(Place) = true;
+#include "host/data_model.def"
+    for (const bool at : placed) {
+        if (!at) throw "every place of the Init order has its member";
+    }
+    return operations;
+}();
 
 }  // namespace veltra::device_service

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "containers/arrays.hpp"
+#include "containers/collections.hpp"
 #include "containers/routes.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
@@ -26,28 +28,19 @@ using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using refhost::Host;
 
-// ---- the catalogue, as the host must receive it -----------------------------------
+// ---- the texts, as the rows hold them ---------------------------------------------
 
-const std::string kTV =
-    "Field Device Variable- Digital measurement that changes with respect to time without user intervention.|fr|Variable d'instrument- Mesure numérique qui varie dans le temps sans intervention de l'utilisateur.|de|Feldgeräte Variable- digitaler Meßwert der ohne Zutun des Bedieners zeitweise seinen Wert ändern kann.|kt|fwi-rudodebaisu bariaburu - dezitarutiha zikannni ookikukannkeisi yu-za-no kannsyouniha eikyousaremasenn.";
-const std::string kPV =
-    "Primary Variable- Digital representation that tracks the Analog Output(if it exists) Number 1, under normal operating modes.|fr|Variable primaire- Représentation numérique qui, dans les modes de fonctionnement normaux, suit la sortie analogique numéro 1 (si elle existe).|de|Hauptvariable- digitaler Meßwert der den analogen Ausgang Nr.1 steuert (falls vorhanden), bei normaler Betriebsart.|kt|itizi hennsuu - no-maru opere-thinngu mo-dodeno anarogusyuturyoku(sonnzaisurubaai).b.No.1.e.no dezitaruhyouzidesu.";
-const std::string kSV =
-    "Secondary Variable- Digital representation that tracks the Analog Output(if it exists) Number 2, under normal operating modes.|fr|Variable secondaire- Représentation numérique qui, dans les modes de fonctionnement normaux, suit la sortie analogique numéro 2 (si elle existe).|de|Zweite Variable- digitaler Meßwert der den analogen Ausgang Nr.2 steuert (falls vorhanden), bei normaler Betriebsart.|kt|nizi hennsuu - no-maru opere-thinngu mo-dodeno anarogusyuturyoku(sonnzaisurubaai).b.No.2.e.no dezitaruhyouzidesu.";
-const std::string kUD =
-    "Unit|fr|Unité phys|de|Phys.Einheit|kt|tanni";
-const std::string kUH =
-    "Field Device Variable Unit- Engineering unit to be displayed with the Digital Value representation, Minimum Span, Upper Range Value, Lower Range Value, Lower Sensor Limit, and Upper Sensor Limit.|fr|Unité de variable d'instrument- Unité physique à afficher avec la représentation numérique, l'étendue de mesure réglée minimum, la valeur haute d'échelle, la valeur basse d'échelle, le maxi de gamme et le mini de gamme.|de|Einheit Variable Feldgerät- Physikal.Einheit angezeigt mit dem digitalen Wert für min.Meßspanne, Meßende, Meßanfang, untere Meßbereichsgrenze und obere Meßbereichsgrenze.|kt|fwi-rudodebaisu bariaburu tanni - tanniha dezitaruti, saisyousupann, .b.Upper .e.rennziti, .b.Lower .e.rennziti, .b.Lower .e.sennsa-rimiltuto, .b.Upper .e.sennsa-rimiltutono hyouzini siyousaremasu.";
-const std::string kVH =
-    "Field Device Variable Value- Digital value that changes magnitude with respect to time with no user intervention.|fr|Valeur de variable d'instrument- Valeur numérique qui varie dans le temps sans l'intervention de l'utilisateur.|de|Wert Variable Feldgerät- digitaler Wert, der sich ohne Zutun des Anwenders zeitweise verändert.|kt|fwi-rudodebaisu bariaburu - dezitarutiha zikannni ookikukannkeisi yu-za-no kannsyouniha eikyousaremasenn.";
-const std::string kAD =
-    "AO|fr|AO|de|Analogausgang|kt|.b.AO.e.";
-const std::string kAH =
-    "Analog Output Value- Value that tracks the Digital Value representation, under normal operating modes.|fr|Valeur de sortie analogique- Valeur qui suit la représentation numérique dans les modes de fonctionnement normaux.|de|Wert Analogausgang- Wert der direkt der digitalen Variable folgt, unter normalen Betriebsbedingungen.|kt|.b.AO (.e.anarogusyuturyokuti) - no-maru opere-thinngu mo-dodeno dezitarutide hyouzisimasu.";
-const std::string kRD =
-    "% rnge|fr|% éch|de|% Meßspanne|kt|% rennzi";
-const std::string kRH =
-    "Percent of Range- Variable that tracks the Digital Value representation with respect to the range defined by the Lower Range Value and Upper Range Value, for normal operating modes. The units of this variable are always in percent.|fr|Pourcentage d'échelle- Variable qui, dans les modes de fonctionnement normaux, suit la représentation numérique sur l'étendue de mesure définie par les valeurs haute et basse de l'échelle. Cette variable est toujours exprimée en pourcentage.|de|Prozent Meßspanne- Variable, die den dig. Wert darstellt mit Bezug zur Meßspanne, die durch Meßanfang und Meßende bestimmt ist. Für normale Betriebsbedinungen. Die Einheit ist immer Prozent.|kt|%rennzi - no-maru opere-thinngu mo-dodeno .b.Lower/Upper .e.rennzitiniyoru dezitaruti hyouzidesu. tanniha tuneni pa-senntodesu.";
+const std::string kTV{std::string_view(containers::kTransmitterVariableHelp)};
+const std::string kPV{std::string_view(containers::kPrimaryVariableHelp)};
+const std::string kSV{std::string_view(containers::kSecondaryVariableHelp)};
+const std::string kUD{std::string_view(containers::kDigitalUnitsDescription)};
+const std::string kUH{std::string_view(containers::kDigitalUnitsHelp)};
+const std::string kVH{std::string_view(containers::kDigitalValueHelp)};
+const std::string kAD{std::string_view(containers::kAnalogValueDescription)};
+const std::string kAH{std::string_view(containers::kAnalogValueHelp)};
+const std::string kRD{std::string_view(containers::kPercentRangeDescription)};
+const std::string kRH{std::string_view(containers::kPercentRangeHelp)};
+
 const char* const kParameterList =
     "618 MEASVARVOLFLOW, 870 SYSUNITVOLFLOW, 871 SYSUNITVOL, 896 SYSUNITNOMINALDIAMETER, "
     "1636 HMILANGUAGE, 1646 HMIACCESSCODE, 1647 HMIPRIVATECODE, 1648 HMISTATELOCKING, "

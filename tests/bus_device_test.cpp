@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/frame.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"

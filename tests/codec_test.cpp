@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "containers/arrays.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"

@@ -7,9 +7,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "commands/response_codes.hpp"
+#include "entry/entry.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
@@ -23,7 +25,7 @@ using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using refhost::Host;
 
-// ---- the response codes, as the host must receive them ----------------------------
+// ---- the response codes: their codes and types, and the texts of their rows -----------
 
 struct Code {
     int code;
@@ -31,26 +33,20 @@ struct Code {
     std::string description;
 };
 
+std::string TextOf(std::string_view text) { return std::string(text); }
+
 const std::map<char, Code> kEntries = {
-    {'A', {0, 0, "No specific error|fr|Pas d'erreur spécifique|de|Kein spez.Fehler|kt|tokuteino era-ha arimasenn"}},
-    {'B', {2, 3, "Invalid selection|fr|Mauvaise sélection|de|Ungültige Wahl|kt|mukouna senntakudesu"}},
-    {'C', {3, 3, "Value was too high|fr|Val trop haute|de|Wert war zu hoch|kt|suutiga takasugimasu"}},
-    {'D', {4, 3, "Value was too low|fr|Val trop basse|de|Wert w.z.niedrig|kt|suutiga hikusugimasu"}},
-    {'E',
-     {5, 6,
-      "Too few data bytes received|fr|Trop peu d'octets reçus|de|Zu wenig Datenbytes empfang|kt|tadasiku "
-      "tuusinnsaremasenndesita"}},
-    {'F',
-     {6, 6,
-      "Field device specific error|fr|Erreur spécifique instrument|de|Feldgeräte-spez.Fehler|kt|fwi-rudodebaisu "
-      "era-"}},
+    {'A', {0, 0, TextOf(commands::texts::kNoSpecificError)}},
+    {'B', {2, 3, TextOf(commands::texts::kInvalidSelection)}},
+    {'C', {3, 3, TextOf(commands::texts::kValueTooHigh)}},
+    {'D', {4, 3, TextOf(commands::texts::kValueTooLow)}},
+    {'E', {5, 6, TextOf(commands::texts::kTooFewDataBytes)}},
+    {'F', {6, 6, TextOf(commands::texts::kDeviceSpecificError)}},
     {'G', {6, 3, "INVALID VALUE SELECTION"}},
-    {'H',
-     {7, 4,
-      "In write protect mode|fr|En mode protection d'écriture|de|Schreibschutz aktiv|kt|kakikomikinnsi mo-do"}},
-    {'I', {8, 2, "Update fail|fr|La mise à jour a échoué|de|Fehlerbehebung|kt|altupude-toni siltupaisimasita"}},
-    {'J', {8, 2, "Update In progress|fr|Mise à jour en cours|de|Aktualis.in Arbeit|kt|altupude-to ziltukoutyuudesu"}},
-    {'K', {16, 4, "Access restricted|fr|Accès limité|de|Zugriff eingeschr|kt|siyouseigennsareteimasu"}},
+    {'H', {7, 4, TextOf(commands::texts::kWriteProtected)}},
+    {'I', {8, 2, TextOf(commands::texts::kUpdateFailed)}},
+    {'J', {8, 2, TextOf(commands::texts::kUpdateInProgress)}},
+    {'K', {16, 4, TextOf(commands::texts::kAccessRestricted)}},
 };
 
 json ResponseCodes(const std::string& letters) {

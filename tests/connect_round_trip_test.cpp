@@ -24,7 +24,7 @@
 
 #include "tools/ddhost/command_line.hpp"
 #include "tools/ddhost/connect.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
 #include "refhost/codec.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"
 

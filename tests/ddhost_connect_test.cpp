@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/ddhost/connect.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "link/channel.hpp"
 #include "link/hart_ip_client.hpp"
 #include "link/master.hpp"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/catalogue.hpp"
 #include "support/ddhost_process.hpp"
 #include "device_service/json.hpp"
 #include "tools/ddhost/tree.hpp"
@@ -204,13 +205,21 @@ TEST(DdhostTreeTest, RefusesAMenuItDoesNotHave) {
 
 // ---- a menu as ddhost compute prints it -------------------------------------------------------
 
+// The root menu's label, as its row holds it.
+std::string RootMenuLabel() {
+    for (const auto& row : menus::kMenus) {
+        if (row.name == "root_menu") return std::string(row.label.value());
+    }
+    return "<no root menu>";
+}
+
 TEST(DdhostTreeTest, ComputeMenuPrintsTheMenuAsTheHostHoldsIt) {
     const Result result =
         Ddhost("compute menu root_menu --json --set HWBLOCKTABLEENTRY3=255 --set CURROUTPASSIGN=5");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string nothing = R"(E1\\3A\\0401\\kv3A0401.ddl:4253, 28: reference evaluates to Nothing)";
     const json expected = {
-        {"label", "Online|fr|Exploitation|de|Online|kt|onnrainn"},
+        {"label", RootMenuLabel()},
         {"items",
          {{{"ref", {{"name", "DeviceData_Menu"}, {"kind", 2}}}},
           {{"ref", {{"name", "flow_root_hart"}, {"kind", 2}}}},

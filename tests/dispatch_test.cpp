@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "frame/dispatch.hpp"
+#include "entry/dispatch.hpp"
 
 namespace veltra {
 namespace {
@@ -23,7 +23,7 @@ constexpr std::array<Route<Procedure>, 4> kRoutes = {{
     {"ta", &Third},
     {"Tag", &Fourth},
 }};
-constexpr frame::Dispatcher kTable{kRoutes};
+constexpr entry::Dispatcher kTable{kRoutes};
 
 TEST(DispatchTest, FindsExactlyTheNameGiven) {
     struct Case {
@@ -56,7 +56,7 @@ constexpr auto kManyRoutes = [] {
     for (std::size_t i = 0; i < kManyNames; ++i) routes[i] = {std::string_view(kManyNameChars[i].data(), 8), int(i)};
     return routes;
 }();
-constexpr frame::Dispatcher kManyTable{kManyRoutes};
+constexpr entry::Dispatcher kManyTable{kManyRoutes};
 
 TEST(DispatchTest, EveryNameOfALargeTableFindsItsOwnRoute) {
     for (std::size_t i = 0; i < kManyNames; ++i) {
@@ -72,7 +72,7 @@ TEST(DispatchTest, EveryNameOfALargeTableFindsItsOwnRoute) {
 }
 
 TEST(DispatchTest, AnEmptyTableMatchesNothing) {
-    constexpr frame::Dispatcher empty{std::array<Route<Procedure>, 0>{}};
+    constexpr entry::Dispatcher empty{std::array<Route<Procedure>, 0>{}};
     EXPECT_FALSE(empty.Find("tag"));
     EXPECT_FALSE(empty.Find(""));
 }

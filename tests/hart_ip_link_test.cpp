@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/frame.hpp"
 #include "hart/hart_ip.hpp"
 #include "link/hart_ip_client.hpp"

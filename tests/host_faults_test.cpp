@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "common/identity.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "device_service/operations.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/objects.hpp"

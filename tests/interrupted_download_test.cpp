@@ -30,7 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "device_service/download.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/hart_ip.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "refhost/profile.hpp"

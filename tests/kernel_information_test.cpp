@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/entry.hpp"
-#include "frame/icons.hpp"
+#include "entry/entry.hpp"
+#include "entry/icons.hpp"
 #include "host/comps.hpp"
 
 namespace veltra {
@@ -132,8 +132,8 @@ struct Icon {
 };
 
 const Icon kIcons[] = {
-    {"maker", &host::IKernelInformation::ManufacturerIcon, &frame::icons::Manufacturer, 32, 3240},
-    {"device", &host::IKernelInformation::DeviceIcon, &frame::icons::Device, 48, 7336},
+    {"maker", &host::IKernelInformation::ManufacturerIcon, &entry::icons::Manufacturer, 32, 3240},
+    {"device", &host::IKernelInformation::DeviceIcon, &entry::icons::Device, 48, 7336},
 };
 
 std::uint32_t LittleEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/frame.hpp"
 #include "link/channel.hpp"
 #include "link/master.hpp"

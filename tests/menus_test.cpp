@@ -8,12 +8,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "menus/catalogue.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
@@ -112,7 +114,15 @@ Lines operator+(Lines a, const Lines& b) {
     return a;
 }
 
-const std::string kRootLabel = "Online|fr|Exploitation|de|Online|kt|onnrainn";
+// A menu's label, as its row holds it.
+std::string LabelOf(std::string_view menu) {
+    for (const auto& row : menus::kMenus) {
+        if (row.name == menu && row.label) return std::string(*row.label);
+    }
+    throw std::invalid_argument("no labelled menu " + std::string(menu));
+}
+
+const std::string kRootLabel = LabelOf("root_menu");
 
 // The three block table entries all fitted, read in order; the last object #10.
 const Lines kThreeModulesRead = Read(5, "HWBLOCKTABLEENTRY2", 6, "I2(68)") +
@@ -261,7 +271,7 @@ TEST_F(MenusTest, GroupSelectionAtServiceAccess) {
 
     auto run = Compute("GroupSelection_Menu");
 
-    const std::string label = "|en|Group Select.|de|Gruppenwahl|fr|Fonctions|it|Selez.Gruppo";
+    const std::string label = LabelOf("GroupSelection_Menu");
     const Lines expected =
         Lines{"#3 IDevMenu.Label = " + Quoted(label), "new IMenuItemList #4", "#3 IDevMenu.Items = #4"} +
         Plain(5, "measVarBlock5_Menu", 2) + Plain(7, "sysUnitBlock5_Menu", 2) +

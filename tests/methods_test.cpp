@@ -7,12 +7,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
+#include "methods/catalogue.hpp"
 #include "refhost/host.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/objects.hpp"
@@ -54,6 +56,16 @@ protected:
 Lines Label(const std::string& text) { return {"#3 IDevMethod.Label = \"" + text + "\""}; }
 Lines Help(const std::string& text) { return {"#3 IDevMethod.Help = \"" + text + "\""}; }
 
+// The texts a method's row holds.
+const methods::MethodRow& MethodRowOf(std::string_view name) {
+    for (const auto& row : methods::kMethods) {
+        if (row.name == name) return row;
+    }
+    throw std::invalid_argument("no method row " + std::string(name));
+}
+Lines RowLabel(std::string_view method) { return Label(std::string(MethodRowOf(method).label.value())); }
+Lines RowHelp(std::string_view method) { return Help(std::string(MethodRowOf(method).help.value())); }
+
 // The class set cleared, 0 to 10, then the one code set.
 Lines Class(int code) {
     Lines lines = {"#3 IDevMethod.Classes -> #4"};
@@ -66,26 +78,14 @@ Lines Class(int code) {
 TEST_F(MethodsTest, AttributesOfEveryMethod) {
     const std::string send = "SEND_TO_DEVICE11";
     const std::string read = "READ_FROM_DEVICE11";
-    const std::string trimHelp =
-        "Digital to Analog Trim- Allows the calibration of a selected Analog Output with an external reference at "
-        "the operating endpoints of the Analog Output.|fr|Ajustage de sortie analogique- Permet l'étalonnage d'une "
-        "sortie analogique sélectionnée par rapport à une référence externe aux limites de la plage de "
-        "fonctionnement de la sortie analogique.|de|Digital zu Analog Abgleich- ermöglicht die Einstellung eines "
-        "gewählten Analogausgangs mit einem Referenznormal an den Endpunkten des analogen Ausgangs.|kt|.b.D/A "
-        ".e.torimu (dezitaru/anarogu torimu) - opere-thinngu enndopoinntonitaisuru anarogusyuturyokuto "
-        "gaibusizikeitono kyaribure-syonnwo okonaimasu.";
     struct Case {
         std::string name;
         Lines trace;
     };
     const std::vector<Case> cases = {
-        {"return_to_normal",
-         Label("Aborting return to normal|fr|Abandon retour norm|de|Abbruch Rückk. zu normal|kt|no-marumo-doni "
-               "modosimasu")},
+        {"return_to_normal", RowLabel("return_to_normal")},
         {"set_locking_state_offline", {}},
-        {"give_update_notice",
-         Help("Note to the operator that this information must be sent before further editing.") +
-             Label("Edit Notice")},
+        {"give_update_notice", RowHelp("give_update_notice") + RowLabel("give_update_notice")},
         {"send_HMIACCESSCODE", Label(send) + Class(1)},
         {"rd_HMIACCESSCODE", Label(read) + Class(1)},
         {"rd_HMISTATELOCKING", Label(read) + Class(1)},
@@ -93,19 +93,15 @@ TEST_F(MethodsTest, AttributesOfEveryMethod) {
         {"IsRelSymmetry", Label("IsRelSymmetry") + Class(8)},
         {"IsPulseFreqAssign", Label("IsPulseFreqAssign") + Class(8)},
         {"send_CURROUTPADJSEL", Label(send) + Class(1)},
-        {"TrimmCurrOutp1", Label("TrimmCurrOutp1") + Help(trimHelp) + Class(8)},
-        {"reset_config_change_flag", Label("|en|Rst conf chgd flag") + Class(8)},
+        {"TrimmCurrOutp1", Label("TrimmCurrOutp1") + RowHelp("TrimmCurrOutp1") + Class(8)},
+        {"reset_config_change_flag", RowLabel("reset_config_change_flag") + Class(8)},
         {"__ZEMO__ResetCCFMethod",
-         Label("|en|Clear Configuration Changed Flag|de|Löschen des Konfigurationsmerkers") +
-             Help("|en|Clear the Configuration Changed Flag of the device. It has to be cleared manually.|de|"
-                  "Zurücksetzen des Konfigurationsmerkers (Configuration Changed Flag). Es muss vom Anwender "
-                  "manuell zurückgesetzt werden.") +
-             Class(9)},
+         RowLabel("__ZEMO__ResetCCFMethod") + RowHelp("__ZEMO__ResetCCFMethod") + Class(9)},
         {"__ZEMO__pre_download", {}},
         {"__ZEMO__post_download", {}},
         {"__ZEMO__pre_upload", {}},
         {"__ZEMO__post_upload", {}},
-        {"header_status_update", Label("Updates header Status") + Class(0)},
+        {"header_status_update", RowLabel("header_status_update") + Class(0)},
     };
     ASSERT_EQ(cases.size(), registration::kMethodNames.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 
 namespace veltra {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 

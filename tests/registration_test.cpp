@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"

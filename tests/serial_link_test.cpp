@@ -19,7 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "hart/frame.hpp"
 #include "link/serial_channel.hpp"
 #include "link/serial_port.hpp"

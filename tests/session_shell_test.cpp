@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "link/channel.hpp"
 #include "tools/ddhost/run.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/objects.hpp"
 #include "simulator/veltra50.hpp"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "link/channel.hpp"
 #include "refhost/upload.hpp"
 #include "simulator/veltra50.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "support/device_states.hpp"

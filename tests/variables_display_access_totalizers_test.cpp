@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
@@ -462,8 +462,7 @@ TEST_F(DisplayAccessTotalizersTest, SystemErrorAssignmentTestsItsConditionsWhere
     json assignment = refhost::ItemJson(host.Find<host::IDevVariable>("SUPERVISIONASSIGNSYSERROR", 0));
     EXPECT_EQ(ActionNames(assignment, "preEditActions"), std::vector<std::string>{"IsPulseFreqAssign"});
     EXPECT_EQ(ActionNames(assignment, "postEditActions"), std::vector<std::string>{"give_update_notice"});
-    EXPECT_EQ(EntryText(assignment, 89),
-              "|en|SIM. MEASURAND|de|SIM.MESSGRÖSSE|fr|SIM. MEASURAND|it|SIM. MEASURAND");
+    EXPECT_EQ(EntryText(assignment, 89), test_support::EntryTextOf("SUPERVISIONASSIGNSYSERROR", 89));
 }
 
 TEST_F(DisplayAccessTotalizersTest, TroubleshootingOffersTheFittedModules) {
@@ -540,7 +539,7 @@ TEST_F(DisplayAccessTotalizersTest, CategoriesAndSimulationValueFollowTheirSwitc
     EXPECT_EQ(Fresh("SUPERVISIONSIMVAL")["unit"], "|en|Ml/h MEGA");
     EXPECT_EQ(Fresh("HMIHUNDREDPERCENTVAL")["unit"], "|en|Ml/h MEGA");
     EXPECT_EQ(EntryText(Fresh("SUPERVISIONCATEGORYPROCERROR"), 1),
-              "|en|FAULT MESSAGE|de|STöRMELDUNG|fr|MESSAGE DEFAUT|it|MESSAGGIO GUASTO");
+              test_support::EntryTextOf("SUPERVISIONCATEGORYPROCERROR", 1));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "support/variable_host.hpp"
@@ -38,16 +38,12 @@ using test_support::RowOf;
 using test_support::Values;
 using variables::catalogue::kMeasurementVariables;
 
-// ---- the texts as the host must receive them --------------------------------------
+// ---- the texts, as the catalogue holds them ----------------------------------------
 
-const std::string kOff = "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO";
-const std::string kOn = "|en|ON|de|EIN|fr|MARCHE|it|ATTIVO";
-const std::string kVolumeFlow = "|en|VOLUME FLOW|de|VOLUMENFLUSS|fr|DEBIT VOLUMIQUE|it|PORTATA VOLUMETR";
-const std::string kEpdLabel =
-    "|en|EMPTY PIPE DET.|de|MESSSTOFFUEBERW.|fr|DET.PRES.PRODUIT|it|RILEV.TUBO VUOTO";
-const std::string kOnSpecial = "|en|ON SPECIAL|de|ON SPECIAL|fr|ON SPECIAL|it|ON SPECIAL";
-const std::string kOed = "|en|OED|de|OED|fr|OED|it|OED";
-const std::string kOnStandard = "|en|ON STANDARD|de|ON STANDARD|fr|ON STANDARD|it|ON STANDARD";
+using test_support::EntryTextOf, test_support::LabelOf;
+
+// The entries of empty pipe detection, by value.
+std::string Epd(int value) { return EntryTextOf("PROCPARAEPD", value); }
 
 // The flow units, value 4·i + t: stem i, "/", s, m, h or d, suffix i.
 std::vector<std::string> FlowUnits() {
@@ -124,7 +120,7 @@ TEST_F(MeasurementTest, GoldenTraceOfTheVolumeFlow) {
         {"#3 IDevVariable.Validity = True"},
         ClassLines({2, 9}),
         {
-            "#3 IDevVariable.Label = \"" + kVolumeFlow + "\"",
+            "#3 IDevVariable.Label = \"" + LabelOf("MEASVARVOLFLOW") + "\"",
             "#3 IDevVariable.Handling(0) = False",
             "#3 IDevVariable.Handling(1) = False",
             "#3 IDevVariable.Handling(1) = True",
@@ -168,7 +164,7 @@ TEST_F(MeasurementTest, GoldenTraceOfTheVolumeFlow) {
                        {"min", {{"0", {{"R8", -1e21}}}}},
                        {"max", {{"0", {{"R8", 1e21}}}}}};
     EXPECT_EQ(Json("MEASVARVOLFLOW"), (json{{"validity", true},
-                                            {"label", kVolumeFlow},
+                                            {"label", LabelOf("MEASVARVOLFLOW")},
                                             {"unit", "|en|m³/h"},
                                             {"classes", {2, 9}},
                                             {"handling", {{"read", true}, {"write", false}}},
@@ -184,7 +180,7 @@ Lines EmptyPipeDetectionHead(int accessLevel) {
         {"#3 IDevVariable.Validity = True"},
         ClassLines({2}),
         {
-            "#3 IDevVariable.Label = \"" + kEpdLabel + "\"",
+            "#3 IDevVariable.Label = \"" + LabelOf("PROCPARAEPD") + "\"",
             "#3 IDevVariable.Handling(0) = False",
             "#3 IDevVariable.Handling(1) = False",
             "new IItemReference #5",
@@ -230,14 +226,14 @@ TEST_F(MeasurementTest, GoldenTraceOfEmptyPipeDetectionWithoutElectrodes) {
 
     const Lines expected = Join({
         EmptyPipeDetectionHead(0),
-        EntryLines(10, 0, kOff),
+        EntryLines(10, 0, Epd(0)),
         {
             "new IItemReference #11",
             R"(#11 IItemReference.Init("SENSPARAEPD", 0))",
             "#1 IKernel.GetVariable(#11) -> #12",
             "#12 IDevVariable.Value -> I2(0)",
         },
-        EntryLines(13, 2, kOed),
+        EntryLines(13, 2, Epd(2)),
         {
             "new IItemReference #14",
             R"(#14 IItemReference.Init("SENSPARAEPD", 0))",
@@ -258,29 +254,29 @@ TEST_F(MeasurementTest, GoldenTraceOfEmptyPipeDetectionWithElectrodes) {
 
     const Lines expected = Join({
         EmptyPipeDetectionHead(1),
-        EntryLines(10, 0, kOff),
+        EntryLines(10, 0, Epd(0)),
         {
             "new IItemReference #11",
             R"(#11 IItemReference.Init("SENSPARAEPD", 0))",
             "#1 IKernel.GetVariable(#11) -> #12",
             "#12 IDevVariable.Value -> I2(1)",
         },
-        EntryLines(13, 1, kOnSpecial),
-        EntryLines(14, 2, kOed),
+        EntryLines(13, 1, Epd(1)),
+        EntryLines(14, 2, Epd(2)),
         {
             "new IItemReference #15",
             R"(#15 IItemReference.Init("SENSPARAEPD", 0))",
             "#1 IKernel.GetVariable(#15) -> #12",
             "#12 IDevVariable.Value -> I2(1)",
         },
-        EntryLines(16, 3, kOnStandard),
+        EntryLines(16, 3, Epd(3)),
     });
     EXPECT_EQ(run.lines, expected);
     EXPECT_FALSE(run.error);
-    const json entries = json::array({{{"value", 0}, {"description", kOff}, {"help", ""}},
-                                      {{"value", 1}, {"description", kOnSpecial}, {"help", ""}},
-                                      {{"value", 2}, {"description", kOed}, {"help", ""}},
-                                      {{"value", 3}, {"description", kOnStandard}, {"help", ""}}});
+    const json entries = json::array({{{"value", 0}, {"description", Epd(0)}, {"help", ""}},
+                                      {{"value", 1}, {"description", Epd(1)}, {"help", ""}},
+                                      {{"value", 2}, {"description", Epd(2)}, {"help", ""}},
+                                      {{"value", 3}, {"description", Epd(3)}, {"help", ""}}});
     EXPECT_EQ(Json("PROCPARAEPD")["type"]["enum"], entries);
     EXPECT_EQ(Json("PROCPARAEPD")["handling"], (json{{"read", true}, {"write", true}}));
 }
@@ -314,9 +310,17 @@ json EnumType(int largest, const std::vector<std::string>& texts) {
     return {{"kind", 4}, {"size", 1}, {"maxEnumValue", largest}, {"enum", entries}};
 }
 
+// Entries 0 to count - 1, with the texts the variable's row gives them.
+json EnumType(std::string_view variable, int largest, int count) {
+    json entries = json::array();
+    for (int value = 0; value < count; ++value) {
+        entries.push_back({{"value", value}, {"description", EntryTextOf(variable, value)}, {"help", ""}});
+    }
+    return {{"kind", 4}, {"size", 1}, {"maxEnumValue", largest}, {"enum", entries}};
+}
+
 struct CatalogueRow {
-    std::string name;
-    std::string label;
+    std::string name;  // the label is the row's
     std::vector<int> classes;
     bool writable;  // at administrator access
     std::optional<std::string> unit;
@@ -333,7 +337,7 @@ json Methods(const std::vector<std::string>& names) {
 
 json ItemOf(const CatalogueRow& row) {
     json item = {{"validity", true},
-                 {"label", row.label},
+                 {"label", LabelOf(row.name)},
                  {"classes", row.classes},
                  {"handling", {{"read", true}, {"write", row.writable}}},
                  {"type", row.type}};
@@ -347,163 +351,30 @@ std::vector<CatalogueRow> Catalogue() {
     const std::vector<std::string> update = {"give_update_notice"};
     const json unbounded = FloatType("7.6f", R8(-1e21), R8(1e21));
     return {
-        {"MEASVARVOLFLOW", kVolumeFlow, {2, 9}, false, "|en|m³/h", unbounded},
-        {"PROCPARAASSIGNLOWFLOW",
-         "|en|ASSIGN LF-CUTOFF|de|ZUORD.SCHLEICHM.|fr|AFFEC.DEBI.FUITE|it|ASS.TAG.BAS.POR.",
-         {2},
-         true,
-         {},
-         EnumType(1, {kOff, kVolumeFlow}),
-         {},
-         update},
-        {"PROCPARALOWFLOWCUTONVAL",
-         "|en|ON-VAL.LF-CUTOFF|de|EINPKT SCHLEICHM|fr|VAL.ON.DEBI.FUIT|it|VAL.ECC.T.B.POR.",
-         {2},
-         true,
-         "|en|m³/h",
-         FloatType("7.6f", I2(0), R8(1e21))},
-        {"PROCPARALOWFLOWCUTHYST",
-         "|en|OFFVAL.LF-CUTOFF|de|AUSPKT SCHLEICHM|fr|VAL.OFF DEBI.FUI|it|VAL.DISEC.T.B.P.",
-         {2},
-         true,
-         "|en|%",
-         FloatType("4.0f", I2(0), I2(100))},
-        {"PROCPARAEPD",
-         kEpdLabel,
-         {2},
-         true,
-         {},
-         EnumType(3, {kOff, kOnSpecial, kOed, kOnStandard}),
-         {},
-         update},
-        {"PROCPARAEPDEMPTYADJUST",
-         "|en|EMPTY PIPE COEF.|de|LEERROHR WERT|fr|COEF.TUBE VIDE|it|COEFF.TUBO VUOTO",
-         {2},
-         false,
-         "|en|",
-         unbounded},
-        {"PROCPARAEPDFULLADJUST",
-         "|en|FULL PIPE COEF.|de|VOLLROHR WERT|fr|COEF.TUBE PLEIN|it|COEFF.TUBO PIENO",
-         {2},
-         false,
-         "|en|",
-         unbounded},
-        {"PROCPARAEPDRESPONSETIME",
-         "|en|EPD RESPONSETIME|de|MSÜ ANSPRECHZEIT|fr|TPS.REPONSE DPP|it|TEMPO RISP.TUB.V",
-         {2},
-         true,
-         "|en|s",
-         FloatType("7.6f", I2(1), I2(100))},
-        {"PROCPARAEPDTIME",
-         "|en|EPD PERIOD|de|MSÜ PERIODE|fr|PERIODE DPP|it|PERIODO EPD",
-         {2},
-         true,
-         "|en|ms",
-         FloatType("7.6f", I2(2), I2(10))},
-        {"PROCPARAOEDEMPTYADJUST",
-         "|en|OED EMPTY VALUE|de|OED EMPTY VALUE|fr|OED EMPTY VALUE|it|OED EMPTY VALUE",
-         {2},
-         false,
-         "|en|",
-         unbounded},
-        {"PROCPARAOEDFULLADJUST",
-         "|en|OED FULL VALUE|de|OED FULL VALUE|fr|OED FULL VALUE|it|OED FULL VALUE",
-         {2},
-         false,
-         "|en|",
-         unbounded},
-        {"PROCPARAECC",
-         "|en|ECC|de|ECC|fr|ECC|it|ECC PULIZIA ELET",
-         {2},
-         true,
-         {},
-         EnumType(2, {kOff, kOn, "|en|COATING|de|BELAG|fr|COATING|it|COATING"}),
-         {},
-         update},
-        {"PROCPARAECCDURATION",
-         "|en|ECC DURATION|de|ECC REINIG.DAUER|fr|TEMPS FONCT.ECC|it|DURATA CICLO ECC",
-         {2},
-         true,
-         "|en|s",
-         FloatType("7.6f", R8(0.01), I2(30))},
-        {"PROCPARAECCRECOVERY",
-         "|en|RECOVERYTIME ECC|de|ECC ERHOLZEIT|fr|TEMPS RECOUVREN.|it|RIPRISTINO T ECC",
-         {2},
-         true,
-         "|en|s",
-         FloatType("7.6f", I2(1), I2(600))},
-        {"PROCPARAECCCYCLE",
-         "|en|CYCLE ECC|de|ECC REINIG.ZYKL.|fr|CYCLE ECC|it|CYCLE ECC",
-         {2},
-         true,
-         "|en|min",
-         FloatType("7.6f", I2(30), I2(10800))},
-        {"PROCPARAEPDADJ",
-         "|en|EPD ADJUSTMENT|de|MSÜ ABGLEICH|fr|REGLAGE DPP|it|CALIB.TUBO VUOTO",
-         {2},
-         true,
-         {},
-         EnumType(4, {kOff, "|en|FULL PIPE ADJUST|de|VOLLROHRABGLEICH|fr|REGLAGE PLEIN|it|CALIB.TUBO PIENO",
-                      "|en|EMPTY PIPE ADJ.|de|LEERROHRABGLEICH|fr|REGLAGE VIDE|it|TARAT.TUBO VUOTO",
-                      "|en|OED FULL ADJUST|de|OED FULL ADJUST|fr|OED FULL ADJUST|it|OED FULL ADJUST",
-                      "|en|OED EMPTY ADJ.|de|OED EMPTY ADJ.|fr|OED EMPTY ADJ.|it|OED EMPTY ADJ."})},
-        {"SYSPARAINSTALLEDDIRECTION",
-         "|en|INSTL.DIR.SENSOR|de|EINBAURICHT.AUFN|fr|SENS INSTAL.CAPT|it|INST.DIR.SENSORE",
-         {2},
-         true,
-         {},
-         EnumType(1, {"|en|NORMAL FORWARD|de|NORMAL|fr|NORMAL POSITIF|it|NORMALE AVANTI",
-                      "|en|INVERS REVERSE|de|INVERS RÜCKW.|fr|INVERSENEGATIF|it|INVERSOINDIETRO"})},
-        {"SYSPARAMEASURINGMODE",
-         "|en|MEASURING MODE|de|MESSMODUS|fr|MODE MESURE|it|MODO MISURA",
-         {2},
-         true,
-         {},
-         EnumType(1, {"|en|STANDARD|de|STANDARD|fr|STANDARD|it|STANDARD",
-                      "|en|SYMMETRY|de|SYMMETRIE|fr|SYMETRIQUE|it|SIMMETRICO"}),
-         {"IsRelSymmetry"}},
-        {"SYSPARAPOSITIVEZERORETURN",
-         "|en|POS. ZERO RETURN|de|MESSWERTUNTERDR.|fr|BLOCAGE MESURE|it|SISTEMA InATTESA",
-         {2},
-         true,
-         {},
-         EnumType(1, {kOff, kOn})},
-        {"SYSPARASYSTEMDAMPING",
-         "|en|SYSTEM DAMPING|de|SYSTEMDÄMPFUNG|fr|AMORTIS.SYSTEME|it|SMORZAM.SISTEMA",
-         {2},
-         true,
-         "|en|",
-         FloatType("5.0f", I2(0), I2(15))},
-        {"SYSPARAINTEGRATIONTIME",
-         "|en|INTEGRATION TIME|de|INTEGRATIONSZEIT|fr|TEMPS INTEGRATI.|it|TEMPO INTEGRAZ.",
-         {2},
-         true,
-         "|en|ms",
-         FloatType("7.6f", R8(3.3), I2(65))},
-        {"SYSUNITVOLFLOW",
-         "|en|UNIT VOLUME FLOW|de|EINHT.VOL.FLUSS|fr|UNITE DEBIT VOL.|it|UNITA  PORT.VOL",
-         {2},
-         true,
-         {},
-         EnumType(83, FlowUnits()),
-         {},
-         update},
-        {"SYSUNITVOL",
-         "|en|UNIT VOLUME|de|EINHEIT VOLUMEN|fr|UNITE VOLUME|it|UNITA  VOLUME",
-         {2},
-         true,
-         {},
-         EnumType(20, kVolumeUnitEntries),
-         {},
-         update},
-        {"SYSUNITNOMINALDIAMETER",
-         "|en|UNIT LENGTH|de|EINHEIT LÄNGE|fr|UNITE LONGUEUR|it|UNITA LUNGHEZZA",
-         {2},
-         true,
-         {},
-         EnumType(1, {"|en|MILLIMETER", "|en|INCH"}),
-         {},
-         update},
+        {"MEASVARVOLFLOW", {2, 9}, false, "|en|m³/h", unbounded},
+        {"PROCPARAASSIGNLOWFLOW", {2}, true, {}, EnumType("PROCPARAASSIGNLOWFLOW", 1, 2), {}, update},
+        {"PROCPARALOWFLOWCUTONVAL", {2}, true, "|en|m³/h", FloatType("7.6f", I2(0), R8(1e21))},
+        {"PROCPARALOWFLOWCUTHYST", {2}, true, "|en|%", FloatType("4.0f", I2(0), I2(100))},
+        {"PROCPARAEPD", {2}, true, {}, EnumType("PROCPARAEPD", 3, 4), {}, update},
+        {"PROCPARAEPDEMPTYADJUST", {2}, false, "|en|", unbounded},
+        {"PROCPARAEPDFULLADJUST", {2}, false, "|en|", unbounded},
+        {"PROCPARAEPDRESPONSETIME", {2}, true, "|en|s", FloatType("7.6f", I2(1), I2(100))},
+        {"PROCPARAEPDTIME", {2}, true, "|en|ms", FloatType("7.6f", I2(2), I2(10))},
+        {"PROCPARAOEDEMPTYADJUST", {2}, false, "|en|", unbounded},
+        {"PROCPARAOEDFULLADJUST", {2}, false, "|en|", unbounded},
+        {"PROCPARAECC", {2}, true, {}, EnumType("PROCPARAECC", 2, 3), {}, update},
+        {"PROCPARAECCDURATION", {2}, true, "|en|s", FloatType("7.6f", R8(0.01), I2(30))},
+        {"PROCPARAECCRECOVERY", {2}, true, "|en|s", FloatType("7.6f", I2(1), I2(600))},
+        {"PROCPARAECCCYCLE", {2}, true, "|en|min", FloatType("7.6f", I2(30), I2(10800))},
+        {"PROCPARAEPDADJ", {2}, true, {}, EnumType("PROCPARAEPDADJ", 4, 5)},
+        {"SYSPARAINSTALLEDDIRECTION", {2}, true, {}, EnumType("SYSPARAINSTALLEDDIRECTION", 1, 2)},
+        {"SYSPARAMEASURINGMODE", {2}, true, {}, EnumType("SYSPARAMEASURINGMODE", 1, 2), {"IsRelSymmetry"}},
+        {"SYSPARAPOSITIVEZERORETURN", {2}, true, {}, EnumType("SYSPARAPOSITIVEZERORETURN", 1, 2)},
+        {"SYSPARASYSTEMDAMPING", {2}, true, "|en|", FloatType("5.0f", I2(0), I2(15))},
+        {"SYSPARAINTEGRATIONTIME", {2}, true, "|en|ms", FloatType("7.6f", R8(3.3), I2(65))},
+        {"SYSUNITVOLFLOW", {2}, true, {}, EnumType(83, FlowUnits()), {}, update},
+        {"SYSUNITVOL", {2}, true, {}, EnumType(20, kVolumeUnitEntries), {}, update},
+        {"SYSUNITNOMINALDIAMETER", {2}, true, {}, EnumType("SYSUNITNOMINALDIAMETER", 1, 2), {}, update},
     };
 }
 

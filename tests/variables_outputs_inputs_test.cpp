@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
@@ -29,6 +29,7 @@ using catalogue::kOutputInputVariables;
 using Lines = std::vector<std::string>;
 using nlohmann::json;
 using Settings = std::map<std::string, host::Variant>;
+using test_support::EntryTextOf;
 using test_support::EntryValues;
 using test_support::I2;
 using test_support::ReadsVariable;
@@ -119,10 +120,10 @@ TEST_F(OutputsInputsTest, GoldenTraceOfTheCurrentSpanWhileTheOutputIsUnassigned)
             "#3 IDevVariable.Type -> #9",
             "#9 IVariableType.MaxEnumValue = 9",
         });
-    AppendEntry(expected, "#10", 2, "|en|4-20mA(25mA)HART", "#9");
-    AppendEntry(expected, "#11", 5, "|en|4-20mA HART", "#9");
-    AppendEntry(expected, "#12", 7, "|en|4-20mA HART NAM.", "#9");
-    AppendEntry(expected, "#13", 9, "|en|4-20mA HART US", "#9");
+    AppendEntry(expected, "#10", 2, EntryTextOf("CURROUTPSPAN", 2), "#9");
+    AppendEntry(expected, "#11", 5, EntryTextOf("CURROUTPSPAN", 5), "#9");
+    AppendEntry(expected, "#12", 7, EntryTextOf("CURROUTPSPAN", 7), "#9");
+    AppendEntry(expected, "#13", 9, EntryTextOf("CURROUTPSPAN", 9), "#9");
     EXPECT_EQ(run.lines, expected);
     EXPECT_FALSE(run.error);
 
@@ -193,9 +194,9 @@ TEST_F(OutputsInputsTest, GoldenTraceOfTheCurrentTrimSelection) {
             "#3 IDevVariable.Type -> #15",
             "#15 IVariableType.MaxEnumValue = 2",
         });
-    AppendEntry(expected, "#16", 0, "|en|OFF|de|AUS|fr|ARRET|it|INATTIVO", "#15");
-    AppendEntry(expected, "#17", 1, "|en|4 mA", "#15");
-    AppendEntry(expected, "#18", 2, "|en|20 mA", "#15");
+    AppendEntry(expected, "#16", 0, EntryTextOf("CURROUTPADJSEL", 0), "#15");
+    AppendEntry(expected, "#17", 1, EntryTextOf("CURROUTPADJSEL", 1), "#15");
+    AppendEntry(expected, "#18", 2, EntryTextOf("CURROUTPADJSEL", 2), "#15");
     EXPECT_EQ(run.lines, expected);
     EXPECT_FALSE(run.error);
 

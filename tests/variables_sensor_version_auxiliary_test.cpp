@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
@@ -29,7 +29,10 @@ namespace {
 using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using host::Variant;
+using test_support::EntryTextOf;
 using test_support::EntryValues;
+using test_support::HelpOf;
+using test_support::LabelOf;
 using test_support::ReadsVariable;
 using test_support::Values;
 using variables::catalogue::kSensorVersionAuxiliaryVariables;
@@ -106,7 +109,7 @@ TEST(SensorVersionAuxiliaryTrace, IndexVariableListsTheIndicesOfItsArray) {
     Device device;
     auto run = device.Compute("varIdx12");
     const Lines afterClasses = {
-        "#3 IDevVariable.Label = \"|en|Index 12\"",
+        "#3 IDevVariable.Label = \"" + LabelOf("varIdx12") + "\"",
         "#3 IDevVariable.Type -> #5",
         "#5 IVariableType.Kind = 6",
         "#3 IDevVariable.Type -> #5",
@@ -150,7 +153,7 @@ TEST(SensorVersionAuxiliaryTrace, HeaderStatusBeforeAnyCommunicationIsWriteOnly)
     device.Set({{"__ZEMO__LASTCOMMUNICATIONSTATUS", Variant::I2(0)}, {"header_state", Variant::I2(0)}});
     auto run = device.Compute("header_status");
     const Lines afterClasses = {
-        "#3 IDevVariable.Label = \"Device status|de|Gerätestatus\"",
+        "#3 IDevVariable.Label = \"" + LabelOf("header_status") + "\"",
         "#3 IDevVariable.Handling(0) = False",
         "#3 IDevVariable.Handling(1) = False",
         "new IItemReference #5",
@@ -170,13 +173,13 @@ TEST(SensorVersionAuxiliaryTrace, HeaderStatusBeforeAnyCommunicationIsWriteOnly)
         "#9 IVariableType.MaxEnumValue = 1",
         "new IEnumValue #10",
         "#10 IEnumValue.Value = 0",
-        "#10 IEnumValue.Description = \"System OK\"",
+        "#10 IEnumValue.Description = \"" + EntryTextOf("header_status", 0) + "\"",
         "#10 IEnumValue.Help = \"\"",
         "#3 IDevVariable.Type -> #9",
         "#9 IVariableType.EnumValue(0) = #10",
         "new IEnumValue #11",
         "#11 IEnumValue.Value = 1",
-        "#11 IEnumValue.Description = \"Errors, see menu Diagnosis|de|Fehler, siehe Menü Diagnose\"",
+        "#11 IEnumValue.Description = \"" + EntryTextOf("header_status", 1) + "\"",
         "#11 IEnumValue.Help = \"\"",
         "#3 IDevVariable.Type -> #9",
         "#9 IVariableType.EnumValue(1) = #11",
@@ -470,28 +473,26 @@ TEST(SensorVersionAuxiliary, TextsReachTheHostExactly) {
     for (std::string name : {"__ZEMO__RefreshOnConnect", "VERSIONINFOINPOUTPTYPE", "SENSPARAPOLARITYECC"}) {
         ASSERT_FALSE(device.Compute(name).error) << name;
     }
+    // Byte for byte as the rows hold them: line breaks and a trailing blank included.
+    const auto entryText = [](const char* name, const json& entry) {
+        return EntryTextOf(name, entry["value"].get<int>());
+    };
     const json refresh = device.Json("__ZEMO__RefreshOnConnect");
-    EXPECT_EQ(
-        refresh["help"],
-        "Sets the behavior for the connect.\r\n"
-        "If refresh is switched off, data that was loaded from the device in a previous session is not "
-        "loaded from the device again. Update of the data is then dependend only from the refresh "
-        "intervalls.\r\n"
-        "If refresh is switched on, all data will be loaded from the device.|de|Legt das Verhalten während "
-        "eines Verbindungsaufbaus fest.\r\n"
-        "Wird die Aktualisierung ausgeschaltet, werden die zuletzt gelesenen Daten weiter verwendet. Die "
-        "Aktualiserung der Daten ist dann abhängig von der Einstellung der Aktualisierungsintervalle.\r\n"
-        "Wird die Aktualisierung eingeschaltet, werden alle benötigten Daten direkt vom Gerät neu geladen.");
-    EXPECT_EQ(refresh["type"]["enum"][0]["description"], "Refresh Data Set|de|Datensatz Aktualisieren");
-    EXPECT_EQ(refresh["type"]["enum"][1]["description"], "No Refresh|de|keine Aktualisierung ");
+    const std::string help = HelpOf("__ZEMO__RefreshOnConnect");
+    ASSERT_NE(help.find("\r\n"), std::string::npos);
+    EXPECT_EQ(refresh["help"], help);
+    const json& refreshEntries = refresh["type"]["enum"];
+    ASSERT_EQ(refreshEntries.size(), 2u);
+    EXPECT_EQ(refreshEntries[0]["description"], entryText("__ZEMO__RefreshOnConnect", refreshEntries[0]));
+    EXPECT_EQ(refreshEntries[1]["description"], entryText("__ZEMO__RefreshOnConnect", refreshEntries[1]));
+    EXPECT_EQ(refreshEntries[1]["description"].get<std::string>().back(), ' ');
 
-    const json ioType = device.Json("VERSIONINFOINPOUTPTYPE");
-    EXPECT_EQ(ioType["type"]["enum"][9]["description"], "|en|I/O Veltra23");
-    EXPECT_EQ(ioType["type"]["enum"][5]["description"],
-              "|en|PULS/FREQ.OUT.|de|IMP/FREQ.AUSG.|fr|SORT.PULS/FREQ|it|USCITA IMP/FREQ");
+    const json ioTypes = device.Json("VERSIONINFOINPOUTPTYPE")["type"]["enum"];
+    for (const std::size_t i : {5u, 9u}) {
+        EXPECT_EQ(ioTypes.at(i)["description"], entryText("VERSIONINFOINPOUTPTYPE", ioTypes.at(i)));
+    }
 
-    EXPECT_EQ(device.Json("SENSPARAPOLARITYECC")["label"],
-              "|en|POLARITY ECC|de|POLARITÄT ECC|fr|POLARITE ECC|it|POLARITA  ECC");
+    EXPECT_EQ(device.Json("SENSPARAPOLARITYECC")["label"], LabelOf("SENSPARAPOLARITYECC"));
 }
 
 TEST(SensorVersionAuxiliary, InternalVariablesWithoutLabel) {
@@ -573,7 +574,7 @@ TEST(SensorVersionAuxiliary, AFailingArrayLookupEndsTheIndexType) {
     ASSERT_TRUE(run.error);
     EXPECT_EQ(run.lines.back(), "! Error(-5, \"host\", \"no such array\")");
     const json variable = device.Json("varIdx14");
-    EXPECT_EQ(variable["label"], "|en|Index 14");
+    EXPECT_EQ(variable["label"], LabelOf("varIdx14"));
     EXPECT_EQ(variable["type"]["kind"], 6);
     EXPECT_EQ(variable["type"]["size"], 2);
     EXPECT_FALSE(variable["type"].contains("indexedArray"));

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/identity.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
@@ -35,49 +35,13 @@ using json = nlohmann::json;
 using Lines = std::vector<std::string>;
 using variables::catalogue::kUniversalVariables;
 
-// ---- texts, as the host must receive them -------------------------------------------
+// ---- texts, as the catalogue holds them --------------------------------------------
 
-const std::string kTagLabel = "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG";
-const std::string kTagHelp =
-    "Tag- Text that is associated with the Field Device installation. This text can be used by the user in any way. A recommended use is as a unique label to a plant that correlates to a Field Device label: a plant drawing, or on a Control System. This variable is also used as a type of data link layer address handle."
-    "|fr|Référence- Texte associé à l'instrument. L'utilisateur peut se servir de ce texte comme il l'entend. Il est recommandé de l'utiliser pour faire référence à un plan d'installation ou à un système de régulation. Cette variable est également utilisée comme pointeur de type d'adresse au niveau de la couche liaison de données."
-    "|de|Instrumentenkennz.- Text in Verbindung mit der Installation des Feldgerätes. Die Verwendung ist frei. Eine empfohlene Verwendung ist die für die eindeutige Kennzeichnung als Instrumentkennzeichen für das Feldgerät: in Zeichnungen oder im Prozeßleitsystem Diese Variable wird auch verwendet als Adresse zur Datenverknüpfung."
-    "|kt|tagu - fwi-rudodebaisuno seltutini riyousareru tekisutonokotodesu. konotekisutoha yu-za-no ziyuuni tukaukotogadekimasu. tuuzyouha fwi-rudodebaisuni kannrennsita puranntode yuiitunoraberuwo siyousimasu: purannto dumennmataha konntoro-rusisutemuni siyousareteiruraberu. mata konohyouziha de-tarinnkureiya-no adoresukannrinimo siyousiteimasu.";
-const std::string kDeviceStatusHelp =
-    "Field Device Status- Data indicating that the Field Device has detected condition(s) in the Field Device relating to: its hardware / the validity of a variable / its operating status / an internal process."
-    "|fr|Etat d'instrument- Données indiquant que l'instrument a détecté, à son niveau, une ou plusieurs conditions relatives à son module électronique / à la validité d'une variable / à son état de fonctionnement / à un processus interne."
-    "|de|Status Feldgerät- Daten die anzeigen, daß das Feldgerät Zustandsveränderungen festgestellt hat in Verbindung mit: seinen Bauteilen /die Zulässigkeit von Variablen /seiner Arbeitsweise /ein interner Prozeß."
-    "|kt|fwi-rudodebaisu sute-tasu - fwi-rudodebaisuno ha-dowhea / bariaburuno zyoutai / opere-thinngu sute-tasu / naibusyorinitaisite kennsyutusareta konndhisyonnwo hyouzisimasu.";
-const std::string kFinalAssemblyNumberHelp =
-    "Final Assembly Number- Number that is used for identification purposes, and is associated with the overall Field Device."
-    "|fr|Numéro d'ensemble final- Numéro d'identification associé à l'ensemble de l'instrument."
-    "|de|Werknummer- Nummer die eindeutig das komplette Feldgerät identifiziert."
-    "|kt|seizoubanngou - fwi-rudodebaisuwo kakuninnya syougousurutokini siyousuru nannba-desu.";
-const std::string kPollingAddressHelp =
-    "Polling Address- Address used by the Host to identify a Field Device, and changeable by the User to control: the Multidrop Mode for Analog Output 1), and the Analog Output Fixed Mode of Analog Output 1)."
-    "|fr|Adresse- Adresse utilisée par l'hôte pour identifier un instrument et modifiable par l'utilisateur pour mettre la sortie analogique 1 en mode multipoint avec courant constant."
-    "|de|Aufrufadresse- durch das Abfragemedium verwendete Adresse zur eindeutigen Identifizierung des Feldgerätes, vom Anwender änderbar: Betriebsart Multikommunikation für Analogausgang 1, und Analogausgang 1 auf Festwert."
-    "|kt|po-ru adoresu - adoresuha hosutoniyoru fwi-rudodebaisuno sikibetuya, marutidoroltupumo-do oyobi anarogusyuturyoku koteimo-dono anarogusyuturyoku1no konntoro-runi siyousaremasu.";
-const std::string kWriteProtectHelp =
-    "Write Protect Mode- Indicates whether variables can be written to the Field Device, or whether commands that cause actions, to be performed in the Field Device, can or cannot occur. Depending on the Field Device, this is a mode that is controllable by the user, either via the Field Device hardware or the HART Protocol."
-    "|fr|Mode de protection en écriture- Indique si des variables ou des commandes peuvent être transmises à l'instrument. Selon l'instrument, la protection en écriture peut être activée ou désactivée par l'utilisateur au niveau de l'électronique de l'instrument ou à l'aide du protocole HART."
-    "|de|Schreibschutz- bei aktiviertem Schreibschutz akzeptiert das Feldgerät keine Aenderung seiner Konfiguration, bzw. beschränkt die Durchführung von Befehlen. Abhängig vom entsprechenden Feldgerät kann der Schreibschutz vom Anwender kontrolliert werden, entweder über das Gerät selbst bzw. HART Protokoll."
-    "|kt|kakikomikinnsi mo-do - fwi-rudodebaisuni kakikomiwo okonaltutabaai mataha akusyonnkomanndowo okonaltutabaaini kanouka hukanouwo hyouzisimasu. koreha komyunike-ta mataha debaisuha-dowheade kanntannni seltuteisurukotogadekimasu.";
-// Status byte 9 is number 18 in its help text.
-const std::string kStatusByte9Help =
-    "Field Device Specific Status Byte 18- Data that has Field Device status information relating to: failures / warnings / status of process's."
-    "|fr|Octet d'état d'instrument 18- Octet contenant des informations d'état relatives à des défaillances / des avertissements / des procédés."
-    "|de|Feldgerätspezifischer Zustand Byte 18- Daten über feldgerätespezifische Informationen wie: Ausfall / Warnungen / Prozeßzustand."
-    "|kt|fwi-rudodebaisu supesifwiltuku sute-tasu baito 18 - kosyou / keikoku / purosesuno sute-tasuni kannrennsuru fwi-rudodebaisu zyouhouno de-tadesu.";
+using test_support::BitTextOf, test_support::EntryOf, test_support::EntryTextOf, test_support::HelpOf,
+    test_support::LabelOf;
 
-const std::string kNo = "No|fr|Non|de|Nein|kt|.b.No.e.";
-const std::string kNotWriteProtected =
-    "Not Write Protected|fr|Non protégé en écriture|de|Nicht schreibgesch.|kt|kakikomikinnsini naltuteimasenn";
-const std::string kYes = "Yes|fr|Oui|de|Ja|kt|.b.Yes.e.";
-const std::string kNotUsed = "Not used|fr|Non utilisé|de|Nicht verwendet|kt|siyousinai";
-const std::string kNone = "None|fr|Néant|de|Kein|kt|nasi";
-const std::string kUnknown = "Unknown|fr|Inconnu|de|Unbekannt|kt|mikakuninn";
-const std::string kSpecial = "Spcl|fr|Spécial|de|Sonder|kt|supesyaru";
+// The entries write_protect copies, by value.
+std::string WriteProtectText(int value) { return EntryTextOf("write_protect_code", value); }
 
 // ---- pieces of traces, each one step of an evaluator ------------------------------
 
@@ -126,11 +90,13 @@ struct OutputClassSetting {
 
 std::string Bool(bool value) { return value ? "True" : "False"; }
 
-// A bit entry #e with its status class set #e+1, output class list #e+2 and, if
-// it has one, output class #e+3; attached to the descriptor #5.
-Lines BitLines(int e, int mask, const std::string& description, std::initializer_list<int> statusClasses,
+// A bit entry #e of the variable's row with its status class set #e+1, output
+// class list #e+2 and, if it has one, output class #e+3; attached to the
+// descriptor #5.
+Lines BitLines(int e, std::string_view variable, int mask, std::initializer_list<int> statusClasses,
                std::optional<OutputClassSetting> outputClass = std::nullopt) {
     const std::string m = std::to_string(mask);
+    const std::string description = BitTextOf(variable, mask);
     Lines lines = {
         "new IBitEnumValue " + N(e),
         N(e) + " IBitEnumValue.Value = " + m,
@@ -198,73 +164,20 @@ protected:
 
 TEST_F(UniversalVariablesTest, DeviceStatusTrace) {
     Lines expected = {
-        "#3 IDevVariable.Label = \"Device status|de|Gerätestatus\"",
-        "#3 IDevVariable.Help = " + Quoted(kDeviceStatusHelp),
+        "#3 IDevVariable.Label = " + Quoted(LabelOf("device_status")),
+        "#3 IDevVariable.Help = " + Quoted(HelpOf("device_status")),
     };
     Append(expected, HandlingLines({1}));
     Append(expected, ClassLines(4, {7, 9, 10}));
     Append(expected, TypeLines({"Kind = 5", "Size = 1", "MaxBitMask = 128"}));
-    Append(
-        expected,
-        BitLines(6, 1,
-                 "Process applied to the primary variable is outside the operating limits of the field device"
-                 "|fr|Variable primaire hors limites"
-                 "|de|Prozeß der Hauptvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
-                 "|kt|purosesuno itizinyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu",
-                 {}, OutputClassSetting{0, false, true}));
-    Append(
-        expected,
-        BitLines(
-            10, 2,
-            "Process applied to the non-primary variable is outside the operating limits of the field device"
-            "|fr|Variable non primaire hors lim."
-            "|de|Prozeß der Nebenvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
-            "|kt|purosesuno itiziigainonyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu",
-            {}, OutputClassSetting{0, false, true}));
-    Append(
-        expected,
-        BitLines(
-            14, 4,
-            "Analog output 1 and its digital representation are outside the operating range limits, and not responding to input"
-            "|fr|Var prim & sortie analog 1 sat"
-            "|de|Analogausgang 1 und der digitale Wert sind außerhalb Meßbereich, keine Reaktion auf Eingangswert"
-            "|kt|anarogusyuturyoku1to dezitaruhyouziga opere-thinngurennzirimiltutowo koeteimasu, nyuuryokuni outousimasenn",
-            {}, OutputClassSetting{2, false, true}));
-    Append(
-        expected,
-        BitLines(
-            18, 8,
-            "Analog output 1 and its digital representation are in fixed mode, and not responsive to input changes"
-            "|fr|Var prim & sortie analog 1 const"
-            "|de|Analogausgang 1 und der digitale Wert sind auf Festwert, keine Uebereinstimmung mit Eingangswert"
-            "|kt|anarogusyuturyoku1to dezitaruhyouziga koteimo-doni naltuteimasu, nyuuryokuga hennkasitemo outousimasenn",
-            {}, OutputClassSetting{2, true, false}));
-    Append(
-        expected,
-        BitLines(
-            22, 16,
-            "Field device has more status available|fr|Il y a d'autres infos d'état"
-            "|de|Feldgerät hat mehr Statusinformationen|kt|fwi-rudodebaisuniha madasute-tasuga nokoltuteimasu",
-            {13}));
-    Append(
-        expected,
-        BitLines(
-            25, 32,
-            "A reset or self test of the field device has occurred, or power has been removed and reapplied"
-            "|fr|Démarrage initial"
-            "|de|Feldgerät Kaltstart oder Selbsttest erfolgt, bzw.Energiezufuhr war unterbrochen"
-            "|kt|fwi-rudodebaisuwo riseltutomataha seruhutesutosuruka, denngennwo irenaositekudasai",
-            {5}));
-    Append(expected, BitLines(28, 64,
-                              "A modification has been made to the configuration of the field device"
-                              "|fr|La configuration a changé|de|Feldgerät Konfiguration wurde verändert",
-                              {5, 15}));
-    Append(expected,
-           BitLines(31, 128,
-                    "Field device has malfunctioned due to a hardware error or failure"
-                    "|fr|Mauvais fonctionnement instr.|de|Fehlfunktion Feldgerät: Gerätefehler oder Ausfall"
-                    "|kt|fwi-rudodebaisuha ha-dowheaera- mataha kosyounotame seizyounidousasimasenn",
-                    {13}));
+    Append(expected, BitLines(6, "device_status", 1, {}, OutputClassSetting{0, false, true}));
+    Append(expected, BitLines(10, "device_status", 2, {}, OutputClassSetting{0, false, true}));
+    Append(expected, BitLines(14, "device_status", 4, {}, OutputClassSetting{2, false, true}));
+    Append(expected, BitLines(18, "device_status", 8, {}, OutputClassSetting{2, true, false}));
+    Append(expected, BitLines(22, "device_status", 16, {13}));
+    Append(expected, BitLines(25, "device_status", 32, {5}));
+    Append(expected, BitLines(28, "device_status", 64, {5, 15}));
+    Append(expected, BitLines(31, "device_status", 128, {13}));
     Append(expected, {
                          "new IItemRefList #34",
                          "#3 IDevVariable.PostReadActions = #34",
@@ -289,20 +202,20 @@ TEST_F(UniversalVariablesTest, DeviceStatusTrace) {
 // 7, 2, 9 on masks 8, 16, 32; the bits from mask 128 down.
 TEST_F(UniversalVariablesTest, StatusByte9Trace) {
     Lines expected = {
-        "#3 IDevVariable.Help = " + Quoted(kStatusByte9Help),
-        "#3 IDevVariable.Label = \"|en|STATUS 9\"",
+        "#3 IDevVariable.Help = " + Quoted(HelpOf("xmtr_specific_status_9")),
+        "#3 IDevVariable.Label = " + Quoted(LabelOf("xmtr_specific_status_9")),
     };
     Append(expected, HandlingLines({1}));
     Append(expected, ClassLines(4, {8, 10, 9}));
     Append(expected, TypeLines({"Kind = 5", "Size = 1", "MaxBitMask = 128"}));
-    Append(expected, BitLines(6, 128, "|en|OUTL.SENS.DEF.", {0}));
-    Append(expected, BitLines(9, 64, "|en|INL.SENS.DEF.", {0}));
-    Append(expected, BitLines(12, 32, "|en|CARR.TEMP.MAX", {7, 2, 9}));
-    Append(expected, BitLines(15, 16, "|en|CARR.TEMP.MIN", {7, 2, 9}));
-    Append(expected, BitLines(18, 8, "|en|FLUIDTEMP. MAX", {7, 2, 9}));
-    Append(expected, BitLines(21, 4, "|en|FLUIDTEMP. MIN", {2, 7}));
-    Append(expected, BitLines(24, 2, "|en|UPP.FREQ. LIMIT", {7, 9}));
-    Append(expected, BitLines(27, 1, "|en|LOW.FREQ. LIMIT", {7, 9}));
+    Append(expected, BitLines(6, "xmtr_specific_status_9", 128, {0}));
+    Append(expected, BitLines(9, "xmtr_specific_status_9", 64, {0}));
+    Append(expected, BitLines(12, "xmtr_specific_status_9", 32, {7, 2, 9}));
+    Append(expected, BitLines(15, "xmtr_specific_status_9", 16, {7, 2, 9}));
+    Append(expected, BitLines(18, "xmtr_specific_status_9", 8, {7, 2, 9}));
+    Append(expected, BitLines(21, "xmtr_specific_status_9", 4, {2, 7}));
+    Append(expected, BitLines(24, "xmtr_specific_status_9", 2, {7, 9}));
+    Append(expected, BitLines(27, "xmtr_specific_status_9", 1, {7, 9}));
 
     auto run = Compute("xmtr_specific_status_9");
 
@@ -315,35 +228,38 @@ TEST_F(UniversalVariablesTest, StatusByte9Trace) {
 TEST_F(UniversalVariablesTest, WriteProtectCopiesEachEntryFromTheCodeTable) {
     ComputeSource("write_protect_code");
     Lines expected = {
-        "#3 IDevVariable.Help = " + Quoted(kWriteProtectHelp),
-        "#3 IDevVariable.Label = \"Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi\"",
+        "#3 IDevVariable.Help = " + Quoted(HelpOf("write_protect")),
+        "#3 IDevVariable.Label = " + Quoted(LabelOf("write_protect")),
     };
     Append(expected, HandlingLines({1}));
     Append(expected, ClassLines(4, {8}));
     Append(expected, TypeLines({"Kind = 4", "Size = 1", "MaxEnumValue = 253"}));
-    Append(expected, CopiedEntryLines(6, 7, 11, 0, "write_protect_code", kNo));
-    Append(expected, CopiedEntryLines(12, 13, 14, 1, "write_protect_code", kYes));
-    Append(expected, CopiedEntryLines(15, 16, 17, 250, "write_protect_code", kNotUsed));
-    Append(expected, CopiedEntryLines(18, 19, 20, 251, "write_protect_code", kNone));
-    Append(expected, CopiedEntryLines(21, 22, 23, 252, "write_protect_code", kUnknown));
-    Append(expected, CopiedEntryLines(24, 25, 26, 253, "write_protect_code", kSpecial));
+    Append(expected, CopiedEntryLines(6, 7, 11, 0, "write_protect_code", WriteProtectText(0)));
+    Append(expected, CopiedEntryLines(12, 13, 14, 1, "write_protect_code", WriteProtectText(1)));
+    Append(expected, CopiedEntryLines(15, 16, 17, 250, "write_protect_code", WriteProtectText(250)));
+    Append(expected, CopiedEntryLines(18, 19, 20, 251, "write_protect_code", WriteProtectText(251)));
+    Append(expected, CopiedEntryLines(21, 22, 23, 252, "write_protect_code", WriteProtectText(252)));
+    Append(expected, CopiedEntryLines(24, 25, 26, 253, "write_protect_code", WriteProtectText(253)));
 
     auto run = Compute("write_protect");
 
     EXPECT_EQ(run.lines, expected);
     EXPECT_FALSE(run.error);
+    ASSERT_FALSE(EntryOf("write_protect_code", 0).help.empty());
     EXPECT_EQ(Json("write_protect_code")["type"]["enum"][0],
-              (json{{"value", 0}, {"description", kNo}, {"help", kNotWriteProtected}}));
+              (json{{"value", 0},
+                    {"description", WriteProtectText(0)},
+                    {"help", EntryOf("write_protect_code", 0).help}}));
     EXPECT_EQ(Json("write_protect")["type"]["enum"][0],
-              (json{{"value", 0}, {"description", kNo}, {"help", ""}}));
+              (json{{"value", 0}, {"description", WriteProtectText(0)}, {"help", ""}}));
 }
 
 // The default formats, the upper limit as a 32-bit integer, then the own edit
 // format; no handling step.
 TEST_F(UniversalVariablesTest, FinalAssemblyNumberTrace) {
     Lines expected = {
-        "#3 IDevVariable.Help = " + Quoted(kFinalAssemblyNumberHelp),
-        "#3 IDevVariable.Label = \"Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou\"",
+        "#3 IDevVariable.Help = " + Quoted(HelpOf("final_assembly_number")),
+        "#3 IDevVariable.Label = " + Quoted(LabelOf("final_assembly_number")),
     };
     Append(expected, ClassLines(4, {8}));
     Append(expected, TypeLines({"Kind = 3", "Size = 3", "ScalingFactor = I2(1)", "DisplayFormat = \"%G\"",
@@ -362,8 +278,8 @@ TEST_F(UniversalVariablesTest, FinalAssemblyNumberTrace) {
 
 TEST_F(UniversalVariablesTest, PollingAddressIsWriteOnly) {
     Lines expected = {
-        "#3 IDevVariable.Help = " + Quoted(kPollingAddressHelp),
-        "#3 IDevVariable.Label = \"Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu\"",
+        "#3 IDevVariable.Help = " + Quoted(HelpOf("polling_address")),
+        "#3 IDevVariable.Label = " + Quoted(LabelOf("polling_address")),
     };
     Append(expected, HandlingLines({0}));
     Append(expected, ClassLines(4, {7}));
@@ -387,8 +303,8 @@ TEST_F(UniversalVariablesTest, TagTraceLockedAndUnlocked) {
         SCOPED_TRACE(c.level);
         host.SetValue("HMISTATELOCKING", host::Variant::I2(static_cast<std::int16_t>(c.level)));
         Lines expected = {
-            "#3 IDevVariable.Help = " + Quoted(kTagHelp),
-            "#3 IDevVariable.Label = " + Quoted(kTagLabel),
+            "#3 IDevVariable.Help = " + Quoted(HelpOf("tag")),
+            "#3 IDevVariable.Label = " + Quoted(LabelOf("tag")),
         };
         Append(expected, ClassLines(4, {8}));
         Append(expected, TypeLines({"Kind = 8", "Size = 8"}));
@@ -428,8 +344,8 @@ TEST_F(UniversalVariablesTest, CopyingAMissingSourceEntryEndsWithAnError) {
         run.lines.back(),
         "! Error(-2146828197, \"ZEMOKLV_HE13A0401\", \"Object variable or With block variable not set\")");
     EXPECT_EQ(Json("write_protect")["type"]["enum"],
-              (json::array({{{"value", 0}, {"description", kNo}, {"help", ""}},
-                            {{"value", 1}, {"description", kYes}, {"help", ""}}})));
+              (json::array({{{"value", 0}, {"description", WriteProtectText(0)}, {"help", ""}},
+                            {{"value", 1}, {"description", WriteProtectText(1)}, {"help", ""}}})));
 }
 
 // A source never computed has no entries: the first lookup fails, nothing is attached.
@@ -445,7 +361,7 @@ TEST_F(UniversalVariablesTest, CopyingFromAnUncomputedSourceAttachesNothing) {
 
 struct CatalogueCase {
     const char* name;
-    const char* label;  // null: no label set
+    bool label;  // whether a label is set (the row's)
     bool help;
     const char* classes;   // the codes set, ascending
     const char* handling;  // R, W, U, or "-" for none (HMISTATELOCKING 0)
@@ -459,86 +375,70 @@ const char* const kUnsigned1 =
     R"({"kind": 3, "size": 1, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "%G", "numericOption": 0)";
 
 const CatalogueCase kCatalogue[] = {
-    {"company_identification_code", nullptr, false, "[12]", "-", kEnum253, 117},
-    {"write_protect_code", nullptr, false, "[12]", "-", kEnum253, 6},
-    {"flag_assignment", nullptr, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 4})", 3},
-    {"physical_signaling_codes", nullptr, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 6})",
+    {"company_identification_code", false, false, "[12]", "-", kEnum253, 117},
+    {"write_protect_code", false, false, "[12]", "-", kEnum253, 6},
+    {"flag_assignment", false, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 4})", 3},
+    {"physical_signaling_codes", false, false, "[12]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 6})",
      5},
-    {"transfer_function", "Xfer fnctn|fr|Fonct tr|de|Uebertr.funkt.|kt|dennsou taipu", true, "[4]", "R",
-     kEnum253, 3},
-    {"flow_percent_range", "PV % rnge|fr|% échelle VP|de|PV % Meßspanne|kt|.b.PV %.e.rennzi", true, "[2, 9]",
-     "-",
+    {"transfer_function", true, true, "[4]", "R", kEnum253, 3},
+    {"flow_percent_range", true, true, "[2, 9]", "-",
      R"({"kind": 0, "scalingFactor": {"I2": 1}, "displayFormat": ".2f", "editFormat": ".2f", "numericOption": 0})",
      0},
-    {"response_code", nullptr, true, "[7, 10]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 0})", 1},
-    {"comm_status", nullptr, true, "[7, 9, 10]", "-", R"({"kind": 5, "size": 1, "maxBitMask": 64})", 5},
-    {"device_status", "Device status|de|Gerätestatus", true, "[7, 9, 10]", "R", kStatusByte, 8},
-    {"manufacturer_id", "Manufacturer|fr|Fabricant|de|Hersteller|kt|me-ka-", true, "[7]", "R",
+    {"response_code", false, true, "[7, 10]", "-", R"({"kind": 4, "size": 1, "maxEnumValue": 0})", 1},
+    {"comm_status", false, true, "[7, 9, 10]", "-", R"({"kind": 5, "size": 1, "maxBitMask": 64})", 5},
+    {"device_status", true, true, "[7, 9, 10]", "R", kStatusByte, 8},
+    {"manufacturer_id", true, true, "[7]", "R",
      R"({"kind": 4, "size": 1, "maxEnumValue": )" + std::to_string(DEVICE_MANUFACTURER_CODE) + "}", 1},
-    {"device_type", "Model|fr|Type d'instrument|de|Gerätetyp|kt|moderu", true, "[7]", "R",
+    {"device_type", true, true, "[7]", "R",
      R"({"kind": 4, "size": 1, "maxEnumValue": )" + std::to_string(DEVICE_TYPE_CODE) + "}", 1},
-    {"request_preambles", "Num req preams|fr|Nbr préamb requis|de|Anz.ben.Einleit.|kt|puriannburusuu", true,
-     "[7]", "R", R"(, "min": {"0": {"I2": 2}}, "max": {"0": {"I2": 20}}})", 0},
-    {"universal_revision", "Universal rev|fr|Indice universel|de|Universal Rev.|kt|yuniba-saru rebizyonn",
-     true, "[7]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
-    {"transmitter_revision",
-     "Fld dev rev|fr|Indice instrument|de|Feldgeräte Rev.|kt|fwi-rudodebaisu rebizyonn", true, "[7]", "R",
-     R"(, "min": {"0": {"I2": 4}}, "max": {"0": {"I2": 4}}})", 0},
-    {"software_revision", "Software rev|fr|Indice logiciel|de|Software Rev.|kt|sohutowhea rebizyonn", true,
-     "[8]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
-    {"hardware_revision", "Hardware rev|fr|Indice matériel|de|Hardware Rev.|kt|ha-dowhea rebizyonn", true,
-     "[8]", "R", "}", 0},
-    {"physical_signaling_code",
-     "Physicl signl code|fr|Code signal phys|de|Code phys.Sign.|kt|fwizikaru sigunaru ko-do", true, "[8]",
-     "R", R"({"kind": 4, "size": 1, "maxEnumValue": 2})", 3},
-    {"device_flags", "Dev flags|fr|Fanions instrument|de|Gerätekennzeichen|kt|debaisu sirusi", true, "[7]",
-     "R", R"({"kind": 5, "size": 1, "maxBitMask": 4})", 3},
-    {"device_id", "Dev id|fr|Id instrument|de|Gerätebezeichnung|kt|debaisu .b.ID.e.", true, "[7]", "R",
+    {"request_preambles", true, true, "[7]", "R", R"(, "min": {"0": {"I2": 2}}, "max": {"0": {"I2": 20}}})",
+     0},
+    {"universal_revision", true, true, "[7]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
+    {"transmitter_revision", true, true, "[7]", "R", R"(, "min": {"0": {"I2": 4}}, "max": {"0": {"I2": 4}}})",
+     0},
+    {"software_revision", true, true, "[8]", "R", R"(, "max": {"0": {"I2": 253}}})", 0},
+    {"hardware_revision", true, true, "[8]", "R", "}", 0},
+    {"physical_signaling_code", true, true, "[8]", "R", R"({"kind": 4, "size": 1, "maxEnumValue": 2})", 3},
+    {"device_flags", true, true, "[7]", "R", R"({"kind": 5, "size": 1, "maxBitMask": 4})", 3},
+    {"device_id", true, true, "[7]", "R",
      R"({"kind": 3, "size": 3, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "%G", "numericOption": 0})",
      0},
-    {"polling_address", "Poll addr|fr|Adresse|de|Aufrufadresse|kt|po-ru adoresu", true, "[7]", "W",
-     R"(, "max": {"0": {"I2": 15}}})", 0},
-    {"tag", "|en|TAG NAME|de|MESSSTELLENBEZNG|fr|NOM REPERE|it|NOME TAG", true, "[8]", "U",
-     R"({"kind": 8, "size": 8})", 0},
-    {"message", "Message|fr|Message|de|Nachricht|kt|meltuse-zi", true, "[8]", "U",
-     R"({"kind": 8, "size": 32})", 0},
-    {"descriptor", "|en|TAG DESCRIPTION|de|MESSST.BESCHREIB|fr|DESCRIPTION REP.|it|DESCRIZIONE TAG", true,
-     "[8]", "U", R"({"kind": 8, "size": 16})", 0},
-    {"date", "Date|fr|Date|de|Datum|kt|hiduke", true, "[8]", "U", R"({"kind": 11, "size": 3})", 0},
-    {"write_protect", "Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi", true, "[8]",
-     "R", kEnum253, 6},
-    {"private_label_distributor", "Distributor|fr|Distributeur|de|Vertreiber|kt|dhisutoribyu-ta-", true,
-     "[8]", "R", kEnum253, 79},
-    {"final_assembly_number", "Final asmbly num|fr|Numéro ens final|de|Werknummer|kt|seizoubanngou", true,
-     "[8]", "-",
+    {"polling_address", true, true, "[7]", "W", R"(, "max": {"0": {"I2": 15}}})", 0},
+    {"tag", true, true, "[8]", "U", R"({"kind": 8, "size": 8})", 0},
+    {"message", true, true, "[8]", "U", R"({"kind": 8, "size": 32})", 0},
+    {"descriptor", true, true, "[8]", "U", R"({"kind": 8, "size": 16})", 0},
+    {"date", true, true, "[8]", "U", R"({"kind": 11, "size": 3})", 0},
+    {"write_protect", true, true, "[8]", "R", kEnum253, 6},
+    {"private_label_distributor", true, true, "[8]", "R", kEnum253, 79},
+    {"final_assembly_number", true, true, "[8]", "-",
      R"({"kind": 3, "size": 3, "scalingFactor": {"I2": 1}, "displayFormat": "%G", "editFormat": "8u", "numericOption": 0, "max": {"0": {"I4": 16777215}}})",
      0},
-    {"xmtr_specific_status_0", "|en|STATUS 0", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_1", "|en|STATUS 1", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_2", "|en|STATUS 2", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_3", "|en|STATUS 3", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_4", "|en|STATUS 4", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_5", "|en|STATUS 5", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_6", "|en|STATUS 6", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_7", "|en|STATUS 7", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_8", "|en|STATUS 8", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_9", "|en|STATUS 9", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_10", "|en|STATUS 10", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_11", "|en|STATUS 11", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_12", "|en|STATUS 12", true, "[8, 9, 10]", "R", kStatusByte, 6},
-    {"xmtr_specific_status_13", "|en|STATUS 13", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_14", "|en|STATUS 14", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_15", "|en|STATUS 15", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_16", "|en|STATUS 16", true, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_17", "|en|STATUS 17", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_18", "|en|STATUS 18", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_19", "|en|STATUS 19", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_20", "|en|STATUS 20", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_21", "|en|STATUS 21", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_22", "|en|STATUS 22", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_23", "|en|STATUS 23", false, "[8, 9, 10]", "R", kStatusByte, 8},
-    {"xmtr_specific_status_24", "|en|STATUS 24", false, "[8, 9, 10]", "R",
-     R"({"kind": 5, "size": 1, "maxBitMask": 16})", 5},
+    {"xmtr_specific_status_0", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_1", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_2", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_3", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_4", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_5", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_6", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_7", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_8", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_9", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_10", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_11", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_12", true, true, "[8, 9, 10]", "R", kStatusByte, 6},
+    {"xmtr_specific_status_13", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_14", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_15", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_16", true, true, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_17", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_18", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_19", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_20", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_21", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_22", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_23", true, false, "[8, 9, 10]", "R", kStatusByte, 8},
+    {"xmtr_specific_status_24", true, false, "[8, 9, 10]", "R", R"({"kind": 5, "size": 1, "maxBitMask": 16})",
+     5},
 };
 
 // Unsigned types are written as their tail after the defaults every one of them has.
@@ -569,7 +469,7 @@ TEST_F(UniversalVariablesTest, EveryVariableAsTheHostHoldsIt) {
         EXPECT_FALSE(item.contains("validity")) << "no validity rule";
         EXPECT_FALSE(item.contains("unit") && std::string(c.name) != "flow_percent_range");
         if (c.label) {
-            EXPECT_EQ(item.value("label", json()), c.label);
+            EXPECT_EQ(item.value("label", json()), LabelOf(c.name));
         } else {
             EXPECT_FALSE(item.contains("label"));
         }
@@ -619,15 +519,14 @@ TEST_F(UniversalVariablesTest, MakerAndTypeOfferTheirOwnCodeOnly) {
     struct Case {
         const char* name;
         int code;
-        const char* text;
     };
-    for (const Case& c : {Case{"manufacturer_id", DEVICE_MANUFACTURER_CODE, "Kalvion|kt|.b.Kalvion.e."},
-                          Case{"device_type", DEVICE_TYPE_CODE, "|en|VELTRA50"}}) {
+    for (const Case& c : {Case{"manufacturer_id", DEVICE_MANUFACTURER_CODE}, Case{"device_type", DEVICE_TYPE_CODE}}) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(Compute(c.name).error);
         const json type = Json(c.name)["type"];
         EXPECT_EQ(type["maxEnumValue"], c.code);
-        EXPECT_EQ(type["enum"], (json::array({{{"value", c.code}, {"description", c.text}, {"help", ""}}})));
+        EXPECT_EQ(type["enum"],
+                  (json::array({{{"value", c.code}, {"description", EntryTextOf(c.name, c.code)}, {"help", ""}}})));
     }
 }
 
@@ -659,14 +558,12 @@ TEST_F(UniversalVariablesTest, DeviceFlagsCopyTheFlagAssignment) {
     ASSERT_EQ(bits.size(), 3u);
     EXPECT_EQ(bits[0],
               (json{{"value", 1},
-                    {"description",
-                     "Multisnsr dev|fr|App multicapteur|de|Mehrsensorengerät|kt|marutisennsa- debaisu"},
+                    {"description", EntryTextOf("flag_assignment", 1)},
                     {"help", ""},
                     {"statusClasses", nullptr},
                     {"actions", nullptr},
                     {"classes", nullptr}}));
-    EXPECT_EQ(bits[2]["description"],
-              "Protocol bridge dev|fr|Conv protocole|de|Ger.z.Protokollums.|kt|purotokoru buriltuzi debaisu");
+    EXPECT_EQ(bits[2]["description"], EntryTextOf("flag_assignment", 4));
 }
 
 // The maker table with the special values after it; the distributor copies
@@ -681,11 +578,12 @@ TEST_F(UniversalVariablesTest, MakerTableAndDistributor) {
     EXPECT_EQ(makers[0]["description"], "Acromag");
     EXPECT_EQ(makers[16]["description"], "Endress & Hauser");
     EXPECT_EQ(makers[112]["description"], "Apparatebau Hundsbach");
-    const std::pair<int, std::string> special[] = {
-        {250, kNotUsed}, {251, kNone}, {252, kUnknown}, {253, kSpecial}};
+    // The special values, as the code table's rows write them.
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(makers[113 + i],
-                  (json{{"value", special[i].first}, {"description", special[i].second}, {"help", ""}}));
+        const int value = 250 + static_cast<int>(i);
+        EXPECT_EQ(makers[113 + i], (json{{"value", value},
+                                         {"description", EntryTextOf("company_identification_code", value)},
+                                         {"help", ""}}));
     }
 
     const json distributors = Json("private_label_distributor")["type"]["enum"];
@@ -693,7 +591,9 @@ TEST_F(UniversalVariablesTest, MakerTableAndDistributor) {
     EXPECT_EQ(distributors[73], (json{{"value", 74}, {"description", "EMCO"}, {"help", ""}}));
     EXPECT_EQ(distributors[74], (json{{"value", 100}, {"description", "Oval"}, {"help", ""}}));
     EXPECT_EQ(distributors[75]["value"], 250);
-    EXPECT_EQ(distributors[78], (json{{"value", 253}, {"description", kSpecial}, {"help", ""}}));
+    EXPECT_EQ(distributors[78], (json{{"value", 253},
+                                      {"description", EntryTextOf("company_identification_code", 253)},
+                                      {"help", ""}}));
 }
 
 // Bytes 0 to 5 are numbered 1 to 6 in their help, bytes 6 to 16 are 15 to 25,

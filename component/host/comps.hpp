@@ -97,56 +97,21 @@ public:
     using ModelPtr = Ptr<IComponentModel>;
 
     virtual ~IDDDataModel() = default;
-    virtual Ptr<IDevArray> ComputeArrayAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                             std::string& Name, Ptr<IDevArray>& Obj) = 0;
-    virtual Ptr<IDevCommand> ComputeCmdAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                             std::string& Name, Ptr<IDevCommand>& Obj) = 0;
-    virtual Ptr<IDevCollection> ComputeCollectionAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                       std::string& Name,
-                                                       Ptr<IDevCollection>& Obj) = 0;
-    virtual Ptr<IDevEditDisplay> ComputeEditDisplayAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                         std::string& Name,
-                                                         Ptr<IDevEditDisplay>& Obj) = 0;
-    virtual Ptr<IDevMenu> ComputeMenuAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                           std::string& Name, Ptr<IDevMenu>& Obj) = 0;
-    virtual Ptr<IDevMethod> ComputeMethodAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                               std::string& Name, Ptr<IDevMethod>& Obj) = 0;
-    virtual bool ComputeMethodValidity(KernelPtr Kernel, ModelPtr ComponentModel,
-                                       std::string& Name, Ptr<IDevMethod>& Obj) = 0;
-    virtual Ptr<IRefreshRelation> ComputeRefreshSpecifier(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                          std::string& Name,
-                                                          Ptr<IRefreshRelation>& Obj) = 0;
-    virtual Ptr<IUnitRelation> ComputeUnitSpecifier(KernelPtr Kernel, ModelPtr ComponentModel,
-                                                    std::string& Name, Ptr<IUnitRelation>& Obj) = 0;
-    virtual Ptr<IDevVariable> ComputeVarAttrs(KernelPtr Kernel, ModelPtr ComponentModel,
-                                              std::string& Name, Ptr<IDevVariable>& Obj) = 0;
-    virtual Ptr<IDevVariable> ComputeVarType(KernelPtr Kernel, ModelPtr ComponentModel,
-                                             std::string& Name, Ptr<IDevVariable>& Obj) = 0;
-    virtual bool ComputeVarValidity(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
-                                    Ptr<IDevVariable>& Obj) = 0;
-    virtual Ptr<IWriteAsOneRelation> ComputeWriteAsOneSpecifier(KernelPtr Kernel,
-                                                                ModelPtr ComponentModel,
-                                                                std::string& Name,
-                                                                Ptr<IWriteAsOneRelation>& Obj) = 0;
-    virtual void ExecuteMethodBody(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name,
-                                   Ptr<IDevItem>& Obj, bool& InAbort) = 0;
-    virtual Ptr<ICollection> GetCompilerAttrs() = 0;
-    virtual void InitArrays(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                            Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitCommands(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                              Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitCollections(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                                 Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitEditDisplays(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                                  Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitMenus(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                           Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitMethods(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                             Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitRelations(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                               Ptr<IItemRefList> RelationList) = 0;
-    virtual void InitVariables(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList,
-                               Ptr<IItemRefList> RelationList) = 0;
+
+    // The members, as the rows of host/data_model.def describe them.
+#define COMPUTE_MEMBER(Member, Item, ...)                                                              \
+    virtual Ptr<Item> Member(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, Ptr<Item>& Obj) \
+        = 0;
+#define VALIDITY_MEMBER(Member, Item, ...) \
+    virtual bool Member(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, Ptr<Item>& Obj) = 0;
+#define BODY_MEMBER(Member, Item)                                                                   \
+    virtual void Member(KernelPtr Kernel, ModelPtr ComponentModel, std::string& Name, Ptr<Item>& Obj, \
+                        bool& InAbort) = 0;
+#define GETTER_MEMBER(Member, Result) virtual Ptr<Result> Member() = 0;
+#define INIT_MEMBER(Member, ...)                                              \
+    virtual void Member(ModelPtr ComponentModel, Ptr<IItemRefList> CommandList, \
+                        Ptr<IItemRefList> RelationList) = 0;
+#include "host/data_model.def"
 };
 
 }  // namespace veltra::host

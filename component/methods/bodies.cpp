@@ -34,7 +34,7 @@ enum PulseFrequencyMode : std::int16_t { kPulseMode = 0, kFrequencyMode = 1 };
 constexpr std::int16_t kHeaderErrorBits = 0xBF;
 
 // The reply handling of the two check methods, set before and after their work.
-void CheckMethodReplyHandling(MethodFrame& m) {
+void CheckMethodReplyHandling(MethodRun& m) {
     m->SetReplyAction(0);
     m->SetMaskedReplyAction(255, 0);
     m->SetReplyAction2(0);
@@ -44,7 +44,7 @@ void CheckMethodReplyHandling(MethodFrame& m) {
 // One end point: the user is warned, return_to_normal is registered, the
 // reference meter connected, the expected current put in, the reading asked
 // for and written to the device.
-void TrimEndPoint(MethodFrame& m, double expectedMilliamps) {
+void TrimEndPoint(MethodRun& m, double expectedMilliamps) {
     m.Show(kWarning);
     m->AddAbortMethod("return_to_normal");
     m.Show(kConnect);
@@ -55,22 +55,22 @@ void TrimEndPoint(MethodFrame& m, double expectedMilliamps) {
 }
 
 // Writes HMIACCESSCODE as it now stands and commits.
-void SendAccessCode(MethodFrame& m) {
+void SendAccessCode(MethodRun& m) {
     m->SaveValues();
     m.SendCommand(kWriteMemberOfArray);
 }
 
 // The entered code, then the private code, read in this order.
-bool EnteredPrivateCode(MethodFrame& m) {
+bool EnteredPrivateCode(MethodRun& m) {
     const std::int32_t entered = m->LongValue("HMIACCESSCODE_LOCAL");
     return entered == m->LongValue("HMIPRIVATECODE");
 }
 
 }  // namespace
 
-void ReturnToNormal(MethodFrame& m) { m.Show(kNote); }
+void ReturnToNormal(MethodRun& m) { m.Show(kNote); }
 
-void SetLockingStateOffline(MethodFrame& m) {
+void SetLockingStateOffline(MethodRun& m) {
     if (m->LongValue("HMIACCESSCODE_LOCAL") == 0) return;
     // The state of access the entered code will give, until the device tells.
     if (m->LongValue("HMIACCESSCODE_LOCAL") == codes::kServiceAccessCode) {
@@ -89,9 +89,9 @@ void SetLockingStateOffline(MethodFrame& m) {
     m->SaveValues();
 }
 
-void GiveUpdateNotice(MethodFrame&) {}
+void GiveUpdateNotice(MethodRun&) {}
 
-void CheckRelaySymmetry(MethodFrame& m) {
+void CheckRelaySymmetry(MethodRun& m) {
     m->PutIntValue("is_RelSymmetry", 1);
     CheckMethodReplyHandling(m);
     if (m->IntValue("HWBLOCKTABLEENTRY3") == codes::kStatusOutputFitted) {
@@ -107,7 +107,7 @@ void CheckRelaySymmetry(MethodFrame& m) {
     CheckMethodReplyHandling(m);
 }
 
-void CheckPulseFrequencyAssignment(MethodFrame& m) {
+void CheckPulseFrequencyAssignment(MethodRun& m) {
     m->PutIntValue("is_PulseAssign", 0);
     m->PutIntValue("is_FreqAssign", 0);
     CheckMethodReplyHandling(m);
@@ -120,7 +120,7 @@ void CheckPulseFrequencyAssignment(MethodFrame& m) {
     CheckMethodReplyHandling(m);
 }
 
-void TrimCurrentOutput(MethodFrame& m) {
+void TrimCurrentOutput(MethodRun& m) {
     m->SetMaskedReplyAction(255, 0);
     m->SetReplyAction(0);
     m->SetMaskedReplyAction2(255, 0);
@@ -132,9 +132,9 @@ void TrimCurrentOutput(MethodFrame& m) {
     if (m->IntValue("CURROUTPADJSEL") == kTrim20mA) TrimEndPoint(m, 20);
 }
 
-void ResetConfigChangeFlag(MethodFrame& m) { m.SendCommand(kResetConfigChangedFlag); }
+void ResetConfigChangeFlag(MethodRun& m) { m.SendCommand(kResetConfigChangedFlag); }
 
-void ResetConfigChangedWithStatus(MethodFrame& m) {
+void ResetConfigChangedWithStatus(MethodRun& m) {
     m->SetReplyAction(0);
     m->SetReplyAction2(0);
     m->SetMaskedReplyAction(255, 0);
@@ -144,7 +144,7 @@ void ResetConfigChangedWithStatus(MethodFrame& m) {
     if (m.String("status").Item(0) != 0) m.DisplayResponseStatus(kResetConfigChangedFlag, m.String("status").Item(0));
 }
 
-void PreDownload(MethodFrame& m) {
+void PreDownload(MethodRun& m) {
     m.SendCommandTrans(kReadMemberOfArray, kReadStateOfAccessBackup);
     m.SendCommandTrans(kReadMemberOfArray, kReadPrivateCodeBackup);
     // The private code as access code opens the device for the download.
@@ -154,7 +154,7 @@ void PreDownload(MethodFrame& m) {
 }
 
 // Restores the state of access found before the download.
-void PostDownload(MethodFrame& m) {
+void PostDownload(MethodRun& m) {
     m.SendCommandTrans(kReadMemberOfArray, kReadPrivateCodeBackup);
     if (m->IntegerValue("HMISTATELOCKING_Backup") == codes::kLocked) {
         // Any code but the private one locks the device again.
@@ -178,19 +178,19 @@ void PostDownload(MethodFrame& m) {
     m.SendCommandTrans(kReadMemberOfArray, kByIndex);
 }
 
-void PreUpload(MethodFrame& m) {
+void PreUpload(MethodRun& m) {
     m->AssignInt("upload_started", 1);
     m->SaveValues();
 }
 
-void PostUpload(MethodFrame& m) {
+void PostUpload(MethodRun& m) {
     m->AssignInt("upload_started", 0);
     m->SaveValues();
 }
 
 // header_status: 1 when the device reports anything but a changed
 // configuration, or the last communication failed; else 0.
-void HeaderStatusUpdate(MethodFrame& m) {
+void HeaderStatusUpdate(MethodRun& m) {
     const std::int16_t deviceStatus = m->IntegerValue("device_status");
     m->AssignInt("header_state", 0);
     if ((deviceStatus & kHeaderErrorBits) != 0) {

@@ -1,13 +1,13 @@
 // The bodies of the device's eighteen methods, in registration order: the
-// locals each declares and its statements (bodies.cpp), run on the frame of
-// frame.hpp.
+// locals each declares and its statements (bodies.cpp), run by the runtime
+// of runtime.hpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "methods/frame.hpp"
+#include "methods/runtime.hpp"
 
 namespace veltra::methods {
 
@@ -49,24 +49,24 @@ inline constexpr Local kReturnToNormalLocals[] = {Characters("disp_string1", 60)
 
 // One parameter written to or read from the device through varIdx11.
 template <Command C, Parameter P>
-void ExchangeParameter(MethodFrame& m) {
+void ExchangeParameter(MethodRun& m) {
     m->AssignInt(kParameterIndex, P);
     m.SendCommandTrans(C, kByIndex);
 }
 
-void ReturnToNormal(MethodFrame& m);
-void SetLockingStateOffline(MethodFrame& m);
-void GiveUpdateNotice(MethodFrame& m);
-void CheckRelaySymmetry(MethodFrame& m);
-void CheckPulseFrequencyAssignment(MethodFrame& m);
-void TrimCurrentOutput(MethodFrame& m);
-void ResetConfigChangeFlag(MethodFrame& m);
-void ResetConfigChangedWithStatus(MethodFrame& m);
-void PreDownload(MethodFrame& m);
-void PostDownload(MethodFrame& m);
-void PreUpload(MethodFrame& m);
-void PostUpload(MethodFrame& m);
-void HeaderStatusUpdate(MethodFrame& m);
+void ReturnToNormal(MethodRun& m);
+void SetLockingStateOffline(MethodRun& m);
+void GiveUpdateNotice(MethodRun& m);
+void CheckRelaySymmetry(MethodRun& m);
+void CheckPulseFrequencyAssignment(MethodRun& m);
+void TrimCurrentOutput(MethodRun& m);
+void ResetConfigChangeFlag(MethodRun& m);
+void ResetConfigChangedWithStatus(MethodRun& m);
+void PreDownload(MethodRun& m);
+void PostDownload(MethodRun& m);
+void PreUpload(MethodRun& m);
+void PostUpload(MethodRun& m);
+void HeaderStatusUpdate(MethodRun& m);
 
 // ---- rows -------------------------------------------------------------------------------
 
@@ -99,6 +99,6 @@ constexpr bool LocalsFit() {
     }
     return true;
 }
-static_assert(LocalsFit(), "a body declares more locals than the frame holds");
+static_assert(LocalsFit(), "a body declares more locals than a run holds");
 
 }  // namespace veltra::methods

@@ -14,7 +14,7 @@
 
 namespace veltra::methods {
 
-// A body's name and row, run on the one frame.
+// A body's name and row, run by the one runtime.
 struct BodyRoute {
     std::string_view name;
     const MethodBodyRow* row = nullptr;

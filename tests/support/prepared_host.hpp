@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/model.hpp"
 #include "refhost/objects.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/host_context.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/host.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/objects.hpp"
@@ -44,6 +44,42 @@ inline const variables::VariableRecord& RecordOf(std::string_view name) {
         if (std::string_view(record.name) == name) return record;
     }
     throw std::invalid_argument("no record " + std::string(name));
+}
+
+// The texts a row holds, for expectations that take them from the catalogue
+// instead of writing them out again.
+inline std::string LabelOf(std::string_view name) {
+    const auto& label = RowOf(name).label;
+    if (!label) throw std::invalid_argument("no label on " + std::string(name));
+    return std::string(*label);
+}
+inline std::string HelpOf(std::string_view name) {
+    const auto& help = RowOf(name).help;
+    if (!help) throw std::invalid_argument("no help on " + std::string(name));
+    return std::string(*help);
+}
+
+// The entry of that value in a row's own enumeration (its steps or its table).
+inline variables::EnumStep EntryOf(std::string_view name, int value) {
+    const auto& entries = RowOf(name).entries;
+    for (const auto& step : entries.steps) {
+        if (!step.isGuard() && step.value == value) return step;
+    }
+    if (value >= 0 && static_cast<std::size_t>(value) < entries.table.texts.size()) {
+        return variables::Entry(value, entries.table.texts[static_cast<std::size_t>(value)]);
+    }
+    throw std::invalid_argument("no entry " + std::to_string(value) + " in " + std::string(name));
+}
+inline std::string EntryTextOf(std::string_view name, int value) {
+    return std::string(EntryOf(name, value).description);
+}
+
+// The description of a row's bit entry.
+inline std::string BitTextOf(std::string_view name, int mask) {
+    for (const auto& bit : RowOf(name).entries.bits) {
+        if (bit.mask == mask) return std::string(bit.description);
+    }
+    throw std::invalid_argument("no bit " + std::to_string(mask) + " in " + std::string(name));
 }
 
 // The entry values a variable holds, in the order first attached; none where

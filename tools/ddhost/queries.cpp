@@ -13,7 +13,7 @@
 #include "device_service/json.hpp"
 #include "device_service/operations.hpp"
 #include "device_service/views.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "refhost/json_view.hpp"
 #include "refhost/recorder.hpp"
 

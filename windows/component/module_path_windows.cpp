@@ -3,9 +3,9 @@
 
 #include "com/com.hpp"
 #include "common/identity.hpp"
-#include "frame/module_path.hpp"
+#include "entry/module_path.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 
 std::string ModuleFolder() {
     const std::wstring file = com::ModuleFile();
@@ -17,4 +17,4 @@ std::string ModuleFolder() {
     return com::ToUtf8(file.data(), separator);
 }
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

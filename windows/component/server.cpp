@@ -12,7 +12,7 @@
 #include "com/dispatch.hpp"
 #include "common/identity.hpp"
 #include "component.h"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 
 namespace veltra::server {
 namespace {
@@ -170,7 +170,7 @@ void PassBack(Com** slot, const host::Ptr<Cpp>& object) {
 // Name and Obj back out, the result last.
 class DDDataModelObject final : public ComponentObject<::IDDDataModel, ::_DDDataModel> {
 public:
-#define COMPUTE(Member, Type)                                                                              \
+#define COMPUTE_MEMBER(Member, Type, ...)                                                                    \
     HRESULT STDMETHODCALLTYPE Member(::IKernel* kernel, ::IComponentModel* model, BSTR* name, ::Type** obj,  \
                                      ::Type** out) override {                                              \
         if (!name || !obj || !out) return E_POINTER;                                                       \
@@ -185,7 +185,7 @@ public:
             *out = com::UnwrapAs<::Type>(result).detach();                                                 \
         });                                                                                                \
     }
-#define VALIDITY(Member, Type)                                                                             \
+#define VALIDITY_MEMBER(Member, Type, ...)                                                                   \
     HRESULT STDMETHODCALLTYPE Member(::IKernel* kernel, ::IComponentModel* model, BSTR* name, ::Type** obj,  \
                                      VARIANT_BOOL* out) override {                                         \
         if (!name || !obj || !out) return E_POINTER;                                                       \
@@ -200,7 +200,7 @@ public:
             *out = valid ? VARIANT_TRUE : VARIANT_FALSE;                                                   \
         });                                                                                                \
     }
-#define INIT(Member)                                                                                       \
+#define INIT_MEMBER(Member, ...)                                                                            \
     HRESULT STDMETHODCALLTYPE Member(::IComponentModel* model, ::IItemRefList* commands,                    \
                                      ::IItemRefList* relations) override {                                 \
         return Guarded([&] {                                                                               \
@@ -208,11 +208,10 @@ public:
                            As<host::IItemRefList>(relations));                                             \
         });                                                                                                \
     }
-#include "com/data_model_members.inc"
-#undef COMPUTE
-#undef VALIDITY
-#undef INIT
+#include "host/data_model.def"
 
+    // The body and the compiler attributes have a shape of their own each
+    // (BODY_MEMBER, GETTER_MEMBER): written out.
     HRESULT STDMETHODCALLTYPE ExecuteMethodBody(::IKernel* kernel, ::IComponentModel* model, BSTR* name,
                                                 ::IDevItem** obj, VARIANT_BOOL* inAbort) override {
         if (!name || !obj || !inAbort) return E_POINTER;

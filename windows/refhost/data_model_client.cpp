@@ -6,7 +6,7 @@
 
 #include "ZemoHartComps.h"
 #include "com/com.hpp"
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 
 namespace veltra {
 namespace {
@@ -47,7 +47,7 @@ class ComDataModel final : public host::IDDDataModel {
 public:
     explicit ComDataModel(::IDDDataModel* component) : component_(component) {}
 
-#define COMPUTE(Member, Type)                                                                             \
+#define COMPUTE_MEMBER(Member, Type, ...)                                                                 \
     host::Ptr<host::Type> Member(KernelPtr kernel, ModelPtr model, std::string& name,                     \
                                  host::Ptr<host::Type>& obj) override {                                  \
         const auto comKernel = com::UnwrapAs<::IKernel>(kernel);                                            \
@@ -62,7 +62,7 @@ public:
         com::Check(outcome, "IDDDataModel." #Member);                                                     \
         return As<host::Type>(result.get());                                                              \
     }
-#define VALIDITY(Member, Type)                                                                            \
+#define VALIDITY_MEMBER(Member, Type, ...)                                                                  \
     bool Member(KernelPtr kernel, ModelPtr model, std::string& name, host::Ptr<host::Type>& obj) override { \
         const auto comKernel = com::UnwrapAs<::IKernel>(kernel);                                            \
         const auto comModel = com::UnwrapAs<::IComponentModel>(model);                                      \
@@ -75,7 +75,7 @@ public:
         com::Check(outcome, "IDDDataModel." #Member);                                                     \
         return result != VARIANT_FALSE;                                                                   \
     }
-#define INIT(Member)                                                                                      \
+#define INIT_MEMBER(Member, ...)                                                                          \
     void Member(ModelPtr model, host::Ptr<host::IItemRefList> commands,                                   \
                 host::Ptr<host::IItemRefList> relations) override {                                       \
         const auto comModel = com::UnwrapAs<::IComponentModel>(model);                                      \
@@ -84,11 +84,10 @@ public:
         com::Check(component_->Member(comModel.get(), comCommands.get(), comRelations.get()),                 \
                    "IDDDataModel." #Member);                                                              \
     }
-#include "com/data_model_members.inc"
-#undef COMPUTE
-#undef VALIDITY
-#undef INIT
+#include "host/data_model.def"
 
+    // The body and the compiler attributes have a shape of their own each
+    // (BODY_MEMBER, GETTER_MEMBER): written out.
     void ExecuteMethodBody(KernelPtr kernel, ModelPtr model, std::string& name, host::Ptr<host::IDevItem>& obj,
                            bool& inAbort) override {
         const auto comKernel = com::UnwrapAs<::IKernel>(kernel);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 #include "device_service/operations.hpp"
 #include "refhost/host.hpp"
 #include "refhost/objects.hpp"

@@ -1,14 +1,14 @@
-#include "frame/kernel_information.hpp"
+#include "entry/kernel_information.hpp"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
 #include "common/identity.hpp"
-#include "frame/icons.hpp"
-#include "frame/module_path.hpp"
+#include "entry/icons.hpp"
+#include "entry/module_path.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 namespace {
 
 // The menus at the host's standard places 1 to 12. Places 7 to 10 have none
@@ -63,4 +63,4 @@ std::string KernelInformation::DeviceDescription() { return std::string(identity
 void KernelInformation::GetExtMenuDescription(std::int32_t, std::int32_t&, host::NullableString&,
                                               host::NullableString&) {}
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

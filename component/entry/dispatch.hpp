@@ -14,7 +14,7 @@
 
 #include "common/routes.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 
 // Eight bytes of a name as one number, the first byte lowest.
 constexpr std::uint64_t NameWord(const char* bytes, std::size_t count) {
@@ -137,4 +137,4 @@ consteval Dispatcher<RouteT, N> DispatcherOf(const std::array<RouteT, N>& routes
     return Dispatcher<RouteT, N>{routes};
 }
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

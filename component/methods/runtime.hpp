@@ -1,12 +1,12 @@
-// The frame every method body runs on. A body is a row: its name, the locals
+// The runtime every method body runs on. A body is a row: its name, the locals
 // it declares and its statements. The one engine (RunMethodBody) creates the
 // character arrays, obtains the run's method context, and runs the statements
-// on a MethodFrame.
+// on a MethodRun.
 //
 // In the statements, `m->Builtin(...)` calls a builtin of the context as it is;
 // `m.Builtin(...)` calls one that can end in an abort and then runs the abort
 // check. When the check finds the run aborted (and the body is not itself an
-// abort method) the frame runs the registered abort methods and ends the body.
+// abort method) the run calls the registered abort methods and ends the body.
 #pragma once
 
 #include <array>
@@ -37,17 +37,17 @@ constexpr Local Integer(std::string_view name, std::int32_t initial) { return {n
 
 inline constexpr std::size_t kMaxLocals = 5;
 
-class MethodFrame;
+class MethodRun;
 
 struct MethodBodyRow {
     std::string_view name;
     std::span<const Local> locals = {};
-    void (*statements)(MethodFrame&) = nullptr;
+    void (*statements)(MethodRun&) = nullptr;
 };
 
-class MethodFrame {
+class MethodRun {
 public:
-    MethodFrame(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj, bool& InAbort,
+    MethodRun(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj, bool& InAbort,
                 std::span<const Local> locals);
 
     // Builtins without an abort check.
@@ -85,7 +85,7 @@ private:
     host::Ptr<host::IMethodContext2> context2_;  // the second view; nothing is called on it
 };
 
-// The frame of every body: the locals, the context, the statements; an abort
+// One run of a body: the locals, the context, the statements; an abort
 // found by a check ends the statements here.
 void RunMethodBody(const MethodBodyRow& row, const HostContext& context, std::string& Name,
                    host::Ptr<host::IDevItem>& Obj, bool& InAbort);

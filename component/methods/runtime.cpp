@@ -1,4 +1,4 @@
-#include "methods/frame.hpp"
+#include "methods/runtime.hpp"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ struct BodyEnded {};
 
 }  // namespace
 
-MethodFrame::MethodFrame(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj,
+MethodRun::MethodRun(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj,
                          bool& InAbort, std::span<const Local> locals)
     : host_(context), Obj_(Obj), InAbort_(InAbort), locals_(locals) {
     for (std::size_t i = 0; i < locals_.size(); ++i) {
@@ -30,45 +30,45 @@ MethodFrame::MethodFrame(const HostContext& context, std::string& Name, host::Pt
     }
 }
 
-std::int32_t MethodFrame::SendCommand(std::int32_t command) {
+std::int32_t MethodRun::SendCommand(std::int32_t command) {
     const auto code = context_->SendCommand(command);
     CheckAbort();
     return code;
 }
 
-std::int32_t MethodFrame::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
+std::int32_t MethodRun::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
     const auto code = context_->SendCommandTrans(command, transaction);
     CheckAbort();
     return code;
 }
 
-std::int32_t MethodFrame::Send(std::int32_t command) {
+std::int32_t MethodRun::Send(std::int32_t command) {
     const auto code = context_->Send(command, StringObject("status"));
     CheckAbort();
     return code;
 }
 
-void MethodFrame::DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) {
+void MethodRun::DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) {
     context_->DisplayResponseStatus(command, responseCode);
     CheckAbort();
 }
 
-void MethodFrame::Show(std::string_view multilingualText) {
+void MethodRun::Show(std::string_view multilingualText) {
     PromptLocals(multilingualText);
     context_->Acknowledge(String("disp_string1").Value(), 0);
     CheckAbort();
 }
 
-void MethodFrame::Ask(std::string_view multilingualText, std::string_view variable) {
+void MethodRun::Ask(std::string_view multilingualText, std::string_view variable) {
     PromptLocals(multilingualText);
     context_->GetDeviceVariableValue(String("disp_string1").Value(), 0, variable);
     CheckAbort();
 }
 
-host::IMethodString& MethodFrame::String(std::string_view name) const { return Deref(StringObject(name)); }
+host::IMethodString& MethodRun::String(std::string_view name) const { return Deref(StringObject(name)); }
 
 // Nothing when the body declared no such array.
-host::Ptr<host::IMethodString> MethodFrame::StringObject(std::string_view name) const {
+host::Ptr<host::IMethodString> MethodRun::StringObject(std::string_view name) const {
     for (std::size_t i = 0; i < locals_.size(); ++i) {
         if (locals_[i].name == name && locals_[i].kind == Local::Kind::Characters) return strings_[i];
     }
@@ -78,7 +78,7 @@ host::Ptr<host::IMethodString> MethodFrame::StringObject(std::string_view name) 
 // The prompt's text in disp_string1, and every local handed over in
 // declaration order, keyed by its name: the arrays as themselves, an integer
 // as a variant holding its value.
-void MethodFrame::PromptLocals(std::string_view multilingualText) {
+void MethodRun::PromptLocals(std::string_view multilingualText) {
     String("disp_string1").Value(context_->DictionaryString(multilingualText));
     const auto locals = host::New<host::ICollection>();
     for (std::size_t i = 0; i < locals_.size(); ++i) {
@@ -89,7 +89,7 @@ void MethodFrame::PromptLocals(std::string_view multilingualText) {
     context_->SetLocals(locals);
 }
 
-void MethodFrame::CheckAbort() {
+void MethodRun::CheckAbort() {
     if (context_->Aborted() && !InAbort_) {
         RunAbortMethods();
         throw BodyEnded{};
@@ -99,7 +99,7 @@ void MethodFrame::CheckAbort() {
 // Each registered abort method runs on the aborted method's Obj, as an abort
 // method; then the kernel is asked for each of them. Neither look-up's result
 // is used further.
-void MethodFrame::RunAbortMethods() {
+void MethodRun::RunAbortMethods() {
     {
         auto& abortMethods = Deref(context_->AbortMethods());
         const std::int32_t count = abortMethods.Count();
@@ -118,9 +118,9 @@ void MethodFrame::RunAbortMethods() {
 
 void RunMethodBody(const MethodBodyRow& row, const HostContext& context, std::string& Name,
                    host::Ptr<host::IDevItem>& Obj, bool& InAbort) {
-    MethodFrame frame(context, Name, Obj, InAbort, row.locals);
+    MethodRun run(context, Name, Obj, InAbort, row.locals);
     try {
-        row.statements(frame);
+        row.statements(run);
     } catch (const BodyEnded&) {
     }
 }

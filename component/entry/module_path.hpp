@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace veltra::frame {
+namespace veltra::entry {
 
 // The folder of the file (shared library or program) that holds the component's
 // code, without a trailing separator; asked of the system at each call.
 std::string ModuleFolder();
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

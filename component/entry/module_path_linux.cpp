@@ -4,10 +4,10 @@
 #include <string>
 
 #include "common/identity.hpp"
-#include "frame/module_path.hpp"
+#include "entry/module_path.hpp"
 #include "host/error.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 namespace {
 
 // The kernel's map of this process names the file behind every mapped range;
@@ -48,4 +48,4 @@ std::string ModuleFolder() {
     return slash == 0 ? std::string("/") : file.substr(0, slash);
 }
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

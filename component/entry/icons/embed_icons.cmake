@@ -78,9 +78,9 @@ icon_bytes("${DEVICE}" 48 device_bytes)
 
 # Constant bytes only: no code runs when the library is loaded.
 file(WRITE "${OUTPUT}" "// Generated from the icon files by embed_icons.cmake; do not edit.
-#include \"frame/icons.hpp\"
+#include \"entry/icons.hpp\"
 
-namespace veltra::frame::icons {
+namespace veltra::entry::icons {
 namespace {
 
 constexpr std::uint8_t kManufacturer[] = {
@@ -96,5 +96,5 @@ constexpr std::uint8_t kDevice[] = {
 std::span<const std::uint8_t> Manufacturer() { return kManufacturer; }
 std::span<const std::uint8_t> Device() { return kDevice; }
 
-}  // namespace veltra::frame::icons
+}  // namespace veltra::entry::icons
 ")

@@ -4,7 +4,7 @@
 
 #include "host/comps.hpp"
 
-namespace veltra::frame {
+namespace veltra::entry {
 
 class KernelInformation final : public host::IKernelInformation {
 public:
@@ -23,4 +23,4 @@ public:
                                host::NullableString& Name, host::NullableString& Description) override;
 };
 
-}  // namespace veltra::frame
+}  // namespace veltra::entry

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-namespace veltra::frame::icons {
+namespace veltra::entry::icons {
 
 // The maker's mark: 32 x 32 pixels, 24 bits per pixel.
 std::span<const std::uint8_t> Manufacturer();
 // The device picture: 48 x 48 pixels, 24 bits per pixel.
 std::span<const std::uint8_t> Device();
 
-}  // namespace veltra::frame::icons
+}  // namespace veltra::entry::icons

@@ -1,15 +1,15 @@
-#include "frame/entry.hpp"
+#include "entry/entry.hpp"
 
-#include "frame/data_model.hpp"
-#include "frame/kernel_information.hpp"
+#include "entry/data_model.hpp"
+#include "entry/kernel_information.hpp"
 
 namespace veltra {
 
 std::unique_ptr<host::IKernelInformation> CreateKernelInformation() {
-    return std::make_unique<frame::KernelInformation>();
+    return std::make_unique<entry::KernelInformation>();
 }
 
-std::unique_ptr<host::IDDDataModel> CreateDDDataModel() { return std::make_unique<frame::DDDataModel>(); }
+std::unique_ptr<host::IDDDataModel> CreateDDDataModel() { return std::make_unique<entry::DDDataModel>(); }
 
 }  // namespace veltra
 
