@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "hart/quote.hpp"
 #include "link/channel.hpp"
 
 namespace veltra::link {
@@ -25,21 +26,6 @@ constexpr unsigned kBitsPerCharacter = 11;
 constexpr auto kCarrierPollStep = std::chrono::milliseconds(1);
 
 std::string Reason(int error) { return std::system_category().message(error); }
-
-// A path in double quotes, '"', CR and LF escaped, so that it reads as one
-// line whatever it holds.
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': quoted += "\\\""; break;
-            case '\r': quoted += "\\r"; break;
-            case '\n': quoted += "\\n"; break;
-            default: quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 // Milliseconds to the deadline for poll, rounded up so a wait never ends
 // early; 0 once it has passed.
@@ -166,7 +152,7 @@ void SerialPort::Close() noexcept {
 }
 
 void SerialPort::Fail(const std::string& what, int error) const {
-    std::string message = "serial line " + Quoted(name_) + ": " + what;
+    std::string message = "serial line " + hart::Quote(name_) + ": " + what;
     if (error != 0) message += ": " + Reason(error);
     throw LinkError(message);
 }

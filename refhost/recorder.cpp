@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "hart/quote.hpp"
 #include "refhost/host.hpp"
 #include "refhost/object_kit.hpp"
 
@@ -22,18 +23,7 @@ std::string Shortest(Number value) {
 
 }  // namespace
 
-std::string Quote(std::string_view text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': quoted += "\\\""; break;
-            case '\r': quoted += "\\r"; break;
-            case '\n': quoted += "\\n"; break;
-            default: quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
+std::string Quote(std::string_view text) { return hart::Quote(text); }
 
 std::string ShortestForm(double value) { return Shortest(value); }
 std::string ShortestForm(float value) { return Shortest(value); }

@@ -34,7 +34,7 @@ enum PulseFrequencyMode : std::int16_t { kPulseMode = 0, kFrequencyMode = 1 };
 constexpr std::int16_t kHeaderErrorBits = 0xBF;
 
 // The reply handling of the two check methods, set before and after their work.
-void CheckMethodReplyHandling(MethodRun& m) {
+void CheckMethodReplyHandling(MethodRuntime& m) {
     m->SetReplyAction(0);
     m->SetMaskedReplyAction(255, 0);
     m->SetReplyAction2(0);
@@ -44,7 +44,7 @@ void CheckMethodReplyHandling(MethodRun& m) {
 // One end point: the user is warned, return_to_normal is registered, the
 // reference meter connected, the expected current put in, the reading asked
 // for and written to the device.
-void TrimEndPoint(MethodRun& m, double expectedMilliamps) {
+void TrimEndPoint(MethodRuntime& m, double expectedMilliamps) {
     m.Show(kWarning);
     m->AddAbortMethod("return_to_normal");
     m.Show(kConnect);
@@ -55,22 +55,22 @@ void TrimEndPoint(MethodRun& m, double expectedMilliamps) {
 }
 
 // Writes HMIACCESSCODE as it now stands and commits.
-void SendAccessCode(MethodRun& m) {
+void SendAccessCode(MethodRuntime& m) {
     m->SaveValues();
     m.SendCommand(kWriteMemberOfArray);
 }
 
 // The entered code, then the private code, read in this order.
-bool EnteredPrivateCode(MethodRun& m) {
+bool EnteredPrivateCode(MethodRuntime& m) {
     const std::int32_t entered = m->LongValue("HMIACCESSCODE_LOCAL");
     return entered == m->LongValue("HMIPRIVATECODE");
 }
 
 }  // namespace
 
-void ReturnToNormal(MethodRun& m) { m.Show(kNote); }
+void ReturnToNormal(MethodRuntime& m) { m.Show(kNote); }
 
-void SetLockingStateOffline(MethodRun& m) {
+void SetLockingStateOffline(MethodRuntime& m) {
     if (m->LongValue("HMIACCESSCODE_LOCAL") == 0) return;
     // The state of access the entered code will give, until the device tells.
     if (m->LongValue("HMIACCESSCODE_LOCAL") == codes::kServiceAccessCode) {
@@ -89,9 +89,9 @@ void SetLockingStateOffline(MethodRun& m) {
     m->SaveValues();
 }
 
-void GiveUpdateNotice(MethodRun&) {}
+void GiveUpdateNotice(MethodRuntime&) {}
 
-void CheckRelaySymmetry(MethodRun& m) {
+void CheckRelaySymmetry(MethodRuntime& m) {
     m->PutIntValue("is_RelSymmetry", 1);
     CheckMethodReplyHandling(m);
     if (m->IntValue("HWBLOCKTABLEENTRY3") == codes::kStatusOutputFitted) {
@@ -107,7 +107,7 @@ void CheckRelaySymmetry(MethodRun& m) {
     CheckMethodReplyHandling(m);
 }
 
-void CheckPulseFrequencyAssignment(MethodRun& m) {
+void CheckPulseFrequencyAssignment(MethodRuntime& m) {
     m->PutIntValue("is_PulseAssign", 0);
     m->PutIntValue("is_FreqAssign", 0);
     CheckMethodReplyHandling(m);
@@ -120,7 +120,7 @@ void CheckPulseFrequencyAssignment(MethodRun& m) {
     CheckMethodReplyHandling(m);
 }
 
-void TrimCurrentOutput(MethodRun& m) {
+void TrimCurrentOutput(MethodRuntime& m) {
     m->SetMaskedReplyAction(255, 0);
     m->SetReplyAction(0);
     m->SetMaskedReplyAction2(255, 0);
@@ -132,9 +132,9 @@ void TrimCurrentOutput(MethodRun& m) {
     if (m->IntValue("CURROUTPADJSEL") == kTrim20mA) TrimEndPoint(m, 20);
 }
 
-void ResetConfigChangeFlag(MethodRun& m) { m.SendCommand(kResetConfigChangedFlag); }
+void ResetConfigChangeFlag(MethodRuntime& m) { m.SendCommand(kResetConfigChangedFlag); }
 
-void ResetConfigChangedWithStatus(MethodRun& m) {
+void ResetConfigChangedWithStatus(MethodRuntime& m) {
     m->SetReplyAction(0);
     m->SetReplyAction2(0);
     m->SetMaskedReplyAction(255, 0);
@@ -144,7 +144,7 @@ void ResetConfigChangedWithStatus(MethodRun& m) {
     if (m.String("status").Item(0) != 0) m.DisplayResponseStatus(kResetConfigChangedFlag, m.String("status").Item(0));
 }
 
-void PreDownload(MethodRun& m) {
+void PreDownload(MethodRuntime& m) {
     m.SendCommandTrans(kReadMemberOfArray, kReadStateOfAccessBackup);
     m.SendCommandTrans(kReadMemberOfArray, kReadPrivateCodeBackup);
     // The private code as access code opens the device for the download.
@@ -154,7 +154,7 @@ void PreDownload(MethodRun& m) {
 }
 
 // Restores the state of access found before the download.
-void PostDownload(MethodRun& m) {
+void PostDownload(MethodRuntime& m) {
     m.SendCommandTrans(kReadMemberOfArray, kReadPrivateCodeBackup);
     if (m->IntegerValue("HMISTATELOCKING_Backup") == codes::kLocked) {
         // Any code but the private one locks the device again.
@@ -178,19 +178,19 @@ void PostDownload(MethodRun& m) {
     m.SendCommandTrans(kReadMemberOfArray, kByIndex);
 }
 
-void PreUpload(MethodRun& m) {
+void PreUpload(MethodRuntime& m) {
     m->AssignInt("upload_started", 1);
     m->SaveValues();
 }
 
-void PostUpload(MethodRun& m) {
+void PostUpload(MethodRuntime& m) {
     m->AssignInt("upload_started", 0);
     m->SaveValues();
 }
 
 // header_status: 1 when the device reports anything but a changed
 // configuration, or the last communication failed; else 0.
-void HeaderStatusUpdate(MethodRun& m) {
+void HeaderStatusUpdate(MethodRuntime& m) {
     const std::int16_t deviceStatus = m->IntegerValue("device_status");
     m->AssignInt("header_state", 0);
     if ((deviceStatus & kHeaderErrorBits) != 0) {

@@ -49,24 +49,24 @@ inline constexpr Local kReturnToNormalLocals[] = {Characters("disp_string1", 60)
 
 // One parameter written to or read from the device through varIdx11.
 template <Command C, Parameter P>
-void ExchangeParameter(MethodRun& m) {
+void ExchangeParameter(MethodRuntime& m) {
     m->AssignInt(kParameterIndex, P);
     m.SendCommandTrans(C, kByIndex);
 }
 
-void ReturnToNormal(MethodRun& m);
-void SetLockingStateOffline(MethodRun& m);
-void GiveUpdateNotice(MethodRun& m);
-void CheckRelaySymmetry(MethodRun& m);
-void CheckPulseFrequencyAssignment(MethodRun& m);
-void TrimCurrentOutput(MethodRun& m);
-void ResetConfigChangeFlag(MethodRun& m);
-void ResetConfigChangedWithStatus(MethodRun& m);
-void PreDownload(MethodRun& m);
-void PostDownload(MethodRun& m);
-void PreUpload(MethodRun& m);
-void PostUpload(MethodRun& m);
-void HeaderStatusUpdate(MethodRun& m);
+void ReturnToNormal(MethodRuntime& m);
+void SetLockingStateOffline(MethodRuntime& m);
+void GiveUpdateNotice(MethodRuntime& m);
+void CheckRelaySymmetry(MethodRuntime& m);
+void CheckPulseFrequencyAssignment(MethodRuntime& m);
+void TrimCurrentOutput(MethodRuntime& m);
+void ResetConfigChangeFlag(MethodRuntime& m);
+void ResetConfigChangedWithStatus(MethodRuntime& m);
+void PreDownload(MethodRuntime& m);
+void PostDownload(MethodRuntime& m);
+void PreUpload(MethodRuntime& m);
+void PostUpload(MethodRuntime& m);
+void HeaderStatusUpdate(MethodRuntime& m);
 
 // ---- rows -------------------------------------------------------------------------------
 

@@ -14,8 +14,8 @@ struct BodyEnded {};
 
 }  // namespace
 
-MethodRun::MethodRun(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj,
-                         bool& InAbort, std::span<const Local> locals)
+MethodRuntime::MethodRuntime(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj,
+                             bool& InAbort, std::span<const Local> locals)
     : host_(context), Obj_(Obj), InAbort_(InAbort), locals_(locals) {
     for (std::size_t i = 0; i < locals_.size(); ++i) {
         if (locals_[i].kind != Local::Kind::Characters) continue;
@@ -30,45 +30,45 @@ MethodRun::MethodRun(const HostContext& context, std::string& Name, host::Ptr<ho
     }
 }
 
-std::int32_t MethodRun::SendCommand(std::int32_t command) {
+std::int32_t MethodRuntime::SendCommand(std::int32_t command) {
     const auto code = context_->SendCommand(command);
     CheckAbort();
     return code;
 }
 
-std::int32_t MethodRun::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
+std::int32_t MethodRuntime::SendCommandTrans(std::int32_t command, std::int32_t transaction) {
     const auto code = context_->SendCommandTrans(command, transaction);
     CheckAbort();
     return code;
 }
 
-std::int32_t MethodRun::Send(std::int32_t command) {
+std::int32_t MethodRuntime::Send(std::int32_t command) {
     const auto code = context_->Send(command, StringObject("status"));
     CheckAbort();
     return code;
 }
 
-void MethodRun::DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) {
+void MethodRuntime::DisplayResponseStatus(std::int32_t command, std::int32_t responseCode) {
     context_->DisplayResponseStatus(command, responseCode);
     CheckAbort();
 }
 
-void MethodRun::Show(std::string_view multilingualText) {
+void MethodRuntime::Show(std::string_view multilingualText) {
     PromptLocals(multilingualText);
     context_->Acknowledge(String("disp_string1").Value(), 0);
     CheckAbort();
 }
 
-void MethodRun::Ask(std::string_view multilingualText, std::string_view variable) {
+void MethodRuntime::Ask(std::string_view multilingualText, std::string_view variable) {
     PromptLocals(multilingualText);
     context_->GetDeviceVariableValue(String("disp_string1").Value(), 0, variable);
     CheckAbort();
 }
 
-host::IMethodString& MethodRun::String(std::string_view name) const { return Deref(StringObject(name)); }
+host::IMethodString& MethodRuntime::String(std::string_view name) const { return Deref(StringObject(name)); }
 
 // Nothing when the body declared no such array.
-host::Ptr<host::IMethodString> MethodRun::StringObject(std::string_view name) const {
+host::Ptr<host::IMethodString> MethodRuntime::StringObject(std::string_view name) const {
     for (std::size_t i = 0; i < locals_.size(); ++i) {
         if (locals_[i].name == name && locals_[i].kind == Local::Kind::Characters) return strings_[i];
     }
@@ -78,7 +78,7 @@ host::Ptr<host::IMethodString> MethodRun::StringObject(std::string_view name) co
 // The prompt's text in disp_string1, and every local handed over in
 // declaration order, keyed by its name: the arrays as themselves, an integer
 // as a variant holding its value.
-void MethodRun::PromptLocals(std::string_view multilingualText) {
+void MethodRuntime::PromptLocals(std::string_view multilingualText) {
     String("disp_string1").Value(context_->DictionaryString(multilingualText));
     const auto locals = host::New<host::ICollection>();
     for (std::size_t i = 0; i < locals_.size(); ++i) {
@@ -89,7 +89,7 @@ void MethodRun::PromptLocals(std::string_view multilingualText) {
     context_->SetLocals(locals);
 }
 
-void MethodRun::CheckAbort() {
+void MethodRuntime::CheckAbort() {
     if (context_->Aborted() && !InAbort_) {
         RunAbortMethods();
         throw BodyEnded{};
@@ -99,7 +99,7 @@ void MethodRun::CheckAbort() {
 // Each registered abort method runs on the aborted method's Obj, as an abort
 // method; then the kernel is asked for each of them. Neither look-up's result
 // is used further.
-void MethodRun::RunAbortMethods() {
+void MethodRuntime::RunAbortMethods() {
     {
         auto& abortMethods = Deref(context_->AbortMethods());
         const std::int32_t count = abortMethods.Count();
@@ -118,7 +118,7 @@ void MethodRun::RunAbortMethods() {
 
 void RunMethodBody(const MethodBodyRow& row, const HostContext& context, std::string& Name,
                    host::Ptr<host::IDevItem>& Obj, bool& InAbort) {
-    MethodRun run(context, Name, Obj, InAbort, row.locals);
+    MethodRuntime run(context, Name, Obj, InAbort, row.locals);
     try {
         row.statements(run);
     } catch (const BodyEnded&) {

@@ -1,7 +1,7 @@
 // The runtime every method body runs on. A body is a row: its name, the locals
 // it declares and its statements. The one engine (RunMethodBody) creates the
 // character arrays, obtains the run's method context, and runs the statements
-// on a MethodRun.
+// on a MethodRuntime.
 //
 // In the statements, `m->Builtin(...)` calls a builtin of the context as it is;
 // `m.Builtin(...)` calls one that can end in an abort and then runs the abort
@@ -37,18 +37,18 @@ constexpr Local Integer(std::string_view name, std::int32_t initial) { return {n
 
 inline constexpr std::size_t kMaxLocals = 5;
 
-class MethodRun;
+class MethodRuntime;
 
 struct MethodBodyRow {
     std::string_view name;
     std::span<const Local> locals = {};
-    void (*statements)(MethodRun&) = nullptr;
+    void (*statements)(MethodRuntime&) = nullptr;
 };
 
-class MethodRun {
+class MethodRuntime {
 public:
-    MethodRun(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj, bool& InAbort,
-                std::span<const Local> locals);
+    MethodRuntime(const HostContext& context, std::string& Name, host::Ptr<host::IDevItem>& Obj, bool& InAbort,
+                  std::span<const Local> locals);
 
     // Builtins without an abort check.
     host::IMethodContext* operator->() const { return context_.get(); }

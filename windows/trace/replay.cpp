@@ -52,7 +52,7 @@ void ReplayItems(std::string& text, device_service::Device& session, std::string
 
 std::string Replay() {
     std::string text;
-    device_service::Device session({});
+    device_service::Device session;
     host::IDDDataModel& model = session.model();
 
     // Each Init operation on an empty host of its own.

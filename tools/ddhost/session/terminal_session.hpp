@@ -1,27 +1,30 @@
-// The terminal session's parts: one class, its work split by part across
-// the files of this folder (commands.cpp: the command words and dispatch;
-// menus.cpp; variables.cpp: show and edit; methods.cpp; device_work.cpp:
-// connecting, upload, download, status; terminal_session.cpp: the loop and
-// the line). Only the session's files include this.
+// The terminal session inside: its state in one class, its work split by part
+// across the files of this folder (commands.cpp: the command words and
+// dispatch; menus.cpp; variables.cpp: show and edit; methods.cpp;
+// device_work.cpp: connecting, upload, download, status;
+// terminal_session.cpp: the loop and the line). Only the session's files
+// include this; session.hpp is what the rest of ddhost calls.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "device_service/device.hpp"
 #include "device_service/download.hpp"
 #include "device_service/views.hpp"
-#include "tools/ddhost/interrupt.hpp"
 #include "link/master.hpp"
 #include "refhost/method_run.hpp"
+#include "tools/ddhost/interrupt.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "tools/ddhost/session/session.hpp"
 
@@ -87,18 +90,7 @@ public:
 
     int Run();
 
-    // ---- the command words (commands.cpp)
-
-    // Runs |work|; a device that went away or answered what cannot be read is
-    // reported, the session goes on. True when the work got through.
-    bool Talking(const std::function<void()>& work);
-    std::string Ask(std::string_view prompt);
-    // Ask inside a method's run: the end of input aborts the run, then ends
-    // the session; Ctrl-C aborts the run only.
-    std::optional<std::string> AskInRun(std::string_view prompt);
-    std::string Prompt();
-    void SetCompletions();
-    bool Execute(const std::string& line);
+    // ---- the command words' handlers (commands.cpp); false ends the session
     bool List(const std::string& rest);
     bool Cd(const std::string& rest);
     bool EditCommand(const std::string& rest);
@@ -113,6 +105,19 @@ public:
 
 private:
     device_service::ItemViews Views() { return {device_, lang_}; }
+
+    // ---- the line (terminal_session.cpp, commands.cpp)
+    // A line typed: a command word and the rest, or an entry's number.
+    bool Execute(const std::string& line);
+    // Runs |work|; a device that went away or answered what cannot be read is
+    // reported, the session goes on. True when the work got through.
+    bool Talking(const std::function<void()>& work);
+    std::string Ask(std::string_view prompt);
+    // Ask inside a method's run: the end of input aborts the run, then ends
+    // the session; Ctrl-C aborts the run only.
+    std::optional<std::string> AskInRun(std::string_view prompt);
+    std::string Prompt();
+    void SetCompletions();
 
     // ---- menus (menus.cpp)
     const std::string& CurrentMenu() const { return path_.back(); }
