@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "device_service/texts.hpp"
+#include "device_service/values.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/upload.hpp"
-#include "device_service/values.hpp"
 #include "refhost/value_check.hpp"
 
 namespace veltra::device_service {
@@ -40,7 +40,6 @@ std::string Listed(const std::vector<double>& values) {
 
 }  // namespace
 
-
 std::optional<Carrier> CarrierFor(Device& device, const std::string& variable, std::int32_t operation) {
     auto& host = device.host();
     refhost::Codec codec(host, device.model());
@@ -56,8 +55,8 @@ std::optional<Carrier> CarrierFor(Device& device, const std::string& variable, s
         for (const auto& entry : transactions->entries()) {
             const auto& transaction = std::dynamic_pointer_cast<refhost::Transaction>(entry)->state();
             Carrier carrier{.command = name,
-                        .number = state.number.value_or(0),
-                        .transaction = transaction.number.value_or(0)};
+                            .number = state.number.value_or(0),
+                            .transaction = transaction.number.value_or(0)};
             try {
                 const auto request = refhost::LayoutOf(transaction.request.value_or(nullptr), typeOf);
                 const auto& fields = request.fields;
@@ -111,9 +110,12 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
     if (!mismatch) return std::nullopt;
     using What = refhost::TypeMismatch::What;
     switch (mismatch->what) {
-        case What::ExpectsText: return "expects \"text\"";
-        case What::ExpectsNumber: return "expects a number";
-        case What::ExpectsWhole: return "expects a whole number";
+        case What::ExpectsText:
+            return "expects \"text\"";
+        case What::ExpectsNumber:
+            return "expects a number";
+        case What::ExpectsWhole:
+            return "expects a whole number";
         case What::NoEntry: {
             std::vector<double> entries;
             for (const auto& [entry, unused] : type.enumValues) entries.push_back(entry);
@@ -122,10 +124,12 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
         case What::BitsOutside:
             return "sets bits outside the enumeration's (" +
                    HexNumber(static_cast<std::uint32_t>(mismatch->knownBits), 2) + ")";
-        case What::NoIndex: return "is no index of its array";
+        case What::NoIndex:
+            return "is no index of its array";
         case What::BelowLimits:
         case What::AboveLimits:
-        case What::NaNLimits: return "is outside the limits (" + LimitsText(type) + ")";
+        case What::NaNLimits:
+            return "is outside the limits (" + LimitsText(type) + ")";
         case What::BeyondSize: {
             // What its size holds, whatever the limits say: a value beyond it is cut short on its way.
             const std::int16_t size = type.size.value_or(0);
@@ -194,8 +198,9 @@ Answer Transact(Device& device, link::Master& master, const Carrier& carrier, co
 }
 
 WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
-                        const host::Variant& value, const Carrier& write, const std::optional<Carrier>& readBack,
-                        const std::string& lang, const std::string& purpose) {
+                        const host::Variant& value, const Carrier& write,
+                        const std::optional<Carrier>& readBack, const std::string& lang,
+                        const std::string& purpose) {
     auto& host = device.host();
     const auto previous = host.StoredValue(variable);
     host.SetValue(variable, value);

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "device_service/device.hpp"
 #include "hart/device_link.hpp"
 #include "host/types.hpp"
 #include "link/master.hpp"
 #include "refhost/objects.hpp"
-#include "device_service/device.hpp"
 
 namespace veltra::device_service {
 
@@ -92,7 +92,8 @@ struct WriteDone {
 // carrier when there is one. The previous value is stored again when the write
 // fails (DeviceProblem, link::LinkError).
 WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
-                        const host::Variant& value, const Carrier& write, const std::optional<Carrier>& readBack,
-                        const std::string& lang, const std::string& purpose);
+                        const host::Variant& value, const Carrier& write,
+                        const std::optional<Carrier>& readBack, const std::string& lang,
+                        const std::string& purpose);
 
 }  // namespace veltra::device_service

@@ -25,7 +25,8 @@ public:
           bus_(device_),
           channel_([this](const hart::Frame& request) { return bus_.Answer(request); }, "sim:") {}
 
-    std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds timeout) override {
+    std::optional<hart::Frame> Exchange(const hart::Frame& request,
+                                        std::chrono::milliseconds timeout) override {
         return channel_.Exchange(request, timeout);
     }
     std::string Name() const override { return channel_.Name(); }
@@ -37,7 +38,8 @@ private:
     link::ResponderChannel channel_;
 };
 
-std::uint8_t ProfileByte(const std::map<std::string, host::Variant, std::less<>>& profile, std::string_view name) {
+std::uint8_t ProfileByte(const std::map<std::string, host::Variant, std::less<>>& profile,
+                         std::string_view name) {
     const auto value = profile.find(name);
     if (value == profile.end() || !value->second.isNumeric()) return 0;
     return static_cast<std::uint8_t>(value->second.toDouble());
@@ -59,9 +61,12 @@ std::unique_ptr<link::Channel> OpenChannel(const std::string& text, std::chrono:
         throw Refusal("address " + Shown(text) + ": " + error.what());
     }
     switch (address.kind) {
-        case link::AddressKind::HartIp: return link::OpenHartIp(address.ip, {.connectTimeout = timeout});
-        case link::AddressKind::Serial: return link::OpenSerial(address.path, {});
-        case link::AddressKind::Simulated: break;
+        case link::AddressKind::HartIp:
+            return link::OpenHartIp(address.ip, {.connectTimeout = timeout});
+        case link::AddressKind::Serial:
+            return link::OpenSerial(address.path, {});
+        case link::AddressKind::Simulated:
+            break;
     }
     return std::make_unique<SimulatedChannel>();
 }
@@ -91,10 +96,10 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     if (identity->manufacturerId != manufacturer || identity->deviceType != deviceType) {
         // From universal revision 7 on the device type is the expanded one, of two bytes.
         const int typeDigits = identity->universalRevision >= 7 ? 4 : 2;
-        throw DeviceProblem("the device over " + ShownLine(channel.Name()) + " (" + Maker(identity->manufacturerId) +
-                            ", device type " + HexNumber(identity->deviceType, typeDigits) +
-                            ") is not a Veltra 50 (" + Maker(manufacturer) + ", device type " +
-                            HexNumber(deviceType, 2) + ")");
+        throw DeviceProblem("the device over " + ShownLine(channel.Name()) + " (" +
+                            Maker(identity->manufacturerId) + ", device type " +
+                            HexNumber(identity->deviceType, typeDigits) + ") is not a Veltra 50 (" +
+                            Maker(manufacturer) + ", device type " + HexNumber(deviceType, 2) + ")");
     }
     return *identity;
 }

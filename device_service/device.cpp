@@ -12,8 +12,8 @@ namespace veltra::device_service {
 namespace {
 
 // The code tables whose entries other variables copy.
-constexpr std::array<std::string_view, 4> kCodeTables = {
-    "company_identification_code", "write_protect_code", "flag_assignment", "physical_signaling_codes"};
+constexpr std::array<std::string_view, 4> kCodeTables = {"company_identification_code", "write_protect_code",
+                                                         "flag_assignment", "physical_signaling_codes"};
 
 // Whether other items read what is computed for this one: the items Prepare computes.
 bool ReadByOthers(const refhost::DevItem& item) {

@@ -10,13 +10,13 @@
 #include <map>
 #include <system_error>
 
-#include "link/address.hpp"
 #include "device_service/methods.hpp"
 #include "device_service/texts.hpp"
+#include "device_service/values.hpp"
+#include "link/address.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
 #include "refhost/recorder.hpp"
-#include "device_service/values.hpp"
 
 namespace veltra::device_service {
 namespace {
@@ -49,14 +49,15 @@ std::vector<std::string> SentAlong(Device& device, const Carrier& write, const s
     CarrierScope scope(device.host(), write);
     std::vector<std::string> along;
     for (const auto& field : codec.Describe(write.command, write.transaction).request.fields) {
-        if (field.encoding != refhost::Encoding::Constant && field.variable != variable) along.push_back(field.variable);
+        if (field.encoding != refhost::Encoding::Constant && field.variable != variable)
+            along.push_back(field.variable);
     }
     return along;
 }
 
 // |along|: the variables the request sent too, when it was accepted.
-DownloadItem WriteOne(Device& device, link::Master& master, const std::string& variable, const std::string& lang,
-                      std::vector<std::string>& along) {
+DownloadItem WriteOne(Device& device, link::Master& master, const std::string& variable,
+                      const std::string& lang, std::vector<std::string>& along) {
     DownloadItem item{.variable = variable, .value = device.host().StoredValue(variable)};
     const auto write = CarrierFor(device, variable, kWriteOperation);
     const auto unfit = write ? ValueProblem(device, variable, item.value, *write)
@@ -69,7 +70,8 @@ DownloadItem WriteOne(Device& device, link::Master& master, const std::string& v
     try {
         item.done = WriteVariable(device, master, variable, item.value, *write,
                                   CarrierFor(device, variable, kReadOperation), lang, "write " + variable);
-        item.outcome = item.done->responseCode == 0 ? DownloadItem::Outcome::Written : DownloadItem::Outcome::Refused;
+        item.outcome =
+            item.done->responseCode == 0 ? DownloadItem::Outcome::Written : DownloadItem::Outcome::Refused;
         if (item.outcome == DownloadItem::Outcome::Written) along = SentAlong(device, *write, variable);
         if (item.done->responseCode != 0) {
             item.why = "response code " + std::to_string(item.done->responseCode) +
@@ -103,8 +105,9 @@ std::optional<AccessBackups> AccessBackups::ForUser(const std::string& address) 
 }
 
 std::filesystem::path AccessBackups::PathOf(const link::Identity& device) const {
-    return directory_ / ("download-open-" + HexNumber(device.manufacturerId, 2).substr(2) + "-" +
-                         HexNumber(device.deviceType, 2).substr(2) + "-" + HexNumber(device.deviceId, 6).substr(2));
+    return directory_ /
+           ("download-open-" + HexNumber(device.manufacturerId, 2).substr(2) + "-" +
+            HexNumber(device.deviceType, 2).substr(2) + "-" + HexNumber(device.deviceId, 6).substr(2));
 }
 
 std::optional<AccessBackups::Entry> AccessBackups::Find(const link::Identity& device) const {
@@ -112,7 +115,8 @@ std::optional<AccessBackups::Entry> AccessBackups::Find(const link::Identity& de
     std::string line;
     if (!file || !std::getline(file, line)) return std::nullopt;
     Entry entry;
-    if (line.starts_with(kNoteHead)) entry.stateBefore = IntText(std::string_view(line).substr(kNoteHead.size()));
+    if (line.starts_with(kNoteHead))
+        entry.stateBefore = IntText(std::string_view(line).substr(kNoteHead.size()));
     return entry;
 }
 
@@ -124,9 +128,11 @@ bool AccessBackups::Keep(const link::Identity& device, const Entry& entry) const
     ::chmod(directory_.c_str(), S_IRWXU);
     const auto path = PathOf(device);
     const auto partial = path.string() + ".new";
-    const std::string text = std::string(kNoteHead) +
-                             (entry.stateBefore ? std::to_string(*entry.stateBefore) : std::string("unknown")) + "\n";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const std::string text =
+        std::string(kNoteHead) +
+        (entry.stateBefore ? std::to_string(*entry.stateBefore) : std::string("unknown")) + "\n";
+    const int fd =
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) return false;
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
@@ -146,8 +152,8 @@ void AccessBackups::Drop(const link::Identity& device) const {
 // ---- the download ---------------------------------------------------------------------------
 
 std::size_t DownloadResult::Count(DownloadItem::Outcome outcome) const {
-    return static_cast<std::size_t>(
-        std::count_if(items.begin(), items.end(), [&](const DownloadItem& item) { return item.outcome == outcome; }));
+    return static_cast<std::size_t>(std::count_if(
+        items.begin(), items.end(), [&](const DownloadItem& item) { return item.outcome == outcome; }));
 }
 
 DownloadResult Download(Device& device, link::Master& master, const DownloadCall& call) {
@@ -207,7 +213,8 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
     // The note goes once the device says it is back where it was.
     if (noted && result.closed && result.stateAfter) {
         const auto before = call.backups->Find(*call.identity);
-        if (!before || *result.stateAfter <= before->stateBefore.value_or(0)) call.backups->Drop(*call.identity);
+        if (!before || *result.stateAfter <= before->stateBefore.value_or(0))
+            call.backups->Drop(*call.identity);
     }
     return result;
 }
@@ -220,7 +227,8 @@ std::string StateOfAccessText(Device& device, int state, const std::string& lang
     if (const auto* type = ComputedType(device, std::string(kStateOfAccess))) {
         for (const auto& [value, entry] : type->enumValues) {
             auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-            if (value == state && own) return std::string(PickLanguage(own->state().description.value_or(""), lang));
+            if (value == state && own)
+                return std::string(PickLanguage(own->state().description.value_or(""), lang));
         }
     }
     return "state of access " + std::to_string(state);
@@ -232,7 +240,8 @@ std::optional<LeftOpen> FindLeftOpen(Device& device, link::Master& master, const
                                      const link::Identity& identity, const std::string& lang) {
     const auto note = backups.Find(identity);
     if (!note) return std::nullopt;
-    const LeftOpen found{.stateNow = ReadStateOfAccess(device, master, lang), .stateBefore = note->stateBefore};
+    const LeftOpen found{.stateNow = ReadStateOfAccess(device, master, lang),
+                         .stateBefore = note->stateBefore};
     if (found.stateNow <= found.stateBefore.value_or(0)) {
         backups.Drop(identity);
         return std::nullopt;
@@ -240,12 +249,12 @@ std::optional<LeftOpen> FindLeftOpen(Device& device, link::Master& master, const
     return found;
 }
 
-int LockAgain(Device& device, link::Master& master, const AccessBackups& backups, const link::Identity& identity,
-              const LeftOpen& found, const std::string& lang,
+int LockAgain(Device& device, link::Master& master, const AccessBackups& backups,
+              const link::Identity& identity, const LeftOpen& found, const std::string& lang,
               const std::function<bool(const std::string&)>& runMethod) {
     // The closing method restores what its backup says was found.
     device.host().SetValue(std::string(kStateBackup),
-                            host::Variant::I2(static_cast<std::int16_t>(found.stateBefore.value_or(0))));
+                           host::Variant::I2(static_cast<std::int16_t>(found.stateBefore.value_or(0))));
     RunMethod(device, master, runMethod, kClose);
     const int now = ReadStateOfAccess(device, master, lang);
     if (now <= found.stateBefore.value_or(0)) backups.Drop(identity);
@@ -255,8 +264,9 @@ int LockAgain(Device& device, link::Master& master, const AccessBackups& backups
 std::string LeftOpenText(Device& device, const LeftOpen& found, const std::string& lang) {
     return "the device is at " + StateOfAccessText(device, found.stateNow, lang) +
            ": a download did not end and left it so (" +
-           (found.stateBefore ? "it found the device at " + StateOfAccessText(device, *found.stateBefore, lang)
-                              : std::string("the state it found is not known")) +
+           (found.stateBefore
+                ? "it found the device at " + StateOfAccessText(device, *found.stateBefore, lang)
+                : std::string("the state it found is not known")) +
            ")";
 }
 

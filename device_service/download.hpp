@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "device_service/carrying.hpp"
-#include "link/master.hpp"
 #include "device_service/device.hpp"
+#include "link/master.hpp"
 
 namespace veltra::device_service {
 
@@ -68,8 +68,8 @@ struct DownloadItem {
     std::string variable;
     host::Variant value;
     Outcome outcome = Outcome::NotSent;
-    std::string why;                 // not written: one line
-    std::optional<WriteDone> done;   // answered writes
+    std::string why;                // not written: one line
+    std::optional<WriteDone> done;  // answered writes
     // Written: sent along with this variable, whose command carries both.
     std::string carriedBy;
 };
@@ -89,10 +89,10 @@ struct DownloadCall {
 };
 
 struct DownloadResult {
-    bool opened = false;       // __ZEMO__pre_download ran to its end
-    bool stopped = false;      // |stop| said yes before every item was tried
-    bool closed = false;       // __ZEMO__post_download ran to its end
-    std::optional<int> stateAfter;  // the device's state of access, read after the closing method
+    bool opened = false;              // __ZEMO__pre_download ran to its end
+    bool stopped = false;             // |stop| said yes before every item was tried
+    bool closed = false;              // __ZEMO__post_download ran to its end
+    std::optional<int> stateAfter;    // the device's state of access, read after the closing method
     std::vector<DownloadItem> items;  // every variable asked for, in order
     std::size_t Count(DownloadItem::Outcome outcome) const;
 };
@@ -123,8 +123,8 @@ std::optional<LeftOpen> FindLeftOpen(Device& device, link::Master& master, const
 // known) with |runMethod| (RunUnattended when empty), reads the state of
 // access back and drops the note once it is no higher than that. The state
 // read back.
-int LockAgain(Device& device, link::Master& master, const AccessBackups& backups, const link::Identity& identity,
-              const LeftOpen& found, const std::string& lang,
+int LockAgain(Device& device, link::Master& master, const AccessBackups& backups,
+              const link::Identity& identity, const LeftOpen& found, const std::string& lang,
               const std::function<bool(const std::string&)>& runMethod = {});
 
 // One line for the person: the state found, who left it so, what locks it.

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "device_service/texts.hpp"
-#include "refhost/recorder.hpp"
 #include "refhost/objects.hpp"
+#include "refhost/recorder.hpp"
 
 namespace veltra::device_service {
 namespace {
@@ -20,7 +20,6 @@ json Nullable(const host::NullableString& text) { return text ? json(*text) : js
 json PictureJson(const ComponentInfo::Picture& picture) {
     return {{"width", picture.width}, {"height", picture.height}, {"bitsPerPixel", picture.bitsPerPixel}};
 }
-
 
 // Each variable once, where it was first assigned, with its last value.
 nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events) {
@@ -45,12 +44,14 @@ nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& event
 
 }  // namespace
 
-void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome, std::span<const refhost::JsonMember> more) {
+void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome,
+                  std::span<const refhost::JsonMember> more) {
     using refhost::JsonMember, refhost::JsonWriter;
     // The caller's members and at most three of the run's, in order of their keys.
     constexpr std::size_t kOwnMembers = 3;
     constexpr std::size_t kMostMembers = 8;
-    if (more.size() > kMostMembers - kOwnMembers) throw std::logic_error("too many members for an item's JSON");
+    if (more.size() > kMostMembers - kOwnMembers)
+        throw std::logic_error("too many members for an item's JSON");
     std::array<JsonMember, kMostMembers> members{};
     std::size_t count = 0;
     auto add = [&](const JsonMember& member) {
@@ -65,7 +66,8 @@ void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome, std::span
              w.EndArray();
          }});
     if (outcome.result) {
-        add({"result", &outcome, [](JsonWriter& w, const void* self) { w.Bool(*static_cast<const Outcome*>(self)->result); }});
+        add({"result", &outcome,
+             [](JsonWriter& w, const void* self) { w.Bool(*static_cast<const Outcome*>(self)->result); }});
     }
     if (outcome.run.error) {
         add({"error", &outcome, [](JsonWriter& w, const void* self) {
@@ -139,8 +141,9 @@ nlohmann::json TreeJson(const TreeNode& node) {
 // is given as U+FFFD (dumping it as it is would throw).
 nlohmann::ordered_json ValueJson(const host::Variant& value) {
     if (value.is(host::VarType::Str)) {
-        const std::string replaced = nlohmann::ordered_json(value.as<std::string>())
-                                         .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string replaced =
+            nlohmann::ordered_json(value.as<std::string>())
+                .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         return nlohmann::ordered_json::parse(replaced);
     }
     if (value.is(host::VarType::R4) || value.is(host::VarType::R8)) {

@@ -3,11 +3,10 @@
 // (refhost's object view, through its writer); the rest from typed views.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "device_service/carrying.hpp"
 #include "device_service/operations.hpp"
@@ -24,7 +23,8 @@ namespace veltra::device_service {
 // The item as the host holds it after the operation, with "errors" (and
 // "result" for validity operations, and "error" for a failure), and the
 // members given.
-void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome, std::span<const refhost::JsonMember> more = {});
+void WriteOutcome(refhost::JsonWriter& writer, const Outcome& outcome,
+                  std::span<const refhost::JsonMember> more = {});
 // The same as one document's text.
 std::string OutcomeJson(const Outcome& outcome);
 

@@ -7,10 +7,11 @@ namespace veltra::device_service {
 MethodResult RunMethod(Device& device, const MethodCall& call) {
     auto& host = device.host();
     MethodResult result;
-    refhost::RunScript script{
-        .abortAt = call.abortAt,
-        .device = call.device,
-        .translate = [lang = call.lang](std::string_view text) { return std::string(PickLanguage(text, lang)); }};
+    refhost::RunScript script{.abortAt = call.abortAt,
+                              .device = call.device,
+                              .translate = [lang = call.lang](std::string_view text) {
+                                  return std::string(PickLanguage(text, lang));
+                              }};
     script.ask = [&result, &call](const refhost::Prompt& prompt) {
         return call.ask ? call.ask(prompt, *result.run) : refhost::PromptReply{.abort = true};
     };

@@ -2,7 +2,8 @@
 // one language, the prompts answered by whoever the caller puts there.
 //
 //   auto done = RunMethod(device, {.method = "set_locking_state", .device = master.Link(),
-//                                  .ask = [&](const refhost::Prompt& p, const refhost::MethodRun& run) {...}});
+//                                  .ask = [&](const refhost::Prompt& p, const refhost::MethodRun& run)
+//                                  {...}});
 //   done.run->aborted();  done.trace.error;  done.run->events();
 #pragma once
 

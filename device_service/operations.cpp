@@ -28,15 +28,18 @@ Outcome Compute(Device& device, const std::string& name, Tracing tracing) {
     std::string nameArgument = name;
     Outcome outcome;
     auto operation = [&] {
-        using Result = decltype((device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
+        using Result =
+            decltype((device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj));
         if constexpr (std::is_same_v<Result, bool>) {
-            outcome.result = (device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
+            outcome.result =
+                (device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         } else {
             (device.model().*Member)(host.Kernel(), host.ComponentModel(), nameArgument, obj);
         }
     };
-    outcome.run = tracing == Tracing::On ? host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, operation)
-                                         : host.RunUntraced(operation);
+    outcome.run = tracing == Tracing::On
+                      ? host.RunTraced({host.Kernel(), host.ComponentModel(), obj}, operation)
+                      : host.RunUntraced(operation);
     outcome.item = obj;
     return outcome;
 }
@@ -55,9 +58,9 @@ struct HostClassOf;
 constexpr auto kOperations = [] {
     std::array<Operation, 13> operations{};
     std::array<bool, operations.size()> placed{};
-#define COMPUTE_MEMBER(Member, Item, Kind, Word, Place)                                                    \
-    operations.at(Place) = {                                                                               \
-        Word, host::Kind, Compute<host::Item, HostClassOf<host::Item>::type, host::Kind, &Model::Member>}; \
+#define COMPUTE_MEMBER(Member, Item, Kind, Word, Place)                                                      \
+    operations.at(Place) = {Word, host::Kind,                                                                \
+                            Compute<host::Item, HostClassOf<host::Item>::type, host::Kind, &Model::Member>}; \
     placed.at(Place) = true;
 #define VALIDITY_MEMBER COMPUTE_MEMBER
 #include "host/data_model.def"
@@ -87,7 +90,8 @@ const Operation* FindOperation(std::string_view kindWord) {
 
 const Operation* AttributesOperation(std::int32_t itemKind) {
     for (const auto& operation : kOperations) {
-        if (operation.itemKind == itemKind) return &operation;  // the first row of a kind computes its attributes
+        if (operation.itemKind == itemKind)
+            return &operation;  // the first row of a kind computes its attributes
     }
     return nullptr;
 }

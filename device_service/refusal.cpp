@@ -17,14 +17,15 @@ struct KindName {
 };
 
 constexpr std::array kKindNames = {
-    KindName{host::kKindVariable, "variable"},   KindName{host::kKindCommand, "command"},
-    KindName{host::kKindMenu, "menu"},           KindName{host::kKindEditDisplay, "edit display"},
-    KindName{host::kKindMethod, "method"},       KindName{host::kKindRelation, "relation"},
-    KindName{host::kKindArray, "array"},         KindName{host::kKindCollection, "collection"},
+    KindName{host::kKindVariable, "variable"}, KindName{host::kKindCommand, "command"},
+    KindName{host::kKindMenu, "menu"},         KindName{host::kKindEditDisplay, "edit display"},
+    KindName{host::kKindMethod, "method"},     KindName{host::kKindRelation, "relation"},
+    KindName{host::kKindArray, "array"},       KindName{host::kKindCollection, "collection"},
 };
 
 std::string WithArticle(std::string_view noun) {
-    const bool vowel = !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
+    const bool vowel =
+        !noun.empty() && std::string_view("aeiou").find(noun.front()) != std::string_view::npos;
     return (vowel ? "an " : "a ") + std::string(noun);
 }
 

@@ -34,8 +34,9 @@ std::vector<StatusBit> StatusBits(Device& device, std::string_view lang) {
         for (const auto& [mask, entry] : detail.type->bitEnumValues) {
             if ((bits & mask) == 0) continue;
             auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-            set.push_back({detail.label, own ? std::string(PickLanguage(own->state().description.value_or(""), lang))
-                                             : std::string()});
+            set.push_back(
+                {detail.label, own ? std::string(PickLanguage(own->state().description.value_or(""), lang))
+                                   : std::string()});
         }
     }
     return set;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device_service/device.hpp"
 #include "device_service/carrying.hpp"
+#include "device_service/device.hpp"
 
 namespace veltra::device_service {
 

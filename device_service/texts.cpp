@@ -1,8 +1,8 @@
 #include "device_service/texts.hpp"
 
 #include <algorithm>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace veltra::device_service {
@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kShownBytes = 60;
 constexpr std::size_t kLineBytes = 300;
 
-bool IsContinuation(std::string_view text, std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+bool IsContinuation(std::string_view text, std::size_t at, unsigned char low = 0x80,
+                    unsigned char high = 0xBF) {
     if (at >= text.size()) return false;
     const auto byte = static_cast<unsigned char>(text[at]);
     return byte >= low && byte <= high;
@@ -101,11 +102,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return previous[b.size()];
 }
 
-
 // A tag is a bar, two lower-case letters and a bar.
 bool IsTagAt(std::string_view text, std::size_t at) {
-    return at + 4 <= text.size() && text[at] == '|' && text[at + 3] == '|' &&
-           text[at + 1] >= 'a' && text[at + 1] <= 'z' && text[at + 2] >= 'a' && text[at + 2] <= 'z';
+    return at + 4 <= text.size() && text[at] == '|' && text[at + 3] == '|' && text[at + 1] >= 'a' &&
+           text[at + 1] <= 'z' && text[at + 2] >= 'a' && text[at + 2] <= 'z';
 }
 
 struct Section {
@@ -159,7 +159,9 @@ std::string ShownLine(std::string_view message) {
 
 // At most a third of the word's characters, at least one and at most three.
 NearestWord::NearestWord(std::string_view word)
-    : folded_(FoldedCase(word)), limit_(std::clamp<std::size_t>(word.size() / 3, 1, 3)), bestDistance_(limit_ + 1) {}
+    : folded_(FoldedCase(word)),
+      limit_(std::clamp<std::size_t>(word.size() / 3, 1, 3)),
+      bestDistance_(limit_ + 1) {}
 
 void NearestWord::Consider(std::string_view candidate) {
     // A length that differs by more than the limit cannot be near: no work for a long argument.

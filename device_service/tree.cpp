@@ -39,7 +39,8 @@ TreeNode Grow(TreeSource& source, const std::string& menu, std::vector<std::stri
                 node.children.push_back(source.Method(entry.name));
                 break;
             default:
-                node.children.push_back({.kind = TreeNode::Kind::Other, .name = entry.name, .label = entry.name});
+                node.children.push_back(
+                    {.kind = TreeNode::Kind::Other, .name = entry.name, .label = entry.name});
         }
     }
     path.pop_back();

@@ -34,7 +34,7 @@ struct UploadReport {
     std::map<std::string, host::Variant> values;
 };
 
-UploadReport ReportUpload(const refhost::Upload& upload, const link::MasterCounts& counts, const refhost::Host& host,
-                          const std::string& lang);
+UploadReport ReportUpload(const refhost::Upload& upload, const link::MasterCounts& counts,
+                          const refhost::Host& host, const std::string& lang);
 
 }  // namespace veltra::device_service

@@ -81,14 +81,22 @@ std::string WhyNoAssignment(std::string_view text) {
 
 std::string ValueText(const host::Variant& value) {
     switch (value.type()) {
-        case host::VarType::Empty: return "(no value)";
-        case host::VarType::Null: return "null";
-        case host::VarType::Str: return refhost::Quote(value.as<std::string>());
-        case host::VarType::R4: return refhost::ShortestForm(value.as<float>());
-        case host::VarType::R8: return refhost::ShortestForm(value.as<double>());
-        case host::VarType::Bool: return value.as<bool>() ? "True" : "False";
-        case host::VarType::Object: return "(object)";
-        default: return std::to_string(static_cast<std::int64_t>(value.toDouble()));
+        case host::VarType::Empty:
+            return "(no value)";
+        case host::VarType::Null:
+            return "null";
+        case host::VarType::Str:
+            return refhost::Quote(value.as<std::string>());
+        case host::VarType::R4:
+            return refhost::ShortestForm(value.as<float>());
+        case host::VarType::R8:
+            return refhost::ShortestForm(value.as<double>());
+        case host::VarType::Bool:
+            return value.as<bool>() ? "True" : "False";
+        case host::VarType::Object:
+            return "(object)";
+        default:
+            return std::to_string(static_cast<std::int64_t>(value.toDouble()));
     }
 }
 

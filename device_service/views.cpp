@@ -22,8 +22,8 @@ template <class Interface, auto Member>
 std::string ComputeNow(Device& device, host::Ptr<Interface> item) {
     auto& host = device.host();
     std::string name = refhost::NameOf(item->Reference());
-    const auto run = host.RunUntraced(
-        [&] { (device.model().*Member)(host.Kernel(), host.ComponentModel(), name, item); });
+    const auto run =
+        host.RunUntraced([&] { (device.model().*Member)(host.Kernel(), host.ComponentModel(), name, item); });
     return run.error ? refhost::ErrorLine(*run.error) : std::string();
 }
 
@@ -89,7 +89,8 @@ void EntryRows(ItemSummary& summary, const host::Ptr<host::IObject>& item, std::
                 const auto& state = own->state();
                 std::string index = "[";  // appended: GCC 12 warns falsely on "[" + ... (-Wrestrict)
                 index += std::to_string(state.index.value_or(0)) + "]";
-                rows.push_back({index, ReferenceName(state.reference) + "  " + Text(state.description, lang)});
+                rows.push_back(
+                    {index, ReferenceName(state.reference) + "  " + Text(state.description, lang)});
             }
         }
     } else if (auto collection = std::dynamic_pointer_cast<refhost::DevCollection>(item)) {
@@ -114,10 +115,12 @@ void EntryRows(ItemSummary& summary, const host::Ptr<host::IObject>& item, std::
 
 std::optional<std::string> LabelOf(const host::Ptr<host::IObject>& item, std::string_view lang) {
     const refhost::Setting<std::string>* label = nullptr;
-    if (auto variable = std::dynamic_pointer_cast<refhost::DevVariable>(item)) label = &variable->state().label;
+    if (auto variable = std::dynamic_pointer_cast<refhost::DevVariable>(item))
+        label = &variable->state().label;
     if (auto menu = std::dynamic_pointer_cast<refhost::DevMenu>(item)) label = &menu->state().label;
     if (auto method = std::dynamic_pointer_cast<refhost::DevMethod>(item)) label = &method->state().label;
-    if (auto collection = std::dynamic_pointer_cast<refhost::DevCollection>(item)) label = &collection->state().label;
+    if (auto collection = std::dynamic_pointer_cast<refhost::DevCollection>(item))
+        label = &collection->state().label;
     if (!label || !*label) return std::nullopt;
     return Text(*label, lang);
 }
@@ -200,8 +203,8 @@ std::vector<std::string> ItemViews::errors() const {
     return {texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore_), texts.end()};
 }
 
-std::string ValueForPeople(const refhost::Host& host, const std::string& name, const refhost::DevVariable& variable,
-                           std::string_view lang) {
+std::string ValueForPeople(const refhost::Host& host, const std::string& name,
+                           const refhost::DevVariable& variable, std::string_view lang) {
     const host::Variant value = host.Value(name);
     std::string shown = ValueText(value);
     const auto& state = variable.state();

@@ -53,8 +53,8 @@ private:
 
 // A variable's current value as people read it: scaled, with its unit and the
 // text of its enumeration entry, from the variable as last computed.
-std::string ValueForPeople(const refhost::Host& host, const std::string& name, const refhost::DevVariable& variable,
-                           std::string_view lang);
+std::string ValueForPeople(const refhost::Host& host, const std::string& name,
+                           const refhost::DevVariable& variable, std::string_view lang);
 
 // One computed item as people read it: its label where it has one, and rows of
 // what its kind holds (a variable's value, validity and writability; a menu's

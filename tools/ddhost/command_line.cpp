@@ -1,10 +1,9 @@
 #include "command_line.hpp"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "device_service/connection.hpp"
 #include "device_service/values.hpp"
@@ -60,12 +59,14 @@ void AddLinkOptions(CLI::App& command, LinkOptions& options) {
         ->check(CLI::Range(0, 20));
 }
 
-std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address, std::chrono::milliseconds timeout) {
+std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address,
+                                                std::chrono::milliseconds timeout) {
     try {
         return device_service::OpenChannel(address, timeout);
     } catch (const link::LinkError& error) {
         const std::string what = error.what();
-        std::cerr << "ddhost: " << ShownLine(what.find(address) != std::string::npos ? what : address + ": " + what)
+        std::cerr << "ddhost: "
+                  << ShownLine(what.find(address) != std::string::npos ? what : address + ": " + what)
                   << '\n';
         return nullptr;
     }

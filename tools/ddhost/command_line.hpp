@@ -65,6 +65,7 @@ void AddLinkOptions(CLI::App& command, LinkOptions& options);
 // The channel for the address; nothing after one line on stderr (the address
 // named once) when it cannot be opened. A Refusal for an address that does not
 // read as one.
-std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address, std::chrono::milliseconds timeout);
+std::unique_ptr<link::Channel> OpenChannelOrSay(const std::string& address,
+                                                std::chrono::milliseconds timeout);
 
 }  // namespace veltra::ddhost

@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <iostream>
-#include <utility>
-
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "device_service/connection.hpp"
 #include "device_service/device.hpp"
@@ -32,7 +31,8 @@ struct PlannedWrite {
 // Checks a planned write for the uploaded values: its type first, then whether
 // the command's request can carry it.
 void Validate(Device& device, const PlannedWrite& write) {
-    if (auto problem = device_service::ValueProblem(device, write.value.variable, write.value.value, write.write)) {
+    if (auto problem =
+            device_service::ValueProblem(device, write.value.variable, write.value.value, write.write)) {
         throw Refusal("--write " + Shown(write.text) + ": " + ShownLine(*problem));
     }
 }
@@ -46,37 +46,42 @@ std::vector<PlannedWrite> PlanWrites(Device& device, const std::vector<std::stri
         }
         device_service::RequireRegistered(device.host(), value->variable, host::kKindVariable, "--write");
         auto write = device_service::CarrierFor(device, value->variable, device_service::kWriteOperation);
-        if (!write) throw Refusal("--write " + Shown(text) + ": no command of the device writes " + Shown(value->variable));
-        writes.push_back({text, std::move(*value), std::move(*write), device_service::CarrierFor(device, value->variable, device_service::kReadOperation)});
+        if (!write)
+            throw Refusal("--write " + Shown(text) + ": no command of the device writes " +
+                          Shown(value->variable));
+        writes.push_back(
+            {text, std::move(*value), std::move(*write),
+             device_service::CarrierFor(device, value->variable, device_service::kReadOperation)});
     }
     return writes;
 }
 
 WriteDone Write(Device& device, link::Master& master, const PlannedWrite& write, const std::string& lang) {
-    return device_service::WriteVariable(device, master, write.value.variable, write.value.value, write.write, write.readBack, lang,
-                         "write " + write.text);
+    return device_service::WriteVariable(device, master, write.value.variable, write.value.value, write.write,
+                                         write.readBack, lang, "write " + write.text);
 }
 
 void PrintSummary(std::ostream& out, const link::Channel& channel, const link::Identity& identity,
                   const device_service::UploadReport& upload, const std::vector<WriteDone>& writes) {
     using device_service::HexNumber, device_service::ValueText;
-    out << "connected over " << ShownLine(channel.Name()) << " to " << device_service::Maker(identity.manufacturerId)
-        << ", device type " << HexNumber(identity.deviceType, 2) << ", device id " << HexNumber(identity.deviceId, 6)
-        << '\n';
+    out << "connected over " << ShownLine(channel.Name()) << " to "
+        << device_service::Maker(identity.manufacturerId) << ", device type "
+        << HexNumber(identity.deviceType, 2) << ", device id " << HexNumber(identity.deviceId, 6) << '\n';
     out << "upload: " << upload.read << " of " << upload.items << " items read, " << upload.skipped
         << " skipped (invalid), " << upload.refused.size() << " refused, " << upload.failed.size()
         << " without a readable answer; " << upload.counts.frames << " frames, " << upload.counts.retries
         << " retries\n";
     for (const auto& item : upload.refused) {
-        out << "  refused: " << item.what << ", command " << item.command << ", response code " << +item.responseCode
-            << ": " << item.text << '\n';
+        out << "  refused: " << item.what << ", command " << item.command << ", response code "
+            << +item.responseCode << ": " << item.text << '\n';
     }
     for (const auto& item : upload.failed) {
-        out << "  failed: " << item.what << ", command " << item.command << ": " << ShownLine(item.text) << '\n';
+        out << "  failed: " << item.what << ", command " << item.command << ": " << ShownLine(item.text)
+            << '\n';
     }
     for (const auto& write : writes) {
-        out << "wrote " << write.variable << " = " << ValueText(write.value) << " with command " << write.command
-            << "; read back " << ValueText(write.readBack) << '\n';
+        out << "wrote " << write.variable << " = " << ValueText(write.value) << " with command "
+            << write.command << "; read back " << ValueText(write.readBack) << '\n';
     }
 }
 
@@ -101,14 +106,17 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
                 });
             } catch (const link::LinkError& error) {
                 bar.Clear();
-                throw link::LinkError(std::string(error.what()) + " (after " + std::to_string(upload.items().size()) +
-                                      " of " + std::to_string(upload.planned()) + " items)");
+                throw link::LinkError(std::string(error.what()) + " (after " +
+                                      std::to_string(upload.items().size()) + " of " +
+                                      std::to_string(upload.planned()) + " items)");
             }
         }
         if (call.backups) {
-            if (const auto found = device_service::FindLeftOpen(device, master, *call.backups, identity, lang)) {
-                err << "ddhost: " << device_service::LeftOpenText(device, *found, lang) << "; ddhost session --device "
-                    << ShownLine(channel.Name()) << " offers to lock it again\n";
+            if (const auto found =
+                    device_service::FindLeftOpen(device, master, *call.backups, identity, lang)) {
+                err << "ddhost: " << device_service::LeftOpenText(device, *found, lang)
+                    << "; ddhost session --device " << ShownLine(channel.Name())
+                    << " offers to lock it again\n";
             }
         }
         for (const auto& write : writes) Validate(device, write);
@@ -143,25 +151,31 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand("connect", "identify a Veltra 50, upload its values and describe it");
-    command->add_option("ADDRESS", options->address, "hart-ip://HOST[:PORT], udp://HOST[:PORT], serial:PATH or sim:")
+    command
+        ->add_option("ADDRESS", options->address,
+                     "hart-ip://HOST[:PORT], udp://HOST[:PORT], serial:PATH or sim:")
         ->required();
     auto* tag = command->add_option("--tag", options->tag, "find the device by its tag (command 11)");
-    command->add_option("--polling-address", options->pollingAddress, "find the device at this polling address (command 0)")
+    command
+        ->add_option("--polling-address", options->pollingAddress,
+                     "find the device at this polling address (command 0)")
         ->check(CLI::Range(0, 15))
         ->excludes(tag);
     command->add_flag("--json", options->asJson, "the describe document with an \"upload\" object");
     command->add_option("--write", options->writes, "after the upload, write a variable: VAR=X")->take_all();
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
-                auto channel = OpenChannelOrSay(options->address, std::chrono::milliseconds(options->link.timeoutMs));
+                auto channel =
+                    OpenChannelOrSay(options->address, std::chrono::milliseconds(options->link.timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
                 const auto backups = device_service::AccessBackups::ForUser(options->address);
-                ConnectCall call{.identification = {options->tag, static_cast<std::uint8_t>(options->pollingAddress)},
-                                 .asJson = options->asJson,
-                                 .writes = options->writes,
-                                 .master = options->link.Master(),
-                                 .progressBar = ::isatty(STDERR_FILENO) == 1,
-                                 .backups = backups ? &*backups : nullptr};
+                ConnectCall call{
+                    .identification = {options->tag, static_cast<std::uint8_t>(options->pollingAddress)},
+                    .asJson = options->asJson,
+                    .writes = options->writes,
+                    .master = options->link.Master(),
+                    .progressBar = ::isatty(STDERR_FILENO) == 1,
+                    .backups = backups ? &*backups : nullptr};
                 return Connect(call, *channel, common.lang, std::cout, std::cerr);
             }};
 }

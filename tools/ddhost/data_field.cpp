@@ -1,18 +1,17 @@
 #include "data_field.hpp"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include "command_line.hpp"
-#include "host/error.hpp"
-#include "refhost/codec.hpp"
 #include "device_service/device.hpp"
 #include "device_service/json.hpp"
 #include "device_service/values.hpp"
+#include "host/error.hpp"
+#include "refhost/codec.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -26,8 +25,8 @@ int HostFailed(const host::Error& error) {
 // The description the call names: a command's name must be registered as a
 // command; a number, or a transaction the command lacks, the codec refuses.
 refhost::Exchange Described(device_service::Device& device, refhost::Codec& codec, const FrameCall& call) {
-    const bool byNumber = !call.command.empty() &&
-                          call.command.find_first_not_of("0123456789") == std::string::npos;
+    const bool byNumber =
+        !call.command.empty() && call.command.find_first_not_of("0123456789") == std::string::npos;
     if (!byNumber) device_service::RequireRegistered(device.host(), call.command, host::kKindCommand);
     try {
         return codec.Describe(call.command, call.transaction);
@@ -64,7 +63,8 @@ int PrintReply(const FrameCall& call, const std::string& hex, bool asJson) {
         if (asJson) {
             std::cout << device_service::DecodedJson(values).dump(2) << '\n';
         } else {
-            for (const auto& [variable, value] : values) std::cout << variable << " = " << device_service::ValueText(value) << '\n';
+            for (const auto& [variable, value] : values)
+                std::cout << variable << " = " << device_service::ValueText(value) << '\n';
         }
     } catch (const refhost::FrameError& error) {
         if (asJson) {

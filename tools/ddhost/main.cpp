@@ -8,25 +8,24 @@
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
 //   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--device ADDRESS] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
-//   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS] [--retries N]
-//   ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
+//   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS]
+//   [--retries N] ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //   ddhost session [--device ADDRESS] [--offline] [--plain] [--timeout MS] [--retries N]
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
 // exhausted memory with one line and exit code 1 (command_line.hpp).
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "command_line.hpp"
 #include "connect.hpp"
 #include "data_field.hpp"
-#include "run.hpp"
 #include "queries.hpp"
+#include "run.hpp"
 #include "serve.hpp"
 #include "tools/ddhost/session/session.hpp"
 #include "tree.hpp"
@@ -39,7 +38,8 @@ int Main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();  // --lang may follow the subcommand
     CommonOptions common;
-    const std::vector<std::string> languages(device_service::kLanguages.begin(), device_service::kLanguages.end());
+    const std::vector<std::string> languages(device_service::kLanguages.begin(),
+                                             device_service::kLanguages.end());
     app.add_option("--lang", common.lang, "language of texts for people")->check(CLI::IsMember(languages));
 
     const std::vector<Subcommand> subcommands = {

@@ -1,14 +1,12 @@
 #include "queries.hpp"
 
 #include <array>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include <iomanip>
 
 #include "device_service/json.hpp"
 #include "device_service/operations.hpp"
@@ -30,7 +28,9 @@ void PrintInfo(std::ostream& out, const device_service::ComponentInfo& info) {
     auto line = [&](std::string_view key, const std::string& value) {
         out << std::left << std::setw(20) << key << ' ' << value << '\n';
     };
-    auto quoted = [](const host::NullableString& text) { return text ? refhost::Quote(*text) : std::string("null"); };
+    auto quoted = [](const host::NullableString& text) {
+        return text ? refhost::Quote(*text) : std::string("null");
+    };
     auto picture = [](const device_service::ComponentInfo::Picture& p) {
         return std::to_string(p.width) + " x " + std::to_string(p.height) + " pixels, " +
                std::to_string(p.bitsPerPixel) + " bits per pixel";
@@ -67,7 +67,8 @@ const Operation& OperationFor(const std::string& kindWord) {
     device_service::NearestWord nearest(kindWord);
     for (const auto& operation : device_service::Operations()) nearest.Consider(operation.kindWord);
     std::string message = "unknown kind " + Shown(kindWord);
-    message += nearest.Best() ? "; did you mean " + Shown(*nearest.Best()) + "?" : "; one of " + device_service::KindWords();
+    message += nearest.Best() ? "; did you mean " + Shown(*nearest.Best()) + "?"
+                              : "; one of " + device_service::KindWords();
     throw Refusal(message);
 }
 
@@ -111,7 +112,8 @@ struct ComputeOptions {
 int Compute(const ComputeOptions& options, const std::string& lang) {
     const Operation& operation = OperationFor(options.kindWord);
     Device device(ParseAssignments(options.sets), "--set");
-    if (!options.unregistered) device_service::RequireRegistered(device.host(), options.name, operation.itemKind);
+    if (!options.unregistered)
+        device_service::RequireRegistered(device.host(), options.name, operation.itemKind);
     const Outcome outcome = operation.run(device, options.name);
     if (options.asTrace) {
         std::cout << outcome.run.Text();
@@ -134,7 +136,7 @@ int Describe(const std::vector<std::string>& sets, bool asJson, const std::strin
 // The JSON document is written as the items are computed, and goes out in parts;
 // what was computed for an item is let go once it is shown.
 int DescribeDevice(Device& device, bool asJson, const std::string& lang, std::ostream& out,
-                    const nlohmann::json* more) {
+                   const nlohmann::json* more) {
     auto information = CreateKernelInformation();
     // Computing never registers; read by position all the same, as the list is the host's own.
     const auto& registered = device.host().items().items();
@@ -169,8 +171,12 @@ int DescribeDevice(Device& device, bool asJson, const std::string& lang, std::os
         if (asJson) {
             using refhost::JsonMember, refhost::JsonWriter;
             const std::array<JsonMember, 2> identity = {{
-                {"kind", operation, [](JsonWriter& w, const void* op) { w.Integer(static_cast<const Operation*>(op)->itemKind); }},
-                {"name", &name, [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
+                {"kind", operation,
+                 [](JsonWriter& w, const void* op) {
+                     w.Integer(static_cast<const Operation*>(op)->itemKind);
+                 }},
+                {"name", &name,
+                 [](JsonWriter& w, const void* text) { w.String(*static_cast<const std::string*>(text)); }},
             }};
             device_service::WriteOutcome(writer, outcome, identity);
         } else {

@@ -1,23 +1,22 @@
 #include "run.hpp"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-#include <variant>
-
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "device_service/carrying.hpp"
 #include "device_service/connection.hpp"
-#include "host/error.hpp"
-#include "link/master.hpp"
-#include "device_service/texts.hpp"
-#include "refhost/codec.hpp"
-#include "refhost/method_run.hpp"
 #include "device_service/device.hpp"
 #include "device_service/json.hpp"
 #include "device_service/methods.hpp"
+#include "device_service/texts.hpp"
 #include "device_service/values.hpp"
+#include "host/error.hpp"
+#include "link/master.hpp"
+#include "refhost/codec.hpp"
+#include "refhost/method_run.hpp"
 #include "simulator/veltra50.hpp"
 
 namespace veltra::ddhost {
@@ -37,49 +36,52 @@ std::string HexOf(const std::optional<hart::DeviceReply>& reply) {
 void PrintTranscript(std::ostream& out, const std::string& method, const refhost::MethodRun& run) {
     out << "run " << method << '\n';
     for (const auto& event : run.events()) {
-        std::visit(Overloaded{
-                       [&](const refhost::SentCommand& sent) {
-                           out << "  command " << sent.number << ", transaction " << sent.transaction
-                               << ": request " << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
-                           if (sent.reply) {
-                               out << ", response code " << +sent.reply->responseCode << ", reply "
-                                   << HexOf(sent.reply);
-                           }
-                           if (!sent.error.empty()) out << " - failed: " << sent.error;
-                           out << '\n';
-                       },
-                       [&](const refhost::Prompt& prompt) {
-                           out << "  prompt: " << prompt.text << '\n';
-                           if (prompt.kind == refhost::Prompt::Kind::Value) {
-                               out << "    answer for " << prompt.variable << ": "
-                                   << device_service::ValueText(prompt.answer.value_or(host::Variant::Empty())) << '\n';
-                           } else {
-                               out << "    acknowledged\n";
-                           }
-                       },
-                       [&](const refhost::Assigned& assigned) {
-                           out << "    " << assigned.variable << " := " << device_service::ValueText(assigned.value) << '\n';
-                       },
-                       [&](const refhost::Committed& committed) {
-                           out << "  committed:";
-                           if (committed.values.empty()) out << " nothing";
-                           for (const auto& [variable, value] : committed.values) {
-                               out << ' ' << variable << " = " << device_service::ValueText(value) << ';';
-                           }
-                           out << '\n';
-                       },
-                       [&](const refhost::ShownStatus& shown) {
-                           out << "  shown: command " << shown.command << ", response code " << shown.code << ": "
-                               << (shown.text.empty() ? "(no text)" : shown.text) << '\n';
-                       },
-                       [&](const refhost::AbortFound& found) {
-                           out << "  aborted (abort check " << found.check << ")\n";
-                       },
-                       [&](const refhost::AbortMethodStarted& started) {
-                           out << "  abort method " << started.method << '\n';
-                       },
-                   },
-                   event);
+        std::visit(
+            Overloaded{
+                [&](const refhost::SentCommand& sent) {
+                    out << "  command " << sent.number << ", transaction " << sent.transaction << ": request "
+                        << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
+                    if (sent.reply) {
+                        out << ", response code " << +sent.reply->responseCode << ", reply "
+                            << HexOf(sent.reply);
+                    }
+                    if (!sent.error.empty()) out << " - failed: " << sent.error;
+                    out << '\n';
+                },
+                [&](const refhost::Prompt& prompt) {
+                    out << "  prompt: " << prompt.text << '\n';
+                    if (prompt.kind == refhost::Prompt::Kind::Value) {
+                        out << "    answer for " << prompt.variable << ": "
+                            << device_service::ValueText(prompt.answer.value_or(host::Variant::Empty()))
+                            << '\n';
+                    } else {
+                        out << "    acknowledged\n";
+                    }
+                },
+                [&](const refhost::Assigned& assigned) {
+                    out << "    " << assigned.variable << " := " << device_service::ValueText(assigned.value)
+                        << '\n';
+                },
+                [&](const refhost::Committed& committed) {
+                    out << "  committed:";
+                    if (committed.values.empty()) out << " nothing";
+                    for (const auto& [variable, value] : committed.values) {
+                        out << ' ' << variable << " = " << device_service::ValueText(value) << ';';
+                    }
+                    out << '\n';
+                },
+                [&](const refhost::ShownStatus& shown) {
+                    out << "  shown: command " << shown.command << ", response code " << shown.code << ": "
+                        << (shown.text.empty() ? "(no text)" : shown.text) << '\n';
+                },
+                [&](const refhost::AbortFound& found) {
+                    out << "  aborted (abort check " << found.check << ")\n";
+                },
+                [&](const refhost::AbortMethodStarted& started) {
+                    out << "  abort method " << started.method << '\n';
+                },
+            },
+            event);
     }
     out << (run.aborted() ? "aborted\n" : "completed\n");
 }
@@ -142,12 +144,13 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     std::optional<device_service::MethodResult> done;
     try {
         done = device_service::RunMethod(
-            device, {.method = call.method,
-                     .device = link,
-                     .lang = lang,
-                     .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun&) { return answer(prompt); },
-                     .abortAt = call.abortAt,
-                     .traced = output == RunOutput::Trace});
+            device,
+            {.method = call.method,
+             .device = link,
+             .lang = lang,
+             .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun&) { return answer(prompt); },
+             .abortAt = call.abortAt,
+             .traced = output == RunOutput::Trace});
     } catch (const link::LinkError& error) {
         std::cerr << "ddhost: run " << Shown(call.method) << ": "
                   << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
@@ -203,7 +206,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
     auto* json = command->add_flag("--json", options->asJson, "what the run did, as JSON");
     command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
     return {command, [options, &common] {
-                RunCall call{.method = options->method, .values = ParseAssignments(options->sets),
+                RunCall call{.method = options->method,
+                             .values = ParseAssignments(options->sets),
                              .abortAt = options->abortAt};
                 for (const auto& text : options->answers) {
                     auto value = device_service::ParseValue(text);
@@ -214,7 +218,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                     }
                     call.answers.push_back(std::move(*value));
                 }
-                const auto output = options->asTrace ? RunOutput::Trace
+                const auto output = options->asTrace  ? RunOutput::Trace
                                     : options->asJson ? RunOutput::Json
                                                       : RunOutput::People;
                 if (!options->device) return RunMethod(call, output, common.lang);

@@ -18,9 +18,9 @@ namespace veltra::ddhost {
 
 struct RunCall {
     std::string method;
-    std::vector<refhost::Assignment> values;       // set in the host's store and the device's alike
-    std::vector<host::Variant> answers;   // the value prompts' answers, in order
-    std::optional<std::int32_t> abortAt;  // the abort check that finds the run aborted
+    std::vector<refhost::Assignment> values;  // set in the host's store and the device's alike
+    std::vector<host::Variant> answers;       // the value prompts' answers, in order
+    std::optional<std::int32_t> abortAt;      // the abort check that finds the run aborted
 };
 
 enum class RunOutput { People, Json, Trace };
@@ -32,8 +32,8 @@ enum class RunOutput { People, Json, Trace };
 // checks a typed one), a prompt left without an answer, or an answer left over
 // by a run that was not aborted: a Refusal. A host failure, no
 // Veltra 50 on the channel, or a channel that fails: one line, exit code 1.
-int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, link::Channel* channel = nullptr,
-              std::ostream& out = std::cout);
+int RunMethod(const RunCall& call, RunOutput output, const std::string& lang,
+              link::Channel* channel = nullptr, std::ostream& out = std::cout);
 
 Subcommand AddRun(CLI::App& app, const CommonOptions& common);
 

@@ -3,18 +3,17 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
 
-#include <CLI/CLI.hpp>
-
+#include "device_service/device.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
-#include "device_service/device.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 
@@ -98,10 +97,9 @@ int Serve(const ServeCall& call) {
     if (call.pseudoTerminal) return ServeOnPseudoTerminal(responder, signals);
     std::optional<link::HartIpServer> server;
     try {
-        server.emplace(responder,
-                       link::HartIpServerOptions{.bindAddress = call.bindAddress,
-                                                 .port = call.port,
-                                                 .maxSessions = call.maxSessions});
+        server.emplace(responder, link::HartIpServerOptions{.bindAddress = call.bindAddress,
+                                                            .port = call.port,
+                                                            .maxSessions = call.maxSessions});
     } catch (const link::AddressError& error) {
         throw Refusal("serve --bind " + Shown(call.bindAddress) + ": " + error.what());
     } catch (const link::LinkError& error) {
@@ -123,9 +121,9 @@ Subcommand AddServe(CLI::App& app) {
         std::vector<std::string> sets;
     };
     auto options = std::make_shared<Options>();
-    auto* command = app.add_subcommand(
-        "serve",
-        "the simulated Veltra 50 as a HART-IP server (TCP and UDP), or on a pseudo-terminal, until SIGINT or SIGTERM");
+    auto* command = app.add_subcommand("serve",
+                                       "the simulated Veltra 50 as a HART-IP server (TCP and UDP), or on a "
+                                       "pseudo-terminal, until SIGINT or SIGTERM");
     auto* hartIp =
         command
             ->add_option("--hart-ip", options->port, "TCP and UDP port; 0 picks a free one, printed on start")

@@ -16,7 +16,7 @@ struct ServeCall {
     std::uint16_t port;  // 0: a free one
     std::string bindAddress;
     std::size_t maxSessions;
-    bool pseudoTerminal = false;  // on a pseudo-terminal instead of HART-IP
+    bool pseudoTerminal = false;              // on a pseudo-terminal instead of HART-IP
     std::vector<refhost::Assignment> values;  // the device's parameter store, over the profile
 };
 

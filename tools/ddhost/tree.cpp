@@ -1,9 +1,8 @@
 #include "tree.hpp"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
-
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "device_service/device.hpp"

@@ -1,5 +1,3 @@
-// The session's command words: one table from which help, completion and
-// dispatch come.
 #include "tools/ddhost/session/terminal_session.hpp"
 
 #include <algorithm>
@@ -13,18 +11,24 @@ namespace {
 
 using T = TerminalSession;
 
+// The session's command words: one table from which help, completion and
+// dispatch come.
 constexpr std::array kCommandWords = {
     CommandWord{"ls", "", "ls", "the menu again, recomputed", &T::List},
-    CommandWord{"cd", "", "cd N|NAME|..|/", "into a submenu (or any menu by name); .. up; / to the top", &T::Cd},
+    CommandWord{"cd", "", "cd N|NAME|..|/", "into a submenu (or any menu by name); .. up; / to the top",
+                &T::Cd},
     CommandWord{"edit", "", "edit N|NAME [VALUE]",
                 "change a variable: its choices and limits are shown and the value\n"
                 "checked before it is sent (kept for download when offline)",
                 &T::EditCommand},
-    CommandWord{"run", "", "run N|NAME|LABEL", "run a method; at its prompts \"abort\" aborts it", &T::RunCommand},
+    CommandWord{"run", "", "run N|NAME|LABEL", "run a method; at its prompts \"abort\" aborts it",
+                &T::RunCommand},
     CommandWord{"show", "", "show N|NAME", "a variable's value, type, choices, limits and actions", &T::Show},
     CommandWord{"upload", "", "upload", "read every value from the device", &T::UploadCommand},
-    CommandWord{"download", "", "download", "write the values edited offline to the device", &T::DownloadCommand},
-    CommandWord{"status", "", "status", "the device's status byte and its own status texts", &T::StatusCommand},
+    CommandWord{"download", "", "download", "write the values edited offline to the device",
+                &T::DownloadCommand},
+    CommandWord{"status", "", "status", "the device's status byte and its own status texts",
+                &T::StatusCommand},
     CommandWord{"lang", "", "lang en|de|fr|it", "the language of the texts", &T::Lang},
     CommandWord{"help", "?", "help", "this text", &T::Help},
     CommandWord{"quit", "exit", "quit", "end the session (so does the end of input)", &T::Quit},
@@ -34,7 +38,8 @@ constexpr std::array kCommandWords = {
 constexpr std::size_t kUsageWidth = 22;
 
 std::string HelpText() {
-    std::string text = "A number alone opens that entry: a menu is entered, a variable edited, a method run.\n";
+    std::string text =
+        "A number alone opens that entry: a menu is entered, a variable edited, a method run.\n";
     for (const auto& command : kCommandWords) {
         std::string usage(command.usage);
         usage.resize(std::max(kUsageWidth, usage.size() + 1), ' ');
@@ -84,7 +89,8 @@ bool TerminalSession::EditCommand(const std::string& rest) {
     const auto gap = rest.find(' ');
     const std::string target = rest.substr(0, gap);
     if (target.empty()) throw Mistake{"edit what? give an entry number or a variable name"};
-    Edit(VariableNamed(target), gap == std::string::npos ? std::nullopt : std::optional(Trimmed(rest.substr(gap + 1))));
+    Edit(VariableNamed(target),
+         gap == std::string::npos ? std::nullopt : std::optional(Trimmed(rest.substr(gap + 1))));
     return true;
 }
 
@@ -117,7 +123,10 @@ bool TerminalSession::Lang(const std::string& rest) {
     if (std::find(languages.begin(), languages.end(), rest) == languages.end()) {
         std::string choices;
         for (std::size_t at = 0; at < languages.size(); ++at) {
-            choices += (at == 0 ? "" : at + 1 == languages.size() ? " or " : ", ") + std::string(languages[at]);
+            choices += (at == 0                      ? ""
+                        : at + 1 == languages.size() ? " or "
+                                                     : ", ") +
+                       std::string(languages[at]);
         }
         throw Mistake{"lang " + Shown(rest) + ": choose " + choices};
     }

@@ -1,5 +1,3 @@
-#include "tools/ddhost/session/terminal_session.hpp"
-
 #include <unistd.h>
 
 #include "device_service/carrying.hpp"
@@ -7,8 +5,9 @@
 #include "device_service/status.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
-#include "tools/ddhost/progress_bar.hpp"
 #include "refhost/upload.hpp"
+#include "tools/ddhost/progress_bar.hpp"
+#include "tools/ddhost/session/terminal_session.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -70,10 +69,10 @@ void TerminalSession::Upload() {
     const auto report = ReportUpload(upload, master_.counts(), device_.host(), lang_);
     out_ << "upload: " << report.read << " of " << report.items << " items read, " << report.skipped
          << " skipped (invalid)";
-    if (const std::size_t other = report.items - report.read - report.skipped) out_ << ", " << other << " not read";
+    if (const std::size_t other = report.items - report.read - report.skipped)
+        out_ << ", " << other << " not read";
     out_ << '\n';
-    if (!pending_.empty())
-        out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
+    if (!pending_.empty()) out_ << "the device's values replace " << pending_.size() << " offline edit(s)\n";
     pending_.clear();
 }
 
@@ -96,26 +95,28 @@ bool TerminalSession::Download() {
          .backups = options_.backups,
          .stop = [&] { return interrupts_.Stop(); },
          .runMethod = [this](const std::string& method) { return RunAction(method); },
-         .itemDone = [&](const DownloadItem& item) {
-             if (item.outcome == DownloadItem::Outcome::NotSent) {
-                 if (!said && interrupts_.Stop()) {
-                     out_ << "download interrupted by " << SignalName(interrupts_.Noted())
-                          << ": nothing more is sent\n";
+         .itemDone =
+             [&](const DownloadItem& item) {
+                 if (item.outcome == DownloadItem::Outcome::NotSent) {
+                     if (!said && interrupts_.Stop()) {
+                         out_ << "download interrupted by " << SignalName(interrupts_.Noted())
+                              << ": nothing more is sent\n";
+                     }
+                     said = true;
+                 } else if (!item.carriedBy.empty()) {
+                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
+                          << item.carriedBy << ", whose command carries it\n";
+                 } else if (item.done) {
+                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
+                          << item.done->command << "; read back " << ValueText(item.done->readBack);
+                     if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
+                     out_ << '\n';
+                 } else {
+                     out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " "
+                          << ShownLine(item.why) << '\n';
                  }
-                 said = true;
-             } else if (!item.carriedBy.empty()) {
-                 out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
-                      << item.carriedBy << ", whose command carries it\n";
-             } else if (item.done) {
-                 out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
-                      << item.done->command << "; read back " << ValueText(item.done->readBack);
-                 if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
-                 out_ << '\n';
-             } else {
-                 out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " " << ShownLine(item.why) << '\n';
-             }
-             out_.flush();  // someone watching a long download sees each value as it goes
-         }});
+                 out_.flush();  // someone watching a long download sees each value as it goes
+             }});
     std::vector<std::string> written;
     std::vector<std::string> left;
     for (const auto& item : result.items) {

@@ -1,7 +1,5 @@
-#include "tools/ddhost/session/terminal_session.hpp"
-
 #include "device_service/values.hpp"
-
+#include "tools/ddhost/session/terminal_session.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -126,8 +124,7 @@ std::string TerminalSession::VariableNamed(const std::string& which) {
 }
 
 std::string TerminalSession::MethodNamed(const std::string& which) {
-    if (const auto entry = Entry(which); entry && entry->kind == TreeNode::Kind::Method)
-        return entry->name;
+    if (const auto entry = Entry(which); entry && entry->kind == TreeNode::Kind::Method) return entry->name;
     if (device_.host().items().Find(which, host::kKindMethod)) return which;
     auto items = Views();
     for (const auto& name : device_.Names(host::kKindMethod)) {

@@ -1,10 +1,10 @@
-#include "tools/ddhost/session/terminal_session.hpp"
+#include "device_service/methods.hpp"
 
 #include <memory>
 #include <variant>
 
-#include "device_service/methods.hpp"
 #include "device_service/values.hpp"
+#include "tools/ddhost/session/terminal_session.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -12,7 +12,7 @@ using namespace device_service;
 
 // What a method's prompt gets from the person here.
 refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
-                           std::size_t& shown) {
+                                            std::size_t& shown) {
     PrintEvents(run, shown);
     out_ << "  | " << prompt.text << '\n';
     if (prompt.kind == refhost::Prompt::Kind::Acknowledge) {
@@ -27,8 +27,7 @@ refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const
         if (!line || Lower(*line) == "abort") return {.abort = true};
         try {
             const host::Variant value = ValueFor(described, *line);
-            if (const auto problem =
-                    described.type ? TypeProblem(*described.type, value) : std::nullopt) {
+            if (const auto problem = described.type ? TypeProblem(*described.type, value) : std::nullopt) {
                 throw Mistake{described.label + ": " + ValueText(value) + " " + *problem};
             }
             return {.value = value};

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/ddhost/command_line.hpp"
 #include "device_service/download.hpp"
-#include "tools/ddhost/session/line_input.hpp"
 #include "link/master.hpp"
+#include "tools/ddhost/command_line.hpp"
+#include "tools/ddhost/session/line_input.hpp"
 
 namespace veltra::ddhost {
 

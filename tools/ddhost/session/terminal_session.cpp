@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "device_service/connection.hpp"
 #include "device_service/download.hpp"
@@ -14,8 +13,8 @@ namespace veltra::ddhost::terminal {
 
 using namespace device_service;
 
-TerminalSession::TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
-         std::ostream& err, InterruptNote& interrupts)
+TerminalSession::TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in,
+                                 std::ostream& out, std::ostream& err, InterruptNote& interrupts)
     : options_(options),
       lang_(options.lang),
       in_(in),

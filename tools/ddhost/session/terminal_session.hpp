@@ -76,7 +76,7 @@ struct CommandWord {
     std::string_view word;
     std::string_view alias;  // another word for it, or empty
     std::string_view usage;
-    std::string_view help;   // lines after the first are indented under it
+    std::string_view help;  // lines after the first are indented under it
     bool (TerminalSession::*handler)(const std::string& rest);
 };
 

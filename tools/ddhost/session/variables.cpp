@@ -1,11 +1,10 @@
-#include "tools/ddhost/session/terminal_session.hpp"
-
 #include <charconv>
 #include <sstream>
 
 #include "device_service/carrying.hpp"
 #include "device_service/values.hpp"
 #include "refhost/type_kinds.hpp"
+#include "tools/ddhost/session/terminal_session.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -64,8 +63,7 @@ void TerminalSession::ShowVariable(const std::string& name) {
 
 std::string TerminalSession::AccessHint() {
     const auto state = device_.host().Value("HMISTATELOCKING");
-    if (state.isNumeric() && state.toDouble() == 0)
-        return " (the device is locked: enter the access code)";
+    if (state.isNumeric() && state.toDouble() == 0) return " (the device is locked: enter the access code)";
     return "";
 }
 
@@ -98,15 +96,14 @@ host::Variant TerminalSession::ValueFor(const VariableDetail& described, const s
                 std::uint32_t hex = 0;
                 const auto [end, error] =
                     std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
-                if (error == std::errc() && end == part.data() + part.size() && part.size() > 2)
-                    mask = hex;
+                if (error == std::errc() && end == part.data() + part.size() && part.size() > 2) mask = hex;
             } else if (const auto number = IntText(part); number && *number >= 0) {
                 mask = *number;
             } else {
                 for (const auto& [value, entry] : described.type->bitEnumValues) {
                     auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-                    if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) ==
-                                   Lower(part)) {
+                    if (own &&
+                        Lower(PickLanguage(own->state().description.value_or(""), lang_)) == Lower(part)) {
                         mask = value;
                     }
                 }
@@ -119,8 +116,7 @@ host::Variant TerminalSession::ValueFor(const VariableDetail& described, const s
     }
     const auto value = ParseValue(text);
     if (!value || !value->isNumeric()) {
-        if (typeKind == kind::kEnumerated)
-            throw Mistake{Shown(text) + " is no choice of " + described.label};
+        if (typeKind == kind::kEnumerated) throw Mistake{Shown(text) + " is no choice of " + described.label};
         if (const auto range = IntegerRangeProblem(text)) throw Mistake{Shown(text) + ": " + *range};
         throw Mistake{Shown(text) + " is not a number"};
     }
