@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace ddhost = veltra::ddhost;
+namespace device_service = veltra::device_service;
 namespace refhost = veltra::refhost;
 
 class Fixture {

@@ -22,7 +22,7 @@
 namespace {
 
 using veltra::host::Variant;
-namespace ddhost = veltra::ddhost;
+namespace device_service = veltra::device_service;
 namespace refhost = veltra::refhost;
 
 // Errors the host keeps between inputs; past this many a fresh host takes over.
