@@ -23,8 +23,8 @@ namespace refhost = veltra::refhost;
 class Fixture {
 public:
     Fixture() {
-        auto& host = session_.host();
-        refhost::Codec codec(host, session_.model());
+        auto& host = device_.host();
+        refhost::Codec codec(host, device_.model());
         for (const auto& entry : host.commandList().entries()) {
             const std::string command = refhost::NameOf(entry);
             const auto described = codec.DescribeCommand(command);
@@ -38,8 +38,8 @@ public:
     }
 
     void Run(std::size_t choice, std::span<const std::uint8_t> reply) {
-        auto& host = session_.host();
-        refhost::Codec codec(host, session_.model());
+        auto& host = device_.host();
+        refhost::Codec codec(host, device_.model());
         const refhost::Exchange& exchange = exchanges_[choice % exchanges_.size()];
         std::vector<refhost::Assignment> before;
         try {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    device_service::Device session_;
+    device_service::Device device_;
     std::vector<refhost::Exchange> exchanges_;
 };
 

@@ -88,7 +88,7 @@ class Fixture {
 public:
     void Run(const device_service::Operation& operation, const std::string& name,
              std::string_view values) {
-        auto& host = session_->host();
+        auto& host = device_->host();
         host.ResetValues();
         while (!values.empty()) {
             std::string_view line = NextLine(values);
@@ -100,18 +100,18 @@ public:
         auto typed = item ? std::dynamic_pointer_cast<refhost::DevItem>(item)->typed() : nullptr;
         const bool prepared = typed && Prepared(typed);
 
-        const device_service::Outcome outcome = operation.run(*session_, name);
+        const device_service::Outcome outcome = operation.run(*device_, name);
         (void)device_service::OutcomeJson(outcome);
 
         host.ResetValues();
         ResetItem<refhost::DevVariable, refhost::DevCommand, refhost::DevMenu, refhost::DevMethod, refhost::DevArray,
                   refhost::DevCollection, refhost::RefreshRelation>(*outcome.item);
-        if (prepared) device_service::AttributesOperation(operation.itemKind)->run(*session_, name);
-        if (host.errors().texts().size() > kMaxKeptErrors) session_.emplace();
+        if (prepared) device_service::AttributesOperation(operation.itemKind)->run(*device_, name);
+        if (host.errors().texts().size() > kMaxKeptErrors) device_.emplace();
     }
 
 private:
-    std::optional<device_service::Device> session_{std::in_place};
+    std::optional<device_service::Device> device_{std::in_place};
 };
 
 }  // namespace

@@ -155,7 +155,7 @@ protected:
         channel.commands.clear();
         ScriptInput input(Script(), [this](const std::string& line) { channel.counting = line == "download"; });
         out.str("");
-        return ddhost::RunShell({.offline = true, .backups = &backups}, channel, input, out, err);
+        return ddhost::RunSession({.offline = true, .backups = &backups}, channel, input, out, err);
     }
 
     bool DeviceHolds(const Edit& edit) const { return device.Value(edit.variable) == edit.value; }

@@ -64,7 +64,7 @@ protected:
         out.str("");
         err.str("");
         channel.commands.clear();
-        return ddhost::RunShell({.offline = offline}, channel, input, out, err);
+        return ddhost::RunSession({.offline = offline}, channel, input, out, err);
     }
 
     double DeviceNumber(const std::string& variable) const { return device.Value(variable).toDouble(); }

@@ -33,7 +33,7 @@
 
 namespace veltra::ddhost {
 
-struct ShellOptions {
+struct SessionOptions {
     bool offline = false;
     std::string lang = "en";
     link::MasterOptions master;
@@ -53,7 +53,7 @@ struct ShellOptions {
 // locks the device again first. At a terminal's prompt Ctrl-C drops the line
 // typed, and at a method's prompt it aborts the method. A second SIGINT or
 // SIGTERM while the first is dealt with ends the process at once.
-int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
              std::ostream& err);
 
 Subcommand AddSession(CLI::App& app, const CommonOptions& common);

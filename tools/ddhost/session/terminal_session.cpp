@@ -13,7 +13,7 @@ namespace veltra::ddhost::terminal {
 
 using namespace device_service;
 
-TerminalSession::TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in,
+TerminalSession::TerminalSession(const SessionOptions& options, link::Channel& channel, LineInput& in,
                                  std::ostream& out, std::ostream& err, InterruptNote& interrupts)
     : options_(options),
       lang_(options.lang),
@@ -125,7 +125,7 @@ void TerminalSession::SetCompletions() {
 
 namespace veltra::ddhost {
 
-int RunShell(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
              std::ostream& err) {
     InterruptNote interrupts;
     terminal::TerminalSession run(options, channel, in, out, err, interrupts);
@@ -153,16 +153,16 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
                 auto channel = OpenChannelOrSay(address, std::chrono::milliseconds(options->link.timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
                 const auto backups = device_service::AccessBackups::ForUser(address);
-                const ShellOptions shell{.offline = options->offline,
+                const SessionOptions shell{.offline = options->offline,
                                          .lang = common.lang,
                                          .master = options->link.Master(),
                                          .backups = backups ? &*backups : nullptr};
                 if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
                     auto terminal = OpenTerminalInput();
-                    return RunShell(shell, *channel, *terminal, std::cout, std::cerr);
+                    return RunSession(shell, *channel, *terminal, std::cout, std::cerr);
                 }
                 PlainInput plain(std::cin);
-                return RunShell(shell, *channel, plain, std::cout, std::cerr);
+                return RunSession(shell, *channel, plain, std::cout, std::cerr);
             }};
 }
 

@@ -85,7 +85,7 @@ std::span<const CommandWord> CommandWords();
 
 class TerminalSession {
 public:
-    TerminalSession(const ShellOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+    TerminalSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
                     std::ostream& err, InterruptNote& interrupts);
 
     int Run();
@@ -163,7 +163,7 @@ private:
     bool Download();
     void Status();
 
-    const ShellOptions& options_;
+    const SessionOptions& options_;
     std::string lang_;
     LineInput& in_;
     std::ostream& out_;
