@@ -49,8 +49,11 @@ std::uint8_t ProfileByte(const std::map<std::string, host::Variant, std::less<>>
 
 std::string Maker(std::uint16_t manufacturerId) {
     const auto name = hart::ManufacturerName(manufacturerId);
-    const std::string code = HexNumber(manufacturerId, manufacturerId > 0xFF ? 4 : 2);
-    return "manufacturer " + code + (name.empty() ? "" : " " + std::string(name));
+    // Appended: GCC 12 warns falsely on a chain of + here (-Wrestrict).
+    std::string maker = "manufacturer ";
+    maker += HexNumber(manufacturerId, manufacturerId > 0xFF ? 4 : 2);
+    if (!name.empty()) maker.append(" ").append(name);
+    return maker;
 }
 
 std::unique_ptr<link::Channel> OpenChannel(const std::string& text, std::chrono::milliseconds timeout) {

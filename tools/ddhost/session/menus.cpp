@@ -15,8 +15,10 @@ std::string TerminalSession::HeaderLine() {
     auto items = Views();
     const TreeNode header = items.Variable("header_status");
     const TreeNode access = items.Variable("HMISTATELOCKING");
-    std::string line = "[" + ShownLine(channel_.Name()) + " | " + EntryText(header.value) +
-                       " | access: " + EntryText(access.value);
+    // Appended: GCC 12 warns falsely on a chain of + here (-Wrestrict).
+    std::string line = "[";
+    line.append(ShownLine(channel_.Name())).append(" | ").append(EntryText(header.value));
+    line.append(" | access: ").append(EntryText(access.value));
     if (options_.offline) line += " | offline, " + std::to_string(pending_.size()) + " to download";
     return line + "]";
 }
