@@ -16,15 +16,12 @@ std::string Text(const refhost::Setting<std::string>& text, std::string_view lan
     return text ? std::string(PickLanguage(*text, lang)) : std::string();
 }
 
-// The item computed now by |member|, untraced; the host's error that ended the
-// computation as its line, and what was set before it stays.
-template <class Interface, auto Member>
-std::string ComputeNow(Device& device, host::Ptr<Interface> item) {
-    auto& host = device.host();
-    std::string name = refhost::NameOf(item->Reference());
-    const auto run =
-        host.RunUntraced([&] { (device.model().*Member)(host.Kernel(), host.ComponentModel(), name, item); });
-    return run.error ? refhost::ErrorLine(*run.error) : std::string();
+// The registered item computed now, untraced, by the operation that computes
+// its kind's attributes; the host's error that ended the computation as its
+// line, and what was set before it stays.
+std::string ComputeNow(Device& device, std::int32_t kind, const std::string& name) {
+    const Outcome outcome = AttributesOperation(kind)->run(device, name, Tracing::Off);
+    return outcome.run.error ? refhost::ErrorLine(*outcome.run.error) : std::string();
 }
 
 std::vector<std::string> ActionNames(const refhost::Slot<host::IItemRefList>& actions) {
@@ -138,7 +135,7 @@ MenuView ItemViews::Menu(const std::string& name) {
     MenuView view;
     auto menu = device_.host().Find<refhost::DevMenu>(name, host::kKindMenu);
     if (!menu) return view;
-    view.failure = ComputeNow<host::IDevMenu, &host::IDDDataModel::ComputeMenuAttrs>(device_, menu);
+    view.failure = ComputeNow(device_, host::kKindMenu, name);
     const auto& state = menu->state();
     if (state.label) view.label = Text(state.label, lang_);
     if (const auto* entries = Entries<refhost::MenuItemList>(state.items)) {
@@ -161,7 +158,7 @@ TreeNode ItemViews::Variable(const std::string& name) {
     TreeNode node{.kind = TreeNode::Kind::Variable, .name = name, .label = name};
     auto variable = device_.host().Find<refhost::DevVariable>(name, host::kKindVariable);
     if (!variable) return node;
-    node.failure = ComputeNow<host::IDevVariable, &host::IDDDataModel::ComputeVarAttrs>(device_, variable);
+    node.failure = ComputeNow(device_, host::kKindVariable, name);
     const auto& state = variable->state();
     if (const std::string label = Text(state.label, lang_); !label.empty()) node.label = label;
     node.value = ValueForPeople(device_.host(), name, *variable, lang_);
@@ -175,7 +172,7 @@ TreeNode ItemViews::Method(const std::string& name) {
     TreeNode node{.kind = TreeNode::Kind::Method, .name = name, .label = name};
     auto method = device_.host().Find<refhost::DevMethod>(name, host::kKindMethod);
     if (!method) return node;
-    node.failure = ComputeNow<host::IDevMethod, &host::IDDDataModel::ComputeMethodAttrs>(device_, method);
+    node.failure = ComputeNow(device_, host::kKindMethod, name);
     if (const std::string label = Text(method->state().label, lang_); !label.empty()) node.label = label;
     return node;
 }
