@@ -166,7 +166,7 @@ void ReplayAgainst(bench::NullHost& host, const bench::NullCatalogue& catalogue,
     host::IDevVariable* getterTarget = variables.front().get();
     host::Ptr<host::IItemReference> reference = host::New<host::IItemReference>();
 
-    // Out of line, so that callgrind counts one replay on its own (README: Benchmarks).
+    // Out of line, so that callgrind counts one replay on its own (docs/maintainers.md: Benchmarks).
     const auto replay = [&]() __attribute__((noinline)) {
         bench::Sweep(idle, host);
         for (const host::ClassId id : sweep.log.created) {

@@ -1,5 +1,6 @@
-# Checks every #include "..." of the source tree against the README's folder
-# table (columns: folder, what it holds, what it may include).
+# Checks every #include "..." of the source tree against the folder table of
+# the maintainers' guide, docs/maintainers.md (columns: folder, what it holds,
+# what it may include).
 #
 #   cmake -DROOT=<source tree> [-DSTAMP=<file>] [-DDEPFILE=<file>] -P check_includes.cmake
 #
@@ -41,7 +42,7 @@ endfunction()
 
 # ---- the table ---------------------------------------------------------------------
 
-read_lines("${ROOT}/README.md" readme)
+read_lines("${ROOT}/docs/maintainers.md" readme)
 set(folders "")
 set(in_table FALSE)
 foreach(line IN LISTS readme)
@@ -83,7 +84,7 @@ foreach(line IN LISTS readme)
   endforeach()
 endforeach()
 if(NOT folders)
-  message(FATAL_ERROR "check_includes: no folder table (| Folder | ... |) in ${ROOT}/README.md")
+  message(FATAL_ERROR "check_includes: no folder table (| Folder | ... |) in ${ROOT}/docs/maintainers.md")
 endif()
 
 # The table's folder that holds a path (relative to the root), the longest one.
@@ -104,7 +105,7 @@ endfunction()
 # ---- the includes ------------------------------------------------------------------
 
 set(sources "")
-set(read_paths "${ROOT}/README.md")
+set(read_paths "${ROOT}/docs/maintainers.md")
 foreach(folder IN LISTS folders)
   if(IS_DIRECTORY "${ROOT}/${folder}")
     file(GLOB_RECURSE found LIST_DIRECTORIES true RELATIVE "${ROOT}"
@@ -174,7 +175,7 @@ if(violations)
     message(NOTICE "${violation}")
   endforeach()
   list(LENGTH violations count)
-  message(FATAL_ERROR "${count} include(s) break the README's folder table.")
+  message(FATAL_ERROR "${count} include(s) break the folder table of docs/maintainers.md.")
 endif()
 
 if(DEPFILE AND STAMP)

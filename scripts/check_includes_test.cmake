@@ -1,10 +1,10 @@
 # Runs check_includes.cmake on small trees made here: one that keeps its
 # table, one with a deliberately bad include, one with an include of no file,
-# and one under this project's own README where registration includes menus/.
+# and one under this project's own table where registration includes menus/.
 #
-#   cmake -DCHECK=<check_includes.cmake> -DREADME=<README.md> -DWORK=<scratch dir> -P check_includes_test.cmake
+#   cmake -DCHECK=<check_includes.cmake> -DTABLE=<docs/maintainers.md> -DWORK=<scratch dir> -P check_includes_test.cmake
 
-foreach(required CHECK README WORK)
+foreach(required CHECK TABLE WORK)
   if(NOT ${required})
     message(FATAL_ERROR "check_includes_test: -D${required}=... is missing")
   endif()
@@ -55,7 +55,7 @@ Text after the table: | `lib/core/` | is not a row.
 # angle brackets and commented-out lines.
 set(tree "${WORK}/good")
 file(REMOVE_RECURSE "${tree}")
-write(README.md "${table}")
+write(docs/maintainers.md "${table}")
 write(lib/core/a.hpp "#pragma once\n#include <vector>\n#include \"b.hpp\"\n// #include \"lib/app/main.cpp\"\n")
 write(lib/core/b.hpp "#pragma once\n#include \"lib/core/deep/c.hpp\"\n")
 write(lib/core/deep/c.hpp "#pragma once\n#include \"../a.hpp\"\n")
@@ -79,16 +79,16 @@ write(lib/app/lost.cpp "#include \"lib/core/gone.hpp\"\n")
 expect(FAIL "lib/app/lost.cpp:1: \"lib/core/gone.hpp\" is no file of the source tree")
 file(REMOVE "${tree}/lib/app/lost.cpp")
 
-# A README without the table is an error, not a pass.
-write(README.md "# A tree\n")
+# A guide without the table is an error, not a pass.
+write(docs/maintainers.md "# A tree\n")
 expect(FAIL "no folder table")
 
 # This project's own table: registration may take names from containers/ and
 # relations/, never from menus/.
 set(tree "${WORK}/project")
 file(REMOVE_RECURSE "${tree}")
-file(READ "${README}" readme)
-write(README.md "${readme}")
+file(READ "${TABLE}" readme)
+write(docs/maintainers.md "${readme}")
 write(component/menus/routes.hpp "#pragma once\n")
 write(component/containers/arrays.hpp "#pragma once\n")
 write(component/relations/refresh_relations.hpp "#pragma once\n")
