@@ -6,7 +6,6 @@
 // there. Blocks marked other than `console` (`sh`, `text`) are not run. A `cpp`
 // block whose first line is "// file: PATH" shows that file of the tree whole.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -35,7 +34,8 @@ struct Block {
 bool StartsWith(const std::string& line, std::string_view prefix) { return line.starts_with(prefix); }
 
 std::string TrimRight(std::string line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.pop_back();
     return line;
 }
 
@@ -98,7 +98,8 @@ std::vector<Block> ReadBlocks(const fs::path& file) {
 
 // Runs |text| with sh in |directory|, ddhost's folder first on PATH, $? set to
 // |lastCode| first; stdout and stderr together, and the exit code.
-std::pair<std::vector<std::string>, int> Run(const std::string& text, const fs::path& directory, int lastCode) {
+std::pair<std::vector<std::string>, int> RunCommand(const std::string& text, const fs::path& directory,
+                                             int lastCode) {
     const fs::path script = directory / ".command.sh";
     {
         std::ofstream out(script);
@@ -128,7 +129,10 @@ bool LineMatches(const std::string& expected, const std::string& actual) {
     return expected == actual;
 }
 
-bool IsGap(const std::string& line) { return line.find_first_not_of(' ') != std::string::npos && line.substr(line.find_first_not_of(' ')) == "..."; }
+bool IsGap(const std::string& line) {
+    return line.find_first_not_of(' ') != std::string::npos &&
+           line.substr(line.find_first_not_of(' ')) == "...";
+}
 
 // Whether |actual| is |expected| with each gap standing for any lines.
 bool Matches(const std::vector<std::string>& expected, std::size_t e, const std::vector<std::string>& actual,
@@ -140,7 +144,8 @@ bool Matches(const std::vector<std::string>& expected, std::size_t e, const std:
         }
         return false;
     }
-    return a < actual.size() && LineMatches(expected[e], actual[a]) && Matches(expected, e + 1, actual, a + 1);
+    return a < actual.size() && LineMatches(expected[e], actual[a]) &&
+           Matches(expected, e + 1, actual, a + 1);
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -202,13 +207,13 @@ TEST(DocsExamples, EveryConsoleBlockPrintsWhatTheManualShows) {
     for (const auto& file : Manuals()) {
         for (const Block& block : ReadBlocks(file)) {
             const fs::path directory =
-                fs::temp_directory_path() / ("docs_examples_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(commands));
+                fs::temp_directory_path() /
+                ("docs_examples_" + std::to_string(::getpid()) + "_" + std::to_string(commands));
             fs::create_directories(directory);
             int lastCode = 0;
             for (const Command& command : block.commands) {
                 ++commands;
-                auto [actual, code] = Run(command.text, directory, lastCode);
+                auto [actual, code] = RunCommand(command.text, directory, lastCode);
                 lastCode = code;
                 EXPECT_TRUE(Matches(command.expected, 0, actual, 0))
                     << block.where << ": $ " << command.text << "\nthe manual shows:\n"

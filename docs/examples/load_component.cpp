@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     using CreateDataModel = host::IDDDataModel* (*)();
     const auto createInformation =
         reinterpret_cast<CreateInformation>(dlsym(library, "VeltraDD_CreateKernelInformation"));
-    const auto createDataModel = reinterpret_cast<CreateDataModel>(dlsym(library, "VeltraDD_CreateDDDataModel"));
+    const auto createDataModel =
+        reinterpret_cast<CreateDataModel>(dlsym(library, "VeltraDD_CreateDDDataModel"));
     if (!createInformation || !createDataModel) {
         std::fprintf(stderr, "load_component: %s is not the component\n", path);
         return 1;
@@ -34,12 +35,12 @@ int main(int argc, char** argv) {
         // The caller owns each object and deletes it through its interface,
         // before the library that holds their code is closed.
         const std::unique_ptr<host::IKernelInformation> information(createInformation());
-        std::printf("%s by %s, %s\n", information->DeviceName().c_str(), information->ManufacturerName().c_str(),
-                    information->GetLocalVersion().c_str());
+        std::printf("\"%s\" by \"%s\", version \"%s\"\n", information->DeviceName().c_str(),
+                    information->ManufacturerName().c_str(), information->GetLocalVersion().c_str());
 
         const std::unique_ptr<host::IDDDataModel> model(createDataModel());
-        refhost::Host host;    // its variables hold the built-in device profile
-        host.Register(*model); // the eight Init procedures, in the host's order
+        refhost::Host host;     // its variables hold the built-in device profile
+        host.Register(*model);  // the eight Init procedures, in the host's order
         std::printf("%zu items registered\n", host.items().items().size());
 
         // One item computed: the host passes the object it holds and its name;
