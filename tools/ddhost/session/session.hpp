@@ -6,7 +6,7 @@
 // pre- and post-edit actions run; any method run with its prompts answered
 // here; upload and download; the device's status.
 //
-//   ddhost session [--device ADDRESS] [--offline] [--lang L] [--plain]
+//   ddhost session [--device ADDRESS] [--offline] [--lang L] [--plain] [--verbose]
 //
 // Online, an edit is sent with the command that carries it and read back.
 // Offline (--offline) the offline menus are shown, nothing is read at the
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -41,12 +42,22 @@ struct SessionOptions {
     // and where the start of the session looks for a device left open; none:
     // nothing is noted or looked for.
     const device_service::AccessBackups* backups = nullptr;
+    // Opens the channel to the device's address again after the link was lost;
+    // none: the channel the session was given is tried again.
+    std::function<std::unique_ptr<link::Channel>()> reopen;
+    // What a method saved is listed whole, the methods' own index and status
+    // variables too.
+    bool verbose = false;
 };
 
 // Runs a session with the Veltra 50 on the channel (polling address 0), lines
 // from |in|, until `quit` or the end of input. Exit code 0, or 1 when the
-// device cannot be reached or identified at the start, or when SIGINT or
-// SIGTERM ended the session.
+// device cannot be reached or identified at the start, when the link was lost
+// and not restored by the end, or when SIGINT or SIGTERM ended the session.
+//
+// A lost link is shown in the header; the session keeps its values and its
+// place, and the next command that needs the device (or `connect`) opens the
+// channel again and identifies the device: another device there is refused.
 //
 // Signals: SIGTERM, and SIGINT but at a terminal's prompt, end the session
 // once the work in hand is done; a download stops before its next write and
