@@ -43,6 +43,7 @@ inline constexpr auto kWords = std::to_array<WordRow>({
     {"format", {"format", "Format", "format", "formato"}},
     {"unit", {"unit", "Einheit", "unité", "unità"}},
     {"limits", {"limits", "Grenzen", "limites", "limiti"}},
+    {"range", {"{} to {}", "{} bis {}", "{} à {}", "da {} a {}"}},
     {"new-value",
      {"new value (empty: keep): ", "neuer Wert (leer: behalten): ", "nouvelle valeur (vide : garder) : ",
       "nuovo valore (vuoto: mantenere): "}},

@@ -345,13 +345,13 @@ TEST_F(SessionTest, ALostLinkIsShownAndTheNextCommandConnectsAgain) {
     EXPECT_TRUE(InOrder(text, "CURRENT OUTPUT> ls\n[test-wire | link lost | access: ACCESS SERVICE]\n",
                         "   1  ASSIGN CURRENT: 1 (VOLUME FLOW)\n"))
         << text;
-    EXPECT_TRUE(InOrder(text, "connected again to the Veltra 50 over test-wire, device id 0x01A2B3",
-                        "read back: 0 (OFF)"))
-        << text;
-    EXPECT_TRUE(text.ends_with("[test-wire | System OK | access: ACCESS SERVICE]\nOnline / CURRENT OUTPUT\n"
-                               "   1  ASSIGN CURRENT: 0 (OFF)\n") ||
-                Contains(text.substr(text.rfind("read back")), "[test-wire | System OK |"))
-        << text;
+    // The values and the place are kept: no upload, the same menu.
+    const std::string again = text.substr(text.rfind("CURRENT OUTPUT> edit 1 OFF\n"));
+    EXPECT_TRUE(InOrder(again,
+                        "connected again to the Veltra 50 over test-wire, device id 0x01A2B3; the values are "
+                        "those last read (upload reads them again)\nsent with command 175; read back: 0 (OFF)\n",
+                        "[test-wire | System OK | access: ACCESS SERVICE]\nOnline / CURRENT OUTPUT\n"))
+        << again;
     EXPECT_EQ(DeviceNumber("CURROUTPASSIGN"), 0);
 }
 
@@ -414,10 +414,10 @@ TEST_F(SessionTest, ABadValueAtTheEditPromptIsAskedForAgain) {
                         "sent with command 175; read back: 0 (OFF)\n",
                         "read back: 1 (VOLUME FLOW)\n"))
         << text;
-    EXPECT_TRUE(text.ends_with("CURRENT OUTPUT> edit CURROUTPASSIGN \"OFF\"\n"
-                               "ASSIGN CURRENT (CURROUTPASSIGN) is 1 (VOLUME FLOW)\n"
-                               "sent with command 175; read back: 0 (OFF)\n") ||
-                InOrder(text.substr(text.rfind("> edit CURROUTPASSIGN \"OFF\"")), "read back: 0 (OFF)", ""))
+    EXPECT_TRUE(Contains(text,
+                         "CURRENT OUTPUT> edit CURROUTPASSIGN \"OFF\"\n"
+                         "ASSIGN CURRENT (CURROUTPASSIGN) is 1 (VOLUME FLOW)\n"
+                         "sent with command 175; read back: 0 (OFF)\n"))
         << text;
     EXPECT_EQ(DeviceNumber("CURROUTPASSIGN"), 0);
 }
@@ -489,8 +489,8 @@ TEST_F(SessionTest, TheTranscriptShowsWhatAPersonNeeds) {
 TEST_F(SessionTest, SpeaksItsOwnWordsInTheLanguageAskedFor) {
     Run({"lang de", "edit HMIACCESSCODE_LOCAL", "", "lang it", "lang fr", "edit HMIACCESSCODE_LOCAL", ""});
     const std::string text = out.str();
-    EXPECT_TRUE(Contains(text, "[test-wire | System OK | Zugriff: GESPERRT]") ||
-                Contains(text, "| Zugriff: ")) << text;
+    EXPECT_TRUE(Contains(text, "[test-wire | System OK | Zugriff: VERRIEGELT]\n")) << text;
+    EXPECT_TRUE(Contains(text, "  Grenzen  0 bis 9999\n")) << text;
     EXPECT_TRUE(Contains(text, "  [nur lesen]  [ungültig]\n")) << text;
     EXPECT_TRUE(Contains(text, "neuer Wert (leer: behalten): \nunverändert\n")) << text;
     EXPECT_TRUE(Contains(text, "  [sola lettura]  [non valido]\n")) << text;

@@ -79,7 +79,7 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
 bool TerminalSession::RunAction(const std::string& method) {
     auto items = Views();
     const std::string label = items.Method(method).label;
-    out_ << "run " << label << (label == method ? "" : " (" + method + ")") << '\n';
+    out_ << Word("run", lang_, {label + (label == method ? "" : " (" + method + ")")}) << '\n';
     std::size_t shown = 0;
     bool aborted = true;
     Talking([&] {

@@ -63,8 +63,11 @@ void TerminalSession::ShowType(const VariableDetail& described) {
     for (std::int32_t range : ranges) {
         const auto min = type->minValues.find(range);
         const auto max = type->maxValues.find(range);
-        out_ << "  " << Padded(Word("limits", lang_)) << (min == type->minValues.end() ? "..." : ValueText(min->second)) << " to "
-             << (max == type->maxValues.end() ? "..." : ValueText(max->second)) << '\n';
+        out_ << "  " << Padded(Word("limits", lang_))
+             << Word("range", lang_,
+                     {min == type->minValues.end() ? "..." : ValueText(min->second),
+                      max == type->maxValues.end() ? "..." : ValueText(max->second)})
+             << '\n';
     }
 }
 
