@@ -395,6 +395,15 @@ TEST_F(SessionTest, ALinkNotRestoredEndsTheSessionWithExitCode1) {
         EXPECT_TRUE(text.ends_with("the link to test-wire was lost and not restored\n")) << name << '\n' << text;
         for (int command : otherChannel.commands) EXPECT_EQ(command, 0) << name;  // identified only
     }
+
+    // Cut inside a method's run (the access code's post-edit action sends it).
+    channel.beforeAnswer = [&](const hart::Frame& request) {
+        if (request.command == 175) throw link::LinkError("test-wire: the connection was closed");
+    };
+    EXPECT_EQ(Run({"edit HMIACCESSCODE_LOCAL 8261"}), 1);
+    EXPECT_TRUE(InOrder(out.str(), "run set_locking_state_offline\ntest-wire: the connection was closed\n",
+                        "[test-wire | link lost | access: LOCKED]"))
+        << out.str();
 }
 
 // At the edit's prompt a value that does not check out is refused with the

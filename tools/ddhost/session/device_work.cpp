@@ -73,7 +73,12 @@ bool TerminalSession::Reconnect() {
 }
 
 bool TerminalSession::ConnectCommand(const std::string&) {
-    Reconnect();
+    if (linkLost_) {
+        Reconnect();
+    } else {
+        out_ << "connected to the Veltra 50 over " << ShownLine(channel_->Name()) << ", device id "
+             << HexNumber(identity_.deviceId, 6) << '\n';
+    }
     return true;
 }
 

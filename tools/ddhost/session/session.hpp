@@ -1,7 +1,7 @@
 // ddhost session: the device as a person works with it in a terminal, like a
 // handheld communicator or a device manager: the menu tree from root_menu (or
 // offline_root_menu), each entry with its value, unit and enumeration text and
-// marked read-only or invalid, recomputed after every change; variables edited
+// marked read-only or invalid, shown again when a command changed it; variables edited
 // with their choices and limits shown, checked before anything is sent, their
 // pre- and post-edit actions run; any method run with its prompts answered
 // here; upload and download; the device's status.
@@ -13,9 +13,11 @@
 // start and edits are kept until `download` writes them. Without --device
 // the device is a simulated Veltra 50 in this process.
 //
-// On a terminal lines are edited with libedit (history, Tab completes command
-// words and names); otherwise lines are read plainly from stdin and no
-// prompts are shown, so a script can drive a session.
+// On a terminal lines are edited with libedit (a history of the command
+// lines, Tab completes command words and names); an access code asked for is
+// read with the echo off. Otherwise lines are read plainly from stdin and each
+// is echoed after its prompt, so a script's transcript reads like the screen.
+// The access codes are shown as **** wherever the session prints them.
 #pragma once
 
 #include <cstdint>
