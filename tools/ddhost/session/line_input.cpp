@@ -99,8 +99,9 @@ private:
             quiet.c_lflag |= ECHONL;
             off_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
         }
+        // What is typed after the answer is kept for the next read.
         ~EchoOff() {
-            if (off_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+            if (off_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
         }
         EchoOff(const EchoOff&) = delete;
         EchoOff& operator=(const EchoOff&) = delete;
@@ -113,9 +114,10 @@ private:
     // A line the terminal's own line discipline edits, without echo; not
     // through libedit, which draws every character typed.
     static std::optional<std::string> ReadUnechoed(std::string_view prompt) {
+        // Off before the prompt shows: nothing typed after it is echoed.
+        const EchoOff quiet;
         std::fwrite(prompt.data(), 1, prompt.size(), stdout);
         std::fflush(stdout);
-        const EchoOff quiet;
         std::string text;
         while (true) {
             char c = 0;
