@@ -332,12 +332,12 @@ TEST_F(SessionTest, ALostLinkIsShownAndTheNextCommandConnectsAgain) {
         }
     };
     int reopened = 0;
-    const int exitCode = Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit 1 OFF", "ls",
-                              "edit 1 OFF"},
-                             {.reopen = [&] {
-                                 ++reopened;
-                                 return std::make_unique<Forwarding>(channel);
-                             }});
+    const int exitCode =
+        Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit 1 OFF", "ls", "edit 1 OFF"},
+            {.reopen = [&] {
+                ++reopened;
+                return std::make_unique<Forwarding>(channel);
+            }});
     const std::string text = out.str();
     EXPECT_EQ(exitCode, 0) << text;
     EXPECT_EQ(reopened, 1);
@@ -347,10 +347,11 @@ TEST_F(SessionTest, ALostLinkIsShownAndTheNextCommandConnectsAgain) {
         << text;
     // The values and the place are kept: no upload, the same menu.
     const std::string again = text.substr(text.rfind("CURRENT OUTPUT> edit 1 OFF\n"));
-    EXPECT_TRUE(InOrder(again,
-                        "connected again to the Veltra 50 over test-wire, device id 0x01A2B3; the values are "
-                        "those last read (upload reads them again)\nsent with command 175; read back: 0 (OFF)\n",
-                        "[test-wire | System OK | access: ACCESS SERVICE]\nOnline / CURRENT OUTPUT\n"))
+    EXPECT_TRUE(
+        InOrder(again,
+                "connected again to the Veltra 50 over test-wire, device id 0x01A2B3; the values are "
+                "those last read (upload reads them again)\nsent with command 175; read back: 0 (OFF)\n",
+                "[test-wire | System OK | access: ACCESS SERVICE]\nOnline / CURRENT OUTPUT\n"))
         << again;
     EXPECT_EQ(DeviceNumber("CURROUTPASSIGN"), 0);
 }
@@ -372,7 +373,9 @@ TEST_F(SessionTest, ALinkNotRestoredEndsTheSessionWithExitCode1) {
     };
     const Case cases[] = {
         {"nothing listens",
-         []() -> std::unique_ptr<link::Channel> { throw link::LinkError("test-wire: nothing listens there"); },
+         []() -> std::unique_ptr<link::Channel> {
+             throw link::LinkError("test-wire: nothing listens there");
+         },
          "test-wire: nothing listens there"},
         {"another device", [&] { return std::make_unique<Forwarding>(otherChannel); },
          "the device over test-wire is device id 0x0BEEF0, not 0x01A2B3 this session works with: not "
@@ -392,7 +395,8 @@ TEST_F(SessionTest, ALinkNotRestoredEndsTheSessionWithExitCode1) {
         EXPECT_TRUE(InOrder(text, "> connect\n" + said, "> upload\n" + said)) << name << '\n' << text;
         EXPECT_TRUE(Contains(text, "[test-wire | link lost | access: LOCKED]")) << name;
         EXPECT_TRUE(Contains(text, "Subindex = 3 (kept in the host; no command carries it)")) << name;
-        EXPECT_TRUE(text.ends_with("the link to test-wire was lost and not restored\n")) << name << '\n' << text;
+        EXPECT_TRUE(text.ends_with("the link to test-wire was lost and not restored\n")) << name << '\n'
+                                                                                         << text;
         for (int command : otherChannel.commands) EXPECT_EQ(command, 0) << name;  // identified only
     }
 
@@ -436,9 +440,11 @@ TEST_F(SessionTest, DotDotGoesUpAndRefusalsSuggestTheNearestName) {
     Run({"cd currOutpBlock7_Menu", "..", "edit HMIACESSCODE_LOCAL 1", "lss", "cd currOutpBlock7_Men",
          "run TrimCurrOutp1"});
     const std::string text = out.str();
-    EXPECT_TRUE(Contains(text, "CURRENT OUTPUT> ..\n[test-wire | System OK | access: LOCKED]\nOnline\n")) << text;
-    EXPECT_TRUE(Contains(text, "no variable \"HMIACESSCODE_LOCAL\" (a number of this menu, or a variable's "
-                               "name); did you mean \"HMIACCESSCODE_LOCAL\"?\n"))
+    EXPECT_TRUE(Contains(text, "CURRENT OUTPUT> ..\n[test-wire | System OK | access: LOCKED]\nOnline\n"))
+        << text;
+    EXPECT_TRUE(Contains(text,
+                         "no variable \"HMIACESSCODE_LOCAL\" (a number of this menu, or a variable's "
+                         "name); did you mean \"HMIACCESSCODE_LOCAL\"?\n"))
         << text;
     EXPECT_TRUE(Contains(text, "unknown command \"lss\" (help lists the commands); did you mean \"ls\"?\n"))
         << text;
@@ -479,13 +485,14 @@ TEST_F(SessionTest, TheTranscriptShowsWhatAPersonNeeds) {
             ++count;
         return count;
     };
-    Run({"show HMILCDCONTRAST", "help", "edit varSubIdx 1", "lang en", "ls", "edit HMIACCESSCODE_LOCAL 8261"});
+    Run({"show HMILCDCONTRAST", "help", "edit varSubIdx 1", "lang en", "ls",
+         "edit HMIACCESSCODE_LOCAL 8261"});
     std::string text = out.str();
     EXPECT_EQ(menus(text), 3u) << text;  // at the start, on ls, and once the device is open
     EXPECT_TRUE(InOrder(text, "> ls\n[test-wire", "> edit HMIACCESSCODE_LOCAL ****\n")) << text;
 
-    const std::vector<std::string> trim = {"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu",
-                                           "edit CURROUTPADJSEL 1", "", "", "4.02"};
+    const std::vector<std::string> trim = {
+        "edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit CURROUTPADJSEL 1", "", "", "4.02"};
     Run(trim);
     text = out.str();
     EXPECT_TRUE(Contains(text, "saved:")) << text;

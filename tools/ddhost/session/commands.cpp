@@ -15,8 +15,8 @@ using T = TerminalSession;
 // dispatch come.
 constexpr std::array kCommandWords = {
     CommandWord{"ls", "", "ls", "the menu again, recomputed", &T::List},
-    CommandWord{"cd", "", "cd N|NAME|..|/", "into a submenu (or any menu by name);\n.. (or .. alone) up; / to the top",
-                &T::Cd},
+    CommandWord{"cd", "", "cd N|NAME|..|/",
+                "into a submenu (or any menu by name);\n.. (or .. alone) up; / to the top", &T::Cd},
     CommandWord{"edit", "", "edit N|NAME [VALUE]",
                 "change a variable: its choices and limits are shown and the value\n"
                 "checked before it is sent (kept for download when offline)",
@@ -30,8 +30,7 @@ constexpr std::array kCommandWords = {
     CommandWord{"status", "", "status", "the device's status byte and its own status texts",
                 &T::StatusCommand},
     CommandWord{"connect", "", "connect",
-                "open the link again and identify the device (after the link was lost)",
-                &T::ConnectCommand},
+                "open the link again and identify the device (after the link was lost)", &T::ConnectCommand},
     CommandWord{"lang", "", "lang en|de|fr|it", "the language of the texts", &T::Lang},
     CommandWord{"help", "?", "help", "this text", &T::Help},
     CommandWord{"quit", "exit", "quit", "end the session (so does the end of input)", &T::Quit},

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
 #include "device_service/carrying.hpp"
-#include "device_service/refusal.hpp"
 #include "device_service/connection.hpp"
+#include "device_service/refusal.hpp"
 #include "device_service/status.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
@@ -59,7 +59,8 @@ bool TerminalSession::Reconnect() {
         identity_ = found;
         linkLost_ = false;
         out_ << "connected again to the Veltra 50 over " << address << ", device id "
-             << HexNumber(found.deviceId, 6) << "; the values are those last read (upload reads them again)\n";
+             << HexNumber(found.deviceId, 6)
+             << "; the values are those last read (upload reads them again)\n";
         return true;
     } catch (const DeviceProblem& problem) {
         out_ << ShownLine(problem.what()) << '\n';
@@ -156,8 +157,9 @@ bool TerminalSession::Download() {
                      out_ << "wrote " << item.variable << " = " << value << " with " << item.carriedBy
                           << ", whose command carries it\n";
                  } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << value << " with command " << item.done->command
-                          << "; read back " << ShownValueOf(item.variable, ValueText(item.done->readBack));
+                     out_ << "wrote " << item.variable << " = " << value << " with command "
+                          << item.done->command << "; read back "
+                          << ShownValueOf(item.variable, ValueText(item.done->readBack));
                      if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
                      out_ << '\n';
                  } else {

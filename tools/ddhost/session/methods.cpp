@@ -61,7 +61,8 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
                            std::string saved;
                            for (const auto& [variable, value] : committed.values) {
                                if (!options_.verbose && Internal(variable)) continue;
-                               saved += " " + variable + " = " + ShownValueOf(variable, ValueText(value)) + ";";
+                               saved +=
+                                   " " + variable + " = " + ShownValueOf(variable, ValueText(value)) + ";";
                            }
                            if (!saved.empty()) out_ << "  " << Word("saved", lang_) << saved << '\n';
                        },

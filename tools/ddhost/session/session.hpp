@@ -67,7 +67,7 @@ struct SessionOptions {
 // typed, and at a method's prompt it aborts the method. A second SIGINT or
 // SIGTERM while the first is dealt with ends the process at once.
 int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
-             std::ostream& err);
+               std::ostream& err);
 
 Subcommand AddSession(CLI::App& app, const CommonOptions& common);
 

@@ -164,7 +164,7 @@ void TerminalSession::SetCompletions() {
 namespace veltra::ddhost {
 
 int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
-             std::ostream& err) {
+               std::ostream& err) {
     InterruptNote interrupts;
     terminal::TerminalSession run(options, channel, in, out, err, interrupts);
     return run.Run();
@@ -202,7 +202,9 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
                                      .verbose = options->verbose};
                 // A simulated device lives in the channel: opened again, it would start afresh.
                 if (link::ParseAddress(address).kind != link::AddressKind::Simulated) {
-                    shell.reopen = [address, timeout] { return device_service::OpenChannel(address, timeout); };
+                    shell.reopen = [address, timeout] {
+                        return device_service::OpenChannel(address, timeout);
+                    };
                 }
                 if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
                     auto terminal = OpenTerminalInput();

@@ -38,7 +38,8 @@ void TerminalSession::ShowType(const VariableDetail& described) {
     if (!type) return;
     const std::int32_t typeKind = type->kind.value_or(-1);
     if (type->editFormat || type->displayFormat) {
-        out_ << "  " << Padded(Word("format", lang_)) << type->editFormat.value_or(type->displayFormat.value_or("")) << '\n';
+        out_ << "  " << Padded(Word("format", lang_))
+             << type->editFormat.value_or(type->displayFormat.value_or("")) << '\n';
     }
     if (!described.unit.empty()) out_ << "  " << Padded(Word("unit", lang_)) << described.unit << '\n';
     if (typeKind == kind::kEnumerated && !type->enumValues.empty()) {
@@ -89,7 +90,7 @@ std::string TerminalSession::AccessHint() {
 
 // The text typed, as a value of the variable's type; a Mistake otherwise.
 host::Variant TerminalSession::ValueFor(const std::string& name, const VariableDetail& described,
-                                       const std::string& text) {
+                                        const std::string& text) {
     const std::int32_t typeKind = described.type ? described.type->kind.value_or(-1) : -1;
     if (typeKind == kind::kAscii || typeKind == kind::kPackedAscii || typeKind == kind::kDate) {
         return host::Variant::Str(Unquoted(text));
@@ -145,12 +146,14 @@ host::Variant TerminalSession::ValueFor(const std::string& name, const VariableD
 }
 
 host::Variant TerminalSession::CheckedValue(const std::string& name, const VariableDetail& described,
-                                           const std::optional<Carrier>& write, const std::string& text) {
+                                            const std::optional<Carrier>& write, const std::string& text) {
     const host::Variant value = ValueFor(name, described, text);
     const auto problem = write ? ValueProblem(device_, name, value, *write)
                                : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
     // The value is the person's text: escaped with the rest of the line.
-    if (problem) throw Mistake{ShownLine(described.label + ": " + ShownValueOf(name, ValueText(value)) + " " + *problem)};
+    if (problem)
+        throw Mistake{
+            ShownLine(described.label + ": " + ShownValueOf(name, ValueText(value)) + " " + *problem)};
     return value;
 }
 
