@@ -6,10 +6,12 @@ set(VELTRA_DEVICE_SERVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/methods.cpp
     ${CMAKE_CURRENT_LIST_DIR}/operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refusal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/secrets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/texts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/values.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/views.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/views.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/words.cpp)
 set(VELTRA_DEVICE_SERVICE_WIRE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/carrying.cpp
     ${CMAKE_CURRENT_LIST_DIR}/connection.cpp

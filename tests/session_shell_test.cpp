@@ -16,6 +16,7 @@
 #include "entry/entry.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "link/channel.hpp"
+#include "link/master.hpp"
 #include "tools/ddhost/run.hpp"
 #include "device_service/values.hpp"
 #include "tools/ddhost/session/session.hpp"
@@ -44,7 +45,7 @@ protected:
         explicit RecordingChannel(simulator::BusDevice& bus) : bus_(bus) {}
         std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
             commands.push_back(request.command);
-            if (beforeAnswer) beforeAnswer(request);
+            if (beforeAnswer) beforeAnswer(request);  // may throw link::LinkError: the wire is cut
             return bus_.Answer(request);
         }
         std::string Name() const override { return "test-wire"; }
@@ -55,8 +56,25 @@ protected:
         simulator::BusDevice& bus_;
     };
 
+    // A channel opened again to the address: the frames go to |target|.
+    class Forwarding final : public link::Channel {
+    public:
+        explicit Forwarding(link::Channel& target) : target_(target) {}
+        std::optional<hart::Frame> Exchange(const hart::Frame& request,
+                                            std::chrono::milliseconds timeout) override {
+            return target_.Exchange(request, timeout);
+        }
+        std::string Name() const override { return target_.Name(); }
+
+    private:
+        link::Channel& target_;
+    };
+
     // Runs a session on the script's lines; the transcript is in |out|.
     int Run(const std::vector<std::string>& lines, bool offline = false) {
+        return Run(lines, {.offline = offline});
+    }
+    int Run(const std::vector<std::string>& lines, const ddhost::SessionOptions& options) {
         std::string script;
         for (const auto& line : lines) script += line + '\n';
         std::istringstream in(script);
@@ -64,7 +82,7 @@ protected:
         out.str("");
         err.str("");
         channel.commands.clear();
-        return ddhost::RunSession({.offline = offline}, channel, input, out, err);
+        return ddhost::RunSession(options, channel, input, out, err);
     }
 
     double DeviceNumber(const std::string& variable) const { return device.Value(variable).toDouble(); }
@@ -141,7 +159,7 @@ TEST_F(SessionTest, UnlocksAssignsTrimsAndLocksAsAPersonWould) {
 
     // Another code locks the device again.
     EXPECT_EQ(DeviceNumber("HMISTATELOCKING"), 0);
-    EXPECT_TRUE(InOrder(text, "> edit HMIACCESSCODE_LOCAL 1", "[test-wire | System OK | access: LOCKED]"))
+    EXPECT_TRUE(InOrder(text, "> edit HMIACCESSCODE_LOCAL ****", "[test-wire | System OK | access: LOCKED]"))
         << text;
     EXPECT_TRUE(text.ends_with("  10  VAL.CURR.ADJUST: 4 mA  [read-only]  [invalid]\n")) << text;
 }
@@ -168,9 +186,10 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         {{"run NOSUCHMETHOD"}, "no method \"NOSUCHMETHOD\""},
         {{"42"}, "no entry 42 here: the menu has 7"},
         {{"edit HMIACCESSCODE_LOCAL 10000"},
-         "ACCESS CODE: 10000 is outside the limits (0 to 9999); nothing sent"},
-        {{"edit HMIACCESSCODE_LOCAL abc"}, "\"abc\" is not a number"},
-        {{"edit HMIACCESSCODE_LOCAL", "12x"}, "\"12x\" is not a number"},
+         "ACCESS CODE: **** is outside the limits (0 to 9999); nothing sent"},
+        {{"edit HMIACCESSCODE_LOCAL abc"}, "**** is not a number; nothing sent"},
+        {{"edit varSubIdx abc"}, "\"abc\" is not a number; nothing sent"},
+        {{"edit HMIACCESSCODE_LOCAL", "12x", ""}, "**** is not a number; again, or empty to keep"},
         {{"edit CURROUTPASSIGN 1"},
          "ASSIGN CURRENT is read-only now (the device is locked: enter the access code)"},
         {{"edit HMIPRIVATECODE 5"}, "DEF.PRIVATE CODE is not valid now: it cannot be edited"},
@@ -198,7 +217,7 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
          "edit tag \"A\x1b[2J\"", "edit tag \"A\xc2\x9b\""});
     EXPECT_TRUE(
         Contains(out.str(), "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); nothing sent\n"));
-    EXPECT_TRUE(Contains(out.str(), "\"SOMETHING\" is no choice of ASSIGN CURRENT\n"));
+    EXPECT_TRUE(Contains(out.str(), "\"SOMETHING\" is no choice of ASSIGN CURRENT; nothing sent\n"));
     // The text typed is shown escaped wherever the refusal quotes it.
     EXPECT_TRUE(
         Contains(out.str(), R"(TAG NAME: "A\x1b[2J" tag: character 2 of "A\x1b[2J   " is not carried)"))
@@ -301,6 +320,199 @@ TEST_F(SessionTest, ARunsAnswersPassTheChecksOfThePrompt) {
     EXPECT_TRUE(Contains(out.str(), "1e+308 is outside the limits (0 to 25); again, or abort")) << out.str();
 }
 
+// The wire is cut while the assignment is written: the header says so, the
+// session keeps its values and its place, and the next command that needs the
+// device opens the channel again, finds the same device and goes on.
+TEST_F(SessionTest, ALostLinkIsShownAndTheNextCommandConnectsAgain) {
+    bool cut = false;
+    channel.beforeAnswer = [&](const hart::Frame& request) {
+        if (request.command == 175 && device.Value("HMISTATELOCKING").toDouble() > 0 && !cut) {
+            cut = true;
+            throw link::LinkError("test-wire: the connection was closed");
+        }
+    };
+    int reopened = 0;
+    const int exitCode =
+        Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit 1 OFF", "ls", "edit 1 OFF"},
+            {.reopen = [&] {
+                ++reopened;
+                return std::make_unique<Forwarding>(channel);
+            }});
+    const std::string text = out.str();
+    EXPECT_EQ(exitCode, 0) << text;
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(InOrder(text, "test-wire: the connection was closed", "ASSIGN CURRENT is unchanged")) << text;
+    EXPECT_TRUE(InOrder(text, "CURRENT OUTPUT> ls\n[test-wire | link lost | access: ACCESS SERVICE]\n",
+                        "   1  ASSIGN CURRENT: 1 (VOLUME FLOW)\n"))
+        << text;
+    // The values and the place are kept: no upload, the same menu.
+    const std::string again = text.substr(text.rfind("CURRENT OUTPUT> edit 1 OFF\n"));
+    EXPECT_TRUE(
+        InOrder(again,
+                "connected again to the Veltra 50 over test-wire, device id 0x01A2B3; the values are "
+                "those last read (upload reads them again)\nsent with command 175; read back: 0 (OFF)\n",
+                "[test-wire | System OK | access: ACCESS SERVICE]\nOnline / CURRENT OUTPUT\n"))
+        << again;
+    EXPECT_EQ(DeviceNumber("CURROUTPASSIGN"), 0);
+}
+
+// A link that cannot be opened again, or that leads to another device, leaves
+// the session disconnected: nothing is sent to another device, and the
+// session ends with exit code 1.
+TEST_F(SessionTest, ALinkNotRestoredEndsTheSessionWithExitCode1) {
+    auto other = CreateDDDataModel();
+    simulator::Veltra50 otherDevice{*other};
+    otherDevice.SetValue("device_id", host::Variant::I4(0x0BEEF0));
+    simulator::BusDevice otherBus{otherDevice};
+    RecordingChannel otherChannel{otherBus};
+
+    struct Case {
+        std::string name;
+        std::function<std::unique_ptr<link::Channel>()> reopen;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"nothing listens",
+         []() -> std::unique_ptr<link::Channel> {
+             throw link::LinkError("test-wire: nothing listens there");
+         },
+         "test-wire: nothing listens there"},
+        {"another device", [&] { return std::make_unique<Forwarding>(otherChannel); },
+         "the device over test-wire is device id 0x0BEEF0, not 0x01A2B3 this session works with: not "
+         "connected"},
+    };
+    for (const auto& [name, reopen, said] : cases) {
+        int statusReads = 0;  // the upload's, then the status command's
+        channel.beforeAnswer = [&](const hart::Frame& request) {
+            if (request.command == 48 && ++statusReads > 1)
+                throw link::LinkError("test-wire: the connection was closed");
+        };
+        otherChannel.commands.clear();
+        const int exitCode = Run({"status", "connect", "edit varSubIdx 3", "upload"}, {.reopen = reopen});
+        channel.beforeAnswer = nullptr;
+        const std::string text = out.str();
+        EXPECT_EQ(exitCode, 1) << name << '\n' << text;
+        EXPECT_TRUE(InOrder(text, "> connect\n" + said, "> upload\n" + said)) << name << '\n' << text;
+        EXPECT_TRUE(Contains(text, "[test-wire | link lost | access: LOCKED]")) << name;
+        EXPECT_TRUE(Contains(text, "Subindex = 3 (kept in the host; no command carries it)")) << name;
+        EXPECT_TRUE(text.ends_with("the link to test-wire was lost and not restored\n")) << name << '\n'
+                                                                                         << text;
+        for (int command : otherChannel.commands) EXPECT_EQ(command, 0) << name;  // identified only
+    }
+
+    // Cut inside a method's run (the access code's post-edit action sends it).
+    channel.beforeAnswer = [&](const hart::Frame& request) {
+        if (request.command == 175) throw link::LinkError("test-wire: the connection was closed");
+    };
+    EXPECT_EQ(Run({"edit HMIACCESSCODE_LOCAL 8261"}), 1);
+    EXPECT_TRUE(InOrder(out.str(), "run set_locking_state_offline\ntest-wire: the connection was closed\n",
+                        "[test-wire | link lost | access: LOCKED]"))
+        << out.str();
+}
+
+// At the edit's prompt a value that does not check out is refused with the
+// reason and asked for again; a choice may be given in quotes.
+TEST_F(SessionTest, ABadValueAtTheEditPromptIsAskedForAgain) {
+    const int exitCode =
+        Run({"edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit 1", "VOLUME", "3", "\"OFF\"",
+             "edit CURROUTPASSIGN \"VOLUME FLOW\"", "edit CURROUTPASSIGN \"OFF\""});
+    const std::string text = out.str();
+    EXPECT_EQ(exitCode, 0) << text;
+    EXPECT_TRUE(InOrder(text,
+                        "new value (empty: keep): VOLUME\n"
+                        "\"VOLUME\" is no choice of ASSIGN CURRENT; again, or empty to keep\n"
+                        "new value (empty: keep): 3\n"
+                        "ASSIGN CURRENT: 3 is no entry of the enumeration (0, 1); again, or empty to keep\n"
+                        "new value (empty: keep): \"OFF\"\n"
+                        "sent with command 175; read back: 0 (OFF)\n",
+                        "read back: 1 (VOLUME FLOW)\n"))
+        << text;
+    EXPECT_TRUE(Contains(text,
+                         "CURRENT OUTPUT> edit CURROUTPASSIGN \"OFF\"\n"
+                         "ASSIGN CURRENT (CURROUTPASSIGN) is 1 (VOLUME FLOW)\n"
+                         "sent with command 175; read back: 0 (OFF)\n"))
+        << text;
+    EXPECT_EQ(DeviceNumber("CURROUTPASSIGN"), 0);
+}
+
+// .. alone goes up; a name that is nearly right is suggested.
+TEST_F(SessionTest, DotDotGoesUpAndRefusalsSuggestTheNearestName) {
+    Run({"cd currOutpBlock7_Menu", "..", "edit HMIACESSCODE_LOCAL 1", "lss", "cd currOutpBlock7_Men",
+         "run TrimCurrOutp1"});
+    const std::string text = out.str();
+    EXPECT_TRUE(Contains(text, "CURRENT OUTPUT> ..\n[test-wire | System OK | access: LOCKED]\nOnline\n"))
+        << text;
+    EXPECT_TRUE(Contains(text,
+                         "no variable \"HMIACESSCODE_LOCAL\" (a number of this menu, or a variable's "
+                         "name); did you mean \"HMIACCESSCODE_LOCAL\"?\n"))
+        << text;
+    EXPECT_TRUE(Contains(text, "unknown command \"lss\" (help lists the commands); did you mean \"ls\"?\n"))
+        << text;
+    EXPECT_TRUE(Contains(text, "did you mean \"currOutpBlock7_Menu\"?\n")) << text;
+    EXPECT_TRUE(Contains(text, "did you mean \"TrimmCurrOutp1\"?\n")) << text;
+}
+
+// The access codes never appear in the clear: not on the command line echoed,
+// not at the prompt, in the menu, in what a method saved or what a download wrote.
+TEST_F(SessionTest, AccessCodesAreNeverShownInTheClear) {
+    const std::string code = "8261";
+    const std::string privateCode = device_service::ValueText(device.Value("HMIPRIVATECODE"));
+    Run({"edit HMIACCESSCODE_LOCAL " + code, "edit HMIACCESSCODE_LOCAL", code, "show HMIACCESSCODE_LOCAL",
+         "edit HMIACCESSCODE", code, "cd hmiBlock_Menu"});
+    std::string text = out.str();
+    EXPECT_FALSE(Contains(text, code)) << text;
+    EXPECT_TRUE(Contains(text, "> edit HMIACCESSCODE_LOCAL ****\n")) << text;
+    EXPECT_TRUE(Contains(text, "new value (empty: keep): ****\n")) << text;
+    EXPECT_TRUE(Contains(text, "ACCESS CODE (HMIACCESSCODE_LOCAL): ****\n")) << text;
+
+    // The download's bracket opens the device with the private code and saves it.
+    Run({"edit HMIACCESSCODE_LOCAL " + code, "edit tag \"LOOP-8\"", "download"},
+        {.offline = true, .verbose = true});
+    text = out.str();
+    EXPECT_TRUE(Contains(text, "download: 1 written")) << text;
+    EXPECT_FALSE(Contains(text, code)) << text;
+    EXPECT_FALSE(Contains(text, "HMIACCESSCODE = " + privateCode)) << text;
+    EXPECT_FALSE(Contains(text, "HMIPRIVATECODE_Backup = " + privateCode)) << text;
+}
+
+// What a method saved is shown without its own index and status variables
+// unless asked for; the menu is shown again only when it changed.
+TEST_F(SessionTest, TheTranscriptShowsWhatAPersonNeeds) {
+    auto menus = [](const std::string& shown) {
+        std::size_t count = 0;
+        for (auto at = shown.find("   7  ACTUAL FREQ."); at != std::string::npos;
+             at = shown.find("   7  ACTUAL FREQ.", at + 1))
+            ++count;
+        return count;
+    };
+    Run({"show HMILCDCONTRAST", "help", "edit varSubIdx 1", "lang en", "ls",
+         "edit HMIACCESSCODE_LOCAL 8261"});
+    std::string text = out.str();
+    EXPECT_EQ(menus(text), 3u) << text;  // at the start, on ls, and once the device is open
+    EXPECT_TRUE(InOrder(text, "> ls\n[test-wire", "> edit HMIACCESSCODE_LOCAL ****\n")) << text;
+
+    const std::vector<std::string> trim = {
+        "edit HMIACCESSCODE_LOCAL 8261", "cd currOutpBlock7_Menu", "edit CURROUTPADJSEL 1", "", "", "4.02"};
+    Run(trim);
+    text = out.str();
+    EXPECT_TRUE(Contains(text, "saved:")) << text;
+    for (const char* internal : {"varIdx11", "varSubIdx", "dummy_unit", "response_code", "device_status"})
+        EXPECT_FALSE(Contains(text, std::string(internal) + " =")) << internal << '\n' << text;
+    Run(trim, {.verbose = true});
+    EXPECT_TRUE(Contains(out.str(), "varSubIdx = ")) << out.str();
+}
+
+TEST_F(SessionTest, SpeaksItsOwnWordsInTheLanguageAskedFor) {
+    Run({"lang de", "edit HMIACCESSCODE_LOCAL", "", "lang it", "lang fr", "edit HMIACCESSCODE_LOCAL", ""});
+    const std::string text = out.str();
+    EXPECT_TRUE(Contains(text, "[test-wire | System OK | Zugriff: VERRIEGELT]\n")) << text;
+    EXPECT_TRUE(Contains(text, "  Grenzen  0 bis 9999\n")) << text;
+    EXPECT_TRUE(Contains(text, "  [nur lesen]  [ungültig]\n")) << text;
+    EXPECT_TRUE(Contains(text, "neuer Wert (leer: behalten): \nunverändert\n")) << text;
+    EXPECT_TRUE(Contains(text, "  [sola lettura]  [non valido]\n")) << text;
+    EXPECT_TRUE(Contains(text, "nouvelle valeur (vide : garder) : \ninchangé\n")) << text;
+}
+
 // ---- ddhost session as a process --------------------------------------------------------------
 
 TEST(SessionProcessTest, ReadsAScriptFromStdinAndRefusesWhatItCannotReach) {
@@ -318,6 +530,11 @@ TEST(SessionProcessTest, ReadsAScriptFromStdinAndRefusesWhatItCannotReach) {
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.starts_with("ddhost: address \"ftp://x\": ")) << refused.err;
     EXPECT_EQ(refused.out, "");
+
+    const auto help = test_support::RunDdhost("session --help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* form : {"sim:", "hart-ip://HOST[:PORT]", "udp://HOST[:PORT]", "serial:/dev/ttyX"})
+        EXPECT_TRUE(Contains(help.out, form)) << form << '\n' << help.out;
 
     const auto unreachable =
         test_support::RunDdhost("session --device udp://127.0.0.1:9 --timeout 50 --retries 0 </dev/null");

@@ -50,10 +50,16 @@ keys Enter
 wait_for "Online / CURRENT OUTPUT"
 wait_for "CURRENT OUTPUT>"
 
-step "the access code opens the device"
+step "the access code typed at the prompt is not echoed, and opens the device"
 fresh
-keys "edit HMIACCESSCODE_LOCAL 8261" Enter
+keys "edit HMIACCESSCODE_LOCAL" Enter
+wait_for "new value (empty: keep):"
+keys "8261"
+sleep 0.5
+screen | grep -qF "8261" && { echo "FAILED: the access code was echoed"; screen; exit 1; }
+keys Enter
 wait_for "access: ACCESS SERVICE"
+screen | grep -qF "8261" && { echo "FAILED: the access code was shown"; screen; exit 1; }
 
 step "the assignment of the current output changes; the root menu follows"
 fresh
@@ -62,6 +68,13 @@ wait_for "new value (empty: keep):"
 screen | grep -qF "    0  OFF" || { echo "FAILED: the choices are not shown"; screen; exit 1; }
 keys "OFF" Enter
 wait_for "sent with command 175; read back: 0 (OFF)"
+
+step "an answer at a prompt is not kept in the history; the command is"
+fresh
+keys C-p
+wait_for "CURRENT OUTPUT> edit 1"
+screen | grep -qF "CURRENT OUTPUT> OFF" && { echo "FAILED: the answer is in the history"; screen; exit 1; }
+keys C-u
 fresh
 keys "cd /" Enter
 wait_for "   4  OffValue: 0"
@@ -99,18 +112,33 @@ wait_for "ended by an abort"
 
 step "a value out of range is refused, and again from the history"
 fresh
-keys "edit HMIACCESSCODE_LOCAL 12345" Enter
-wait_for "ACCESS CODE: 12345 is outside the limits (0 to 9999); nothing sent"
+keys "edit varSubIdx 300" Enter
+wait_for "Subindex: 300 does not fit its 1 byte (-128 to 127); nothing sent"
 keys C-p Enter
-wait_for "CURRENT OUTPUT> edit HMIACCESSCODE_LOCAL 12345"
-[ "$(screen | grep -cF 'is outside the limits')" -ge 2 ] || sleep 1
-[ "$(screen | grep -cF 'is outside the limits')" -ge 2 ] || { echo "FAILED: history"; screen; exit 1; }
+wait_for "CURRENT OUTPUT> edit varSubIdx 300"
+[ "$(screen | grep -cF 'does not fit its 1 byte')" -ge 2 ] || sleep 1
+[ "$(screen | grep -cF 'does not fit its 1 byte')" -ge 2 ] || { echo "FAILED: history"; screen; exit 1; }
 
-step "another code locks the device"
+step "another code locks the device; the history keeps the line without the code"
 fresh
 keys "edit HMIACCESSCODE_LOCAL 1" Enter
 wait_for "access: LOCKED"
 wait_for "   1  ASSIGN CURRENT: 1 (VOLUME FLOW)  [read-only]"
+fresh
+keys C-p
+wait_for "CURRENT OUTPUT> edit HMIACCESSCODE_LOCAL"
+sleep 0.3
+screen | grep -qF "CURRENT OUTPUT> edit HMIACCESSCODE_LOCAL 1" && { echo "FAILED: the code is in the history"; screen; exit 1; }
+keys C-u
+
+step "Ctrl-C at an access code's prompt gives the echo back"
+fresh
+keys "edit HMIACCESSCODE_LOCAL" Enter
+wait_for "new value (empty: keep):"
+keys C-c
+wait_for "CURRENT OUTPUT>"
+keys "show varSubIdx" Enter
+wait_for "CURRENT OUTPUT> show varSubIdx"
 
 step "Ctrl-C at the prompt drops the line typed; the session goes on"
 fresh

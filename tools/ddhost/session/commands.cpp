@@ -15,8 +15,8 @@ using T = TerminalSession;
 // dispatch come.
 constexpr std::array kCommandWords = {
     CommandWord{"ls", "", "ls", "the menu again, recomputed", &T::List},
-    CommandWord{"cd", "", "cd N|NAME|..|/", "into a submenu (or any menu by name); .. up; / to the top",
-                &T::Cd},
+    CommandWord{"cd", "", "cd N|NAME|..|/",
+                "into a submenu (or any menu by name);\n.. (or .. alone) up; / to the top", &T::Cd},
     CommandWord{"edit", "", "edit N|NAME [VALUE]",
                 "change a variable: its choices and limits are shown and the value\n"
                 "checked before it is sent (kept for download when offline)",
@@ -29,6 +29,8 @@ constexpr std::array kCommandWords = {
                 &T::DownloadCommand},
     CommandWord{"status", "", "status", "the device's status byte and its own status texts",
                 &T::StatusCommand},
+    CommandWord{"connect", "", "connect",
+                "open the link again and identify the device (after the link was lost)", &T::ConnectCommand},
     CommandWord{"lang", "", "lang en|de|fr|it", "the language of the texts", &T::Lang},
     CommandWord{"help", "?", "help", "this text", &T::Help},
     CommandWord{"quit", "exit", "quit", "end the session (so does the end of input)", &T::Quit},
@@ -60,6 +62,7 @@ std::span<const CommandWord> CommandWords() { return kCommandWords; }
 
 bool TerminalSession::Execute(const std::string& line) {
     if (line.empty()) return true;
+    if (line == "..") return Cd(line);
     const auto space = line.find(' ');
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : Trimmed(line.substr(space + 1));
@@ -72,7 +75,9 @@ bool TerminalSession::Execute(const std::string& line) {
             return (this->*command.handler)(rest);
         }
     }
-    throw Mistake{"unknown command " + Shown(word) + " (help lists the commands)"};
+    std::vector<std::string> words;
+    for (const auto& command : kCommandWords) words.emplace_back(command.word);
+    throw Mistake{Word("unknown-command", lang_, {Shown(word)}) + Suggestion(word, words)};
 }
 
 bool TerminalSession::List(const std::string&) {
@@ -131,7 +136,6 @@ bool TerminalSession::Lang(const std::string& rest) {
         throw Mistake{"lang " + Shown(rest) + ": choose " + choices};
     }
     lang_ = rest;
-    ShowMenu();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "device_service/carrying.hpp"
 #include "device_service/connection.hpp"
+#include "device_service/refusal.hpp"
 #include "device_service/status.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
@@ -15,9 +16,9 @@ using namespace device_service;
 
 bool TerminalSession::Connect() {
     try {
-        const auto identity = IdentifyVeltra(master_, channel_, {});
+        const auto identity = IdentifyVeltra(*master_, *channel_, {});
         identity_ = identity;
-        out_ << "connected to the Veltra 50 over " << ShownLine(channel_.Name()) << ", device id "
+        out_ << "connected to the Veltra 50 over " << ShownLine(channel_->Name()) << ", device id "
              << HexNumber(identity.deviceId, 6) << '\n';
         if (options_.offline) {
             out_ << "offline: the built-in configuration; edits are kept until download\n";
@@ -31,15 +32,60 @@ bool TerminalSession::Connect() {
         err_ << "ddhost: " << ShownLine(problem.what()) << '\n';
         return false;
     } catch (const link::LinkError& error) {
-        err_ << "ddhost: " << ShownLine(LinkProblem(channel_, error)) << '\n';
+        err_ << "ddhost: " << ShownLine(LinkProblem(*channel_, error)) << '\n';
         return false;
+    }
+    return true;
+}
+
+bool TerminalSession::Reconnect() {
+    const std::string address = ShownLine(channel_->Name());
+    try {
+        if (options_.reopen) {
+            auto fresh = options_.reopen();
+            master_.reset();  // it holds the channel it replaces
+            reopened_ = std::move(fresh);
+            channel_ = reopened_.get();
+        }
+        master_.emplace(*channel_, options_.master);
+        const auto found = IdentifyVeltra(*master_, *channel_, {});
+        if (found.deviceId != identity_.deviceId) {
+            out_ << "the device over " << address << " is device id " << HexNumber(found.deviceId, 6)
+                 << ", not " << HexNumber(identity_.deviceId, 6)
+                 << " this session works with: not connected\n";
+            linkLost_ = true;
+            return false;
+        }
+        identity_ = found;
+        linkLost_ = false;
+        out_ << "connected again to the Veltra 50 over " << address << ", device id "
+             << HexNumber(found.deviceId, 6)
+             << "; the values are those last read (upload reads them again)\n";
+        return true;
+    } catch (const DeviceProblem& problem) {
+        out_ << ShownLine(problem.what()) << '\n';
+    } catch (const Refusal& refusal) {
+        out_ << ShownLine(refusal.what()) << '\n';
+    } catch (const link::LinkError& error) {
+        out_ << ShownLine(LinkProblem(*channel_, error)) << '\n';
+    }
+    linkLost_ = true;
+    return false;
+}
+
+bool TerminalSession::ConnectCommand(const std::string&) {
+    if (linkLost_) {
+        Reconnect();
+    } else {
+        out_ << "connected to the Veltra 50 over " << ShownLine(channel_->Name()) << ", device id "
+             << HexNumber(identity_.deviceId, 6) << '\n';
     }
     return true;
 }
 
 // A device an earlier download left open: said so, and locked again if the person wants.
 void TerminalSession::OfferToLockAgain() {
-    const auto found = FindLeftOpen(device_, master_, *options_.backups, identity_, lang_);
+    const auto found = FindLeftOpen(device_, *master_, *options_.backups, identity_, lang_);
     if (!found) return;
     out_ << LeftOpenText(device_, *found, lang_) << '\n';
     std::optional<std::string> answer;
@@ -53,7 +99,7 @@ void TerminalSession::OfferToLockAgain() {
         out_ << "left as it is; the next session asks again\n";
         return;
     }
-    const int now = LockAgain(device_, master_, *options_.backups, identity_, *found, lang_,
+    const int now = LockAgain(device_, *master_, *options_.backups, identity_, *found, lang_,
                               [this](const std::string& method) { return RunAction(method); });
     out_ << "the device is at " << StateOfAccessText(device_, now, lang_) << " now\n";
     device_.Recompute();
@@ -62,11 +108,11 @@ void TerminalSession::OfferToLockAgain() {
 void TerminalSession::Upload() {
     refhost::Upload upload(device_.host(), device_.model());
     ProgressBar bar(err_, in_.Interactive() && ::isatty(STDERR_FILENO) == 1);
-    upload.Run(master_.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
+    upload.Run(master_->Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
         bar.Draw(done, total, what);
     });
     bar.Clear();
-    const auto report = ReportUpload(upload, master_.counts(), device_.host(), lang_);
+    const auto report = ReportUpload(upload, master_->counts(), device_.host(), lang_);
     out_ << "upload: " << report.read << " of " << report.items << " items read, " << report.skipped
          << " skipped (invalid)";
     if (const std::size_t other = report.items - report.read - report.skipped)
@@ -85,10 +131,11 @@ bool TerminalSession::Download() {
         out_ << "nothing to download: no value was edited offline\n";
         return true;
     }
+    if (linkLost_ && !Reconnect()) return true;
     std::vector<std::string> names(pending_.begin(), pending_.end());
     bool said = false;  // that it stops
     const DownloadResult result = device_service::Download(
-        device_, master_,
+        device_, *master_,
         {.variables = names,
          .lang = lang_,
          .identity = &identity_,
@@ -103,17 +150,21 @@ bool TerminalSession::Download() {
                               << ": nothing more is sent\n";
                      }
                      said = true;
-                 } else if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
-                          << item.carriedBy << ", whose command carries it\n";
+                     return;
+                 }
+                 const std::string value = ShownValueOf(item.variable, ValueText(item.value));
+                 if (!item.carriedBy.empty()) {
+                     out_ << "wrote " << item.variable << " = " << value << " with " << item.carriedBy
+                          << ", whose command carries it\n";
                  } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
-                          << item.done->command << "; read back " << ValueText(item.done->readBack);
+                     out_ << "wrote " << item.variable << " = " << value << " with command "
+                          << item.done->command << "; read back "
+                          << ShownValueOf(item.variable, ValueText(item.done->readBack));
                      if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
                      out_ << '\n';
                  } else {
-                     out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " "
-                          << ShownLine(item.why) << '\n';
+                     out_ << "not written: " << item.variable << " = " << value << " " << ShownLine(item.why)
+                          << '\n';
                  }
                  out_.flush();  // someone watching a long download sees each value as it goes
              }});
@@ -148,7 +199,7 @@ bool TerminalSession::Download() {
 
 void TerminalSession::Status() {
     if (const auto carrier = StatusCarrier(device_); carrier && !options_.offline) {
-        Talking([&] { Transact(device_, master_, *carrier, lang_, "read the device's status"); });
+        Talking([&] { Transact(device_, *master_, *carrier, lang_, "read the device's status"); });
     }
     out_ << HeaderLine() << '\n';
     const auto bits = StatusBits(device_, lang_);

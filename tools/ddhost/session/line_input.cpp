@@ -1,6 +1,8 @@
 #include "tools/ddhost/session/line_input.hpp"
 
 #include <histedit.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,17 +71,71 @@ public:
         }
         std::string text(line, static_cast<std::size_t>(count));
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        if (text.find_first_not_of(' ') != std::string::npos) {
-            HistEvent event;
-            history(history_, &event, H_ENTER, text.c_str());
-        }
         return text;
+    }
+
+    std::optional<std::string> ReadAnswer(std::string_view prompt, bool secret) override {
+        return secret ? ReadUnechoed(prompt) : Read(prompt);
+    }
+
+    void Remember(std::string_view line) override {
+        if (line.find_first_not_of(' ') == std::string_view::npos) return;
+        HistEvent event;
+        history(history_, &event, H_ENTER, std::string(line).c_str());
     }
 
     void SetCompletions(std::vector<std::string> words) override { words_ = std::move(words); }
     bool Interactive() const override { return true; }
 
 private:
+    // The terminal's echo off while a secret is typed, as a password prompt
+    // has it; back as it was however the read ends.
+    class EchoOff {
+    public:
+        EchoOff() : saved_(), off_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
+            if (!off_) return;
+            termios quiet = saved_;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            quiet.c_lflag |= ECHONL;
+            off_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        }
+        // What is typed after the answer is kept for the next read.
+        ~EchoOff() {
+            if (off_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        }
+        EchoOff(const EchoOff&) = delete;
+        EchoOff& operator=(const EchoOff&) = delete;
+
+    private:
+        termios saved_;
+        bool off_;
+    };
+
+    // A line the terminal's own line discipline edits, without echo; not
+    // through libedit, which draws every character typed.
+    static std::optional<std::string> ReadUnechoed(std::string_view prompt) {
+        // Off before the prompt shows: nothing typed after it is echoed.
+        const EchoOff quiet;
+        std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+        std::fflush(stdout);
+        std::string text;
+        while (true) {
+            char c = 0;
+            const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+            if (got < 0 && errno == EINTR) {
+                std::fputc('\n', stdout);
+                throw LineInterrupted{};
+            }
+            if (got <= 0) {
+                std::fputc('\n', stdout);
+                if (text.empty()) return std::nullopt;
+                return text;
+            }
+            if (c == '\n' || c == '\r') return text;
+            text.push_back(c);
+        }
+    }
+
     static TerminalInput& Of(EditLine* editor) {
         void* self = nullptr;
         el_get(editor, EL_CLIENTDATA, &self);

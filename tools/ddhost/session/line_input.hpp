@@ -22,6 +22,13 @@ public:
     // One line, without its end; none at the end of input, and when a signal
     // ended the wait for a plain stream.
     virtual std::optional<std::string> Read(std::string_view prompt) = 0;
+    // An answer to a prompt (a value, a method's question): read as Read does,
+    // but never kept in the history. A secret is not echoed at a terminal.
+    virtual std::optional<std::string> ReadAnswer(std::string_view prompt, bool /*secret*/) {
+        return Read(prompt);
+    }
+    // A command line for the history (Up recalls it); what Read took is not kept by itself.
+    virtual void Remember(std::string_view /*line*/) {}
     // The words Tab completes from, until they are set again.
     virtual void SetCompletions(std::vector<std::string> words) = 0;
     // A person at a terminal: prompts are shown, a bar may be drawn.

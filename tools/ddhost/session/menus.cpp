@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "device_service/values.hpp"
 #include "tools/ddhost/session/terminal_session.hpp"
 
@@ -17,46 +19,62 @@ std::string TerminalSession::HeaderLine() {
     const TreeNode access = items.Variable("HMISTATELOCKING");
     // Appended: GCC 12 warns falsely on a chain of + here (-Wrestrict).
     std::string line = "[";
-    line.append(ShownLine(channel_.Name())).append(" | ").append(EntryText(header.value));
-    line.append(" | access: ").append(EntryText(access.value));
-    if (options_.offline) line += " | offline, " + std::to_string(pending_.size()) + " to download";
+    line.append(ShownLine(channel_->Name())).append(" | ");
+    line.append(linkLost_ ? std::string(Word("link-lost", lang_)) : EntryText(header.value));
+    line.append(" | ").append(Word("access", lang_)).append(" ").append(EntryText(access.value));
+    if (options_.offline)
+        line.append(" | ").append(Word("offline-pending", lang_, {std::to_string(pending_.size())}));
     return line + "]";
 }
 
-void TerminalSession::ShowMenu() {
+std::string TerminalSession::MenuText() {
     const TreeNode level = Level();
-    out_ << HeaderLine() << '\n';
+    std::ostringstream text;
+    text << HeaderLine() << '\n';
     std::string crumbs;
     auto items = Views();
     for (const auto& menu : path_) {
         const std::string label = items.Menu(menu).label.value_or(menu);
         crumbs += (crumbs.empty() ? "" : " / ") + (label.empty() ? menu : label);
     }
-    out_ << crumbs << '\n';
+    text << crumbs << '\n';
     int number = 0;
     for (const auto& entry : level.children) {
         ++number;
-        out_ << (number < 10 ? "   " : "  ") << number << "  ";
+        text << (number < 10 ? "   " : "  ") << number << "  ";
         switch (entry.kind) {
             case TreeNode::Kind::Menu:
-                out_ << entry.label << " >";
+                text << entry.label << " >";
                 break;
             case TreeNode::Kind::Method:
-                out_ << entry.label << " ... (method)";
+                text << entry.label << " ... " << Word("method", lang_);
                 break;
             case TreeNode::Kind::Variable:
-                out_ << entry.label << ": " << entry.value;
-                if (entry.readOnly) out_ << "  [read-only]";
-                if (entry.hidden) out_ << "  [invalid]";
-                if (pending_.contains(entry.name)) out_ << "  [edited]";
+                text << entry.label << ": " << ShownValueOf(entry.name, entry.value);
+                if (entry.readOnly) text << "  " << Word("read-only", lang_);
+                if (entry.hidden) text << "  " << Word("invalid", lang_);
+                if (pending_.contains(entry.name)) text << "  " << Word("edited", lang_);
                 break;
             default:
-                out_ << entry.label;
+                text << entry.label;
         }
-        if (!entry.failure.empty()) out_ << "  " << entry.failure;
-        out_ << '\n';
+        if (!entry.failure.empty()) text << "  " << entry.failure;
+        text << '\n';
     }
-    if (level.children.empty()) out_ << "  (no entries)\n";
+    if (level.children.empty()) text << "  " << Word("no-entries", lang_) << '\n';
+    return text.str();
+}
+
+void TerminalSession::ShowMenu() {
+    shownMenu_ = MenuText();
+    out_ << shownMenu_;
+}
+
+void TerminalSession::ShowMenuIfChanged() {
+    std::string now = MenuText();
+    if (now == shownMenu_) return;
+    shownMenu_ = std::move(now);
+    out_ << shownMenu_;
 }
 
 // An entry of the current menu by number, item name or label.
@@ -82,7 +100,6 @@ void TerminalSession::Open(const std::string& which) {
     switch (entry->kind) {
         case TreeNode::Kind::Menu:
             path_.push_back(entry->name);
-            ShowMenu();
             break;
         case TreeNode::Kind::Variable:
             if (entry->readOnly) {
@@ -109,9 +126,9 @@ void TerminalSession::ChangeMenu(const std::string& where) {
     } else if (device_.host().items().Find(where, host::kKindMenu)) {
         path_ = {root_, where};
     } else {
-        throw Mistake{"no menu " + Shown(where) + " here or among the device's menus"};
+        throw Mistake{"no menu " + Shown(where) + " here or among the device's menus" +
+                      Suggestion(where, device_.Names(host::kKindMenu))};
     }
-    ShowMenu();
 }
 
 std::string TerminalSession::VariableNamed(const std::string& which) {
@@ -120,7 +137,8 @@ std::string TerminalSession::VariableNamed(const std::string& which) {
         return entry->name;
     }
     if (!device_.host().items().Find(which, host::kKindVariable)) {
-        throw Mistake{"no variable " + Shown(which) + " (a number of this menu, or a variable's name)"};
+        throw Mistake{"no variable " + Shown(which) + " (a number of this menu, or a variable's name)" +
+                      Suggestion(which, device_.Names(host::kKindVariable))};
     }
     return which;
 }
@@ -132,7 +150,8 @@ std::string TerminalSession::MethodNamed(const std::string& which) {
     for (const auto& name : device_.Names(host::kKindMethod)) {
         if (Lower(items.Method(name).label) == Lower(which)) return name;
     }
-    throw Mistake{"no method " + Shown(which) + " (a number of this menu, a method's name or its label)"};
+    throw Mistake{"no method " + Shown(which) + " (a number of this menu, a method's name or its label)" +
+                  Suggestion(which, device_.Names(host::kKindMethod))};
 }
 
 }  // namespace veltra::ddhost::terminal

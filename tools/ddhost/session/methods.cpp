@@ -3,6 +3,7 @@
 #include <memory>
 #include <variant>
 
+#include "common/device_codes.hpp"
 #include "device_service/values.hpp"
 #include "tools/ddhost/session/terminal_session.hpp"
 
@@ -16,23 +17,28 @@ refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const
     PrintEvents(run, shown);
     out_ << "  | " << prompt.text << '\n';
     if (prompt.kind == refhost::Prompt::Kind::Acknowledge) {
-        const auto line = AskInRun("  [Enter: go on, abort: abort] ");
+        const auto line = AskInRun(Word("go-on-prompt", lang_));
         return {.abort = !line || Lower(*line) == "abort"};
     }
     const VariableDetail described = Views().Detail(prompt.variable);
-    out_ << "  " << described.label << " is " << ValueText(run.Value(prompt.variable))
-         << (described.unit.empty() ? "" : " " + described.unit) << '\n';
+    const bool secret = IsSecret(prompt.variable);
+    out_ << "  "
+         << Word("is", lang_,
+                 {described.label, ShownValueOf(prompt.variable, ValueText(run.Value(prompt.variable))) +
+                                       (described.unit.empty() ? "" : " " + described.unit)})
+         << '\n';
     while (true) {
-        const auto line = AskInRun("  value (abort: abort) ");
+        const auto line = AskInRun(Word("value-prompt", lang_), secret);
         if (!line || Lower(*line) == "abort") return {.abort = true};
         try {
-            const host::Variant value = ValueFor(described, *line);
+            const host::Variant value = ValueFor(prompt.variable, described, *line);
             if (const auto problem = described.type ? TypeProblem(*described.type, value) : std::nullopt) {
-                throw Mistake{described.label + ": " + ValueText(value) + " " + *problem};
+                throw Mistake{described.label + ": " + ShownValueOf(prompt.variable, ValueText(value)) + " " +
+                              *problem};
             }
             return {.value = value};
         } catch (const Mistake& mistake) {
-            out_ << "  " << mistake.text << "; again, or abort\n";
+            out_ << "  " << mistake.text << "; " << Word("again-or-abort", lang_) << '\n';
         }
     }
 }
@@ -52,14 +58,15 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
                                 << ": " << (status.text.empty() ? "(no text)" : status.text) << '\n';
                        },
                        [&](const refhost::Committed& committed) {
-                           if (committed.values.empty()) return;
-                           out_ << "  saved:";
+                           std::string saved;
                            for (const auto& [variable, value] : committed.values) {
-                               out_ << ' ' << variable << " = " << ValueText(value) << ';';
+                               if (!options_.verbose && Internal(variable)) continue;
+                               saved +=
+                                   " " + variable + " = " + ShownValueOf(variable, ValueText(value)) + ";";
                            }
-                           out_ << '\n';
+                           if (!saved.empty()) out_ << "  " << Word("saved", lang_) << saved << '\n';
                        },
-                       [&](const refhost::AbortFound&) { out_ << "  aborted\n"; },
+                       [&](const refhost::AbortFound&) { out_ << "  " << Word("aborted", lang_) << '\n'; },
                        [&](const refhost::AbortMethodStarted& started) {
                            out_ << "  abort method " << started.method << '\n';
                        },
@@ -73,13 +80,13 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
 bool TerminalSession::RunAction(const std::string& method) {
     auto items = Views();
     const std::string label = items.Method(method).label;
-    out_ << "run " << label << (label == method ? "" : " (" + method + ")") << '\n';
+    out_ << Word("run", lang_, {label + (label == method ? "" : " (" + method + ")")}) << '\n';
     std::size_t shown = 0;
     bool aborted = true;
     Talking([&] {
         const auto done = device_service::RunMethod(
             device_, {.method = method,
-                      .device = master_.Link(),
+                      .device = master_->Link(),
                       .lang = lang_,
                       .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun& run) {
                           return Reply(prompt, run, shown);
@@ -89,15 +96,26 @@ bool TerminalSession::RunAction(const std::string& method) {
         }
         PrintEvents(*done.run, shown);
         aborted = done.run->aborted();
-        out_ << "  " << (aborted ? "ended by an abort" : "done") << '\n';
+        out_ << "  " << (aborted ? Word("ended-by-abort", lang_) : Word("done", lang_)) << '\n';
     });
     if (endOfInput_) throw EndOfInput{};
     return !aborted;
 }
 
-void TerminalSession::RunMethod(const std::string& method) {
-    RunAction(method);
-    ShowMenu();
+void TerminalSession::RunMethod(const std::string& method) { RunAction(method); }
+
+bool TerminalSession::Internal(const std::string& variable) {
+    auto computed = device_.host().ComputedVariable(device_.model(), variable);
+    if (!computed || !computed->state().classes) return false;
+    const auto& classes = computed->state().classes->state();
+    auto in = [&](std::int32_t code) {
+        const auto found = classes.find(code);
+        return found != classes.end() && found->second;
+    };
+    // The methods' own helpers: local, and no handling of their own.
+    if (in(codes::kClassLocal) && computed->state().handling.empty()) return true;
+    // The status every reply carries (response code, device status): shown by `status`.
+    return in(codes::kClassProtocol) && in(codes::kClassDiagnostic);
 }
 
 }  // namespace veltra::ddhost::terminal

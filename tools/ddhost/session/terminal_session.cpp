@@ -8,6 +8,7 @@
 #include "device_service/connection.hpp"
 #include "device_service/download.hpp"
 #include "device_service/texts.hpp"
+#include "link/address.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -21,8 +22,8 @@ TerminalSession::TerminalSession(const SessionOptions& options, link::Channel& c
       out_(out),
       err_(err),
       device_(),
-      channel_(channel),
-      master_(channel, options.master),
+      channel_(&channel),
+      master_(std::in_place, channel, options.master),
       interrupts_(interrupts) {
     root_ = options.offline ? "offline_root_menu" : "root_menu";
     path_ = {root_};
@@ -40,7 +41,12 @@ int TerminalSession::Run() {
         try {
             line = in_.Read(prompt);
             if (!line) break;
-            if (!in_.Interactive()) out_ << prompt << *line << '\n';  // a transcript reads like the screen
+            // An access code typed on the line is kept out of the history and the transcript.
+            const auto secret = SecretEdit(Trimmed(*line));
+            in_.Remember(secret ? *secret : *line);
+            if (!in_.Interactive()) {  // a transcript reads like the screen
+                out_ << prompt << (secret ? *secret + " " + std::string(kSecretShown) : *line) << '\n';
+            }
             if (!Execute(Trimmed(*line))) break;
         } catch (const Mistake& mistake) {
             out_ << mistake.text << '\n';
@@ -49,6 +55,7 @@ int TerminalSession::Run() {
         } catch (const LineInterrupted&) {
             if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
         }
+        ShowMenuIfChanged();
     }
     if (!pending_.empty()) {
         out_ << pending_.size() << " edited value" << (pending_.size() == 1 ? " was" : "s were")
@@ -58,12 +65,17 @@ int TerminalSession::Run() {
         out_ << "session ended by " << SignalName(signal) << '\n';
         return kFailed;
     }
+    if (linkLost_) {
+        out_ << "the link to " << ShownLine(channel_->Name()) << " was lost and not restored\n";
+        return kFailed;
+    }
     return kSucceeded;
 }
 
 // Runs |work|; a device that went away or answered what cannot be read is
 // reported, the session goes on. True when the work got through.
 bool TerminalSession::Talking(const std::function<void()>& work) {
+    if (linkLost_ && !Reconnect()) return false;
     bool through = true;
     try {
         work();
@@ -72,7 +84,9 @@ bool TerminalSession::Talking(const std::function<void()>& work) {
         out_ << ShownLine(problem.what()) << '\n';
     } catch (const link::LinkError& error) {
         through = false;
-        out_ << ShownLine(LinkProblem(channel_, error)) << '\n';
+        linkLost_ = true;
+        out_ << ShownLine(LinkProblem(*channel_, error)) << '\n';
+        out_ << Word("link-lost-line", lang_, {ShownLine(channel_->Name())}) << '\n';
     }
     lastCommunication_ = through ? 0 : 1;
     UpdateHeader();
@@ -80,21 +94,23 @@ bool TerminalSession::Talking(const std::function<void()>& work) {
     return through;
 }
 
-std::string TerminalSession::Ask(std::string_view prompt) {
-    const auto line = in_.Read(prompt);
+std::string TerminalSession::Ask(std::string_view prompt, bool secret) {
+    const auto line = in_.ReadAnswer(prompt, secret);
     if (!line) {
         if (!in_.Interactive()) out_ << prompt << "(end of input)\n";
         throw EndOfInput{};
     }
-    if (!in_.Interactive()) out_ << prompt << *line << '\n';
+    if (!in_.Interactive()) {
+        out_ << prompt << (secret && !Trimmed(*line).empty() ? std::string(kSecretShown) : *line) << '\n';
+    }
     return Trimmed(*line);
 }
 
 // Ask inside a method's run: the end of input aborts the run, then ends
 // the session; Ctrl-C aborts the run only.
-std::optional<std::string> TerminalSession::AskInRun(std::string_view prompt) {
+std::optional<std::string> TerminalSession::AskInRun(std::string_view prompt, bool secret) {
     try {
-        return Ask(prompt);
+        return Ask(prompt, secret);
     } catch (const EndOfInput&) {
         endOfInput_ = true;
         return std::nullopt;
@@ -102,6 +118,28 @@ std::optional<std::string> TerminalSession::AskInRun(std::string_view prompt) {
         if (interrupts_.Noted() == SIGINT) interrupts_.Rearm();
         return std::nullopt;
     }
+}
+
+std::optional<std::string> TerminalSession::SecretEdit(const std::string& line) {
+    const auto space = line.find(' ');
+    if (space == std::string::npos || line.substr(0, space) != "edit") return std::nullopt;
+    const std::string rest = Trimmed(line.substr(space + 1));
+    const auto gap = rest.find(' ');
+    if (gap == std::string::npos) return std::nullopt;  // no value on the line
+    const std::string target = rest.substr(0, gap);
+    std::string name = target;
+    try {
+        if (const auto entry = Entry(target)) name = entry->name;
+    } catch (const Mistake&) {
+    }
+    if (!IsSecret(name)) return std::nullopt;
+    return "edit " + target;
+}
+
+std::string TerminalSession::Suggestion(const std::string& word, const std::vector<std::string>& names) {
+    NearestWord nearest(word);
+    for (const auto& name : names) nearest.Consider(name);
+    return nearest.Best() ? Word("did-you-mean", lang_, {Shown(*nearest.Best())}) : std::string();
 }
 
 std::string TerminalSession::Prompt() {
@@ -126,7 +164,7 @@ void TerminalSession::SetCompletions() {
 namespace veltra::ddhost {
 
 int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
-             std::ostream& err) {
+               std::ostream& err) {
     InterruptNote interrupts;
     terminal::TerminalSession run(options, channel, in, out, err, interrupts);
     return run.Run();
@@ -137,26 +175,37 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
         std::optional<std::string> device;
         bool offline = false;
         bool plain = false;
+        bool verbose = false;
         LinkOptions link;
     };
     auto options = std::make_shared<Options>();
     auto* command =
         app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
-    command->add_option(
-        "--device", options->device,
-        "hart-ip://HOST[:PORT], udp://HOST[:PORT] or serial:PATH (default: a simulated Veltra 50)");
+    command->add_option("--device", options->device,
+                        "sim: (the default: a simulated Veltra 50 in this process), hart-ip://HOST[:PORT] "
+                        "(TCP), udp://HOST[:PORT] or serial:/dev/ttyX");
     command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
+    command->add_flag("--verbose", options->verbose,
+                      "list every value a method saves, its own index and status variables too");
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
                 const std::string address = options->device.value_or("sim:");
                 auto channel = OpenChannelOrSay(address, std::chrono::milliseconds(options->link.timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
                 const auto backups = device_service::AccessBackups::ForUser(address);
-                const SessionOptions shell{.offline = options->offline,
-                                         .lang = common.lang,
-                                         .master = options->link.Master(),
-                                         .backups = backups ? &*backups : nullptr};
+                const auto timeout = std::chrono::milliseconds(options->link.timeoutMs);
+                SessionOptions shell{.offline = options->offline,
+                                     .lang = common.lang,
+                                     .master = options->link.Master(),
+                                     .backups = backups ? &*backups : nullptr,
+                                     .verbose = options->verbose};
+                // A simulated device lives in the channel: opened again, it would start afresh.
+                if (link::ParseAddress(address).kind != link::AddressKind::Simulated) {
+                    shell.reopen = [address, timeout] {
+                        return device_service::OpenChannel(address, timeout);
+                    };
+                }
                 if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
                     auto terminal = OpenTerminalInput();
                     return RunSession(shell, *channel, *terminal, std::cout, std::cerr);

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -19,9 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "device_service/carrying.hpp"
 #include "device_service/device.hpp"
 #include "device_service/download.hpp"
+#include "device_service/secrets.hpp"
 #include "device_service/views.hpp"
+#include "device_service/words.hpp"
 #include "link/master.hpp"
 #include "refhost/method_run.hpp"
 #include "tools/ddhost/interrupt.hpp"
@@ -30,7 +34,7 @@
 
 namespace veltra::ddhost::terminal {
 
-using device_service::TreeNode, device_service::VariableDetail;
+using device_service::TreeNode, device_service::VariableDetail, device_service::Word;
 
 template <class... F>
 struct Overloaded : F... {
@@ -99,6 +103,7 @@ public:
     bool UploadCommand(const std::string& rest);
     bool DownloadCommand(const std::string& rest);
     bool StatusCommand(const std::string& rest);
+    bool ConnectCommand(const std::string& rest);
     bool Lang(const std::string& rest);
     bool Help(const std::string& rest);
     bool Quit(const std::string& rest);
@@ -112,10 +117,16 @@ private:
     // Runs |work|; a device that went away or answered what cannot be read is
     // reported, the session goes on. True when the work got through.
     bool Talking(const std::function<void()>& work);
-    std::string Ask(std::string_view prompt);
+    // An answer typed at a prompt: never kept in the history; a secret is not
+    // echoed at a terminal, and shown as **** in a plain transcript.
+    std::string Ask(std::string_view prompt, bool secret = false);
     // Ask inside a method's run: the end of input aborts the run, then ends
     // the session; Ctrl-C aborts the run only.
-    std::optional<std::string> AskInRun(std::string_view prompt);
+    std::optional<std::string> AskInRun(std::string_view prompt, bool secret = false);
+    // For `edit X VALUE` where X is a secret: the line without its value.
+    std::optional<std::string> SecretEdit(const std::string& line);
+    // "; did you mean "NAME"?" for the nearest of |names|, or nothing.
+    std::string Suggestion(const std::string& word, const std::vector<std::string>& names);
     std::string Prompt();
     void SetCompletions();
 
@@ -124,7 +135,11 @@ private:
     // The current menu's entries, computed now.
     TreeNode Level();
     std::string HeaderLine();
+    // The header, the way here and the current menu's entries.
+    std::string MenuText();
     void ShowMenu();
+    // The menu again where it differs from the one last shown.
+    void ShowMenuIfChanged();
     // An entry of the current menu by number, item name or label.
     std::optional<TreeNode> Entry(const std::string& which);
     void Open(const std::string& which);
@@ -133,12 +148,16 @@ private:
     std::string MethodNamed(const std::string& which);
 
     // ---- variables (variables.cpp)
+    // Its value as people read it; **** for a secret.
     std::string ValueShown(const std::string& name);
     void ShowType(const VariableDetail& described);
     void ShowVariable(const std::string& name);
     std::string AccessHint();
     // The text typed, as a value of the variable's type; a Mistake otherwise.
-    host::Variant ValueFor(const VariableDetail& described, const std::string& text);
+    host::Variant ValueFor(const std::string& name, const VariableDetail& described, const std::string& text);
+    // ValueFor, then the checks of the type and of what the command can carry.
+    host::Variant CheckedValue(const std::string& name, const VariableDetail& described,
+                               const std::optional<device_service::Carrier>& write, const std::string& text);
     void Edit(const std::string& name, std::optional<std::string> text);
 
     // ---- methods (methods.cpp)
@@ -146,12 +165,19 @@ private:
     refhost::PromptReply Reply(const refhost::Prompt& prompt, const refhost::MethodRun& run,
                                std::size_t& shown);
     void PrintEvents(const refhost::MethodRun& run, std::size_t& shown);
+    // A variable a method's saved values leave out but with --verbose: its own
+    // helpers (index, sub-index, backups: local, and no handling of their
+    // own), and the status every reply carries (protocol and diagnostic).
+    bool Internal(const std::string& variable);
     // Runs the method with the person at its prompts; false when it was aborted.
     bool RunAction(const std::string& method);
     void RunMethod(const std::string& method);
 
     // ---- the device (device_work.cpp)
     bool Connect();
+    // Opens the channel again and identifies the device: the same device
+    // (manufacturer, type, id) or the session stays disconnected.
+    bool Reconnect();
     // A device an earlier download left open: said so, and locked again if the person wants.
     void OfferToLockAgain();
     void Upload();
@@ -169,8 +195,11 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     device_service::Device device_;
-    link::Channel& channel_;
-    link::Master master_;
+    link::Channel* channel_;                   // the one given, or the one opened again
+    std::unique_ptr<link::Channel> reopened_;  // the channel opened again, when it was
+    std::optional<link::Master> master_;
+    bool linkLost_ = false;
+    std::string shownMenu_;  // the menu as last shown
     std::string root_;
     std::vector<std::string> path_;
     std::set<std::string> pending_;  // edited offline, not yet downloaded

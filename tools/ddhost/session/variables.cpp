@@ -11,9 +11,26 @@ namespace veltra::ddhost::terminal {
 using namespace device_service;
 namespace kind = refhost::kind;
 
+namespace {
+
+// A word of ShowType's column, blanks after it to the values' column.
+std::string Padded(std::string_view word) {
+    std::string padded(word);
+    padded.resize(std::max<std::size_t>(padded.size() + 2, 8), ' ');
+    return padded;
+}
+
+// "OFF" as OFF: a choice may be given in quotes, as the command line takes it.
+std::string Unquoted(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+}  // namespace
+
 std::string TerminalSession::ValueShown(const std::string& name) {
     auto items = Views();
-    return items.Variable(name).value;
+    return ShownValueOf(name, items.Variable(name).value);
 }
 
 void TerminalSession::ShowType(const VariableDetail& described) {
@@ -21,11 +38,12 @@ void TerminalSession::ShowType(const VariableDetail& described) {
     if (!type) return;
     const std::int32_t typeKind = type->kind.value_or(-1);
     if (type->editFormat || type->displayFormat) {
-        out_ << "  format  " << type->editFormat.value_or(type->displayFormat.value_or("")) << '\n';
+        out_ << "  " << Padded(Word("format", lang_))
+             << type->editFormat.value_or(type->displayFormat.value_or("")) << '\n';
     }
-    if (!described.unit.empty()) out_ << "  unit    " << described.unit << '\n';
+    if (!described.unit.empty()) out_ << "  " << Padded(Word("unit", lang_)) << described.unit << '\n';
     if (typeKind == kind::kEnumerated && !type->enumValues.empty()) {
-        out_ << "  choose one of:\n";
+        out_ << "  " << Word("choose-one", lang_) << '\n';
         for (const auto& [value, entry] : type->enumValues) {
             auto own = refhost::OwnOf<refhost::EnumValue>(entry);
             out_ << "    " << value << "  "
@@ -33,7 +51,7 @@ void TerminalSession::ShowType(const VariableDetail& described) {
         }
     }
     if (typeKind == kind::kBitEnumerated && !type->bitEnumValues.empty()) {
-        out_ << "  bits (give their sum, 0x.. or their texts joined with +):\n";
+        out_ << "  " << Word("bits", lang_) << '\n';
         for (const auto& [mask, entry] : type->bitEnumValues) {
             auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
             out_ << "    " << HexNumber(static_cast<std::uint32_t>(mask), 2) << "  "
@@ -46,8 +64,11 @@ void TerminalSession::ShowType(const VariableDetail& described) {
     for (std::int32_t range : ranges) {
         const auto min = type->minValues.find(range);
         const auto max = type->maxValues.find(range);
-        out_ << "  limits  " << (min == type->minValues.end() ? "..." : ValueText(min->second)) << " to "
-             << (max == type->maxValues.end() ? "..." : ValueText(max->second)) << '\n';
+        out_ << "  " << Padded(Word("limits", lang_))
+             << Word("range", lang_,
+                     {min == type->minValues.end() ? "..." : ValueText(min->second),
+                      max == type->maxValues.end() ? "..." : ValueText(max->second)})
+             << '\n';
     }
 }
 
@@ -63,34 +84,35 @@ void TerminalSession::ShowVariable(const std::string& name) {
 
 std::string TerminalSession::AccessHint() {
     const auto state = device_.host().Value("HMISTATELOCKING");
-    if (state.isNumeric() && state.toDouble() == 0) return " (the device is locked: enter the access code)";
+    if (state.isNumeric() && state.toDouble() == 0) return std::string(Word("locked-hint", lang_));
     return "";
 }
 
 // The text typed, as a value of the variable's type; a Mistake otherwise.
-host::Variant TerminalSession::ValueFor(const VariableDetail& described, const std::string& text) {
+host::Variant TerminalSession::ValueFor(const std::string& name, const VariableDetail& described,
+                                        const std::string& text) {
     const std::int32_t typeKind = described.type ? described.type->kind.value_or(-1) : -1;
     if (typeKind == kind::kAscii || typeKind == kind::kPackedAscii || typeKind == kind::kDate) {
-        std::string value = text;
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        return host::Variant::Str(value);
+        return host::Variant::Str(Unquoted(text));
     }
+    // What a refusal quotes of the text typed.
+    const std::string typed = ShownValueOf(name, Shown(text));
     if (typeKind == kind::kEnumerated && described.type) {
+        const std::string choice = Lower(Unquoted(text));
         for (const auto& [value, entry] : described.type->enumValues) {
             auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-            if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) == Lower(text)) {
+            if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) == choice) {
                 return host::Variant::I4(value);
             }
         }
     }
     if (typeKind == kind::kBitEnumerated && described.type) {
         std::int64_t bits = 0;
-        std::istringstream parts(text);
+        std::istringstream parts(Unquoted(text));
         std::string part;
         bool any = false;
         while (std::getline(parts, part, '+')) {
-            part = Trimmed(part);
+            part = Unquoted(Trimmed(part));
             std::int64_t mask = -1;
             if (part.starts_with("0x") || part.starts_with("0X")) {
                 std::uint32_t hex = 0;
@@ -116,69 +138,88 @@ host::Variant TerminalSession::ValueFor(const VariableDetail& described, const s
     }
     const auto value = ParseValue(text);
     if (!value || !value->isNumeric()) {
-        if (typeKind == kind::kEnumerated) throw Mistake{Shown(text) + " is no choice of " + described.label};
-        if (const auto range = IntegerRangeProblem(text)) throw Mistake{Shown(text) + ": " + *range};
-        throw Mistake{Shown(text) + " is not a number"};
+        if (typeKind == kind::kEnumerated) throw Mistake{typed + " is no choice of " + described.label};
+        if (const auto range = IntegerRangeProblem(text)) throw Mistake{typed + ": " + *range};
+        throw Mistake{typed + " is not a number"};
     }
     return *value;
 }
 
+host::Variant TerminalSession::CheckedValue(const std::string& name, const VariableDetail& described,
+                                            const std::optional<Carrier>& write, const std::string& text) {
+    const host::Variant value = ValueFor(name, described, text);
+    const auto problem = write ? ValueProblem(device_, name, value, *write)
+                               : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
+    // The value is the person's text: escaped with the rest of the line.
+    if (problem)
+        throw Mistake{
+            ShownLine(described.label + ": " + ShownValueOf(name, ValueText(value)) + " " + *problem)};
+    return value;
+}
+
 void TerminalSession::Edit(const std::string& name, std::optional<std::string> text) {
     VariableDetail described = Views().Detail(name);
-    if (!described.valid) throw Mistake{described.label + " is not valid now: it cannot be edited"};
-    if (!described.writable) throw Mistake{described.label + " is read-only now" + AccessHint()};
+    if (!described.valid) throw Mistake{Word("not-valid-now", lang_, {described.label})};
+    if (!described.writable) throw Mistake{Word("read-only-now", lang_, {described.label}) + AccessHint()};
     for (const auto& action : described.preEdit) {
         if (!RunAction(action))
             throw Mistake{"edit of " + described.label + " cancelled: " + action + " was aborted"};
     }
     described = Views().Detail(name);  // the actions may have changed the choices
-    out_ << described.label << " (" << name << ") is " << ValueShown(name) << '\n';
-    if (!text) {
-        ShowType(described);
-        text = Ask("new value (empty: keep): ");
-        if (text->empty()) {
-            out_ << "unchanged\n";
-            return;
-        }
-    }
-    const host::Variant value = ValueFor(described, *text);
+    out_ << Word("is", lang_, {described.label + " (" + name + ")", ValueShown(name)}) << '\n';
     const auto write = CarrierFor(device_, name, kWriteOperation);
-    const auto problem = write ? ValueProblem(device_, name, value, *write)
-                               : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
-    if (problem) {
-        // The value is the person's text: escaped with the rest of the line.
-        throw Mistake{ShownLine(described.label + ": " + ValueText(value) + " " + *problem) +
-                      "; nothing sent"};
+    host::Variant value;
+    if (text) {
+        try {
+            value = CheckedValue(name, described, write, *text);
+        } catch (const Mistake& mistake) {
+            throw Mistake{mistake.text + "; " + std::string(Word("nothing-sent", lang_))};
+        }
+    } else {
+        ShowType(described);
+        // Asked again until the value checks out, or kept.
+        while (true) {
+            const std::string answer = Ask(Word("new-value", lang_), IsSecret(name));
+            if (answer.empty()) {
+                out_ << Word("unchanged", lang_) << '\n';
+                return;
+            }
+            try {
+                value = CheckedValue(name, described, write, answer);
+                break;
+            } catch (const Mistake& mistake) {
+                out_ << mistake.text << "; " << Word("again", lang_) << '\n';
+            }
+        }
     }
 
     if (!write || options_.offline) {
         device_.host().SetValue(name, value);
         if (write) pending_.insert(name);
-        out_ << described.label << " = " << ValueShown(name)
-             << (write ? " (kept for download)" : " (kept in the host; no command carries it)") << '\n';
+        out_ << described.label << " = " << ValueShown(name) << ' '
+             << (write ? Word("kept-for-download", lang_) : Word("kept-in-host", lang_)) << '\n';
     } else {
         const bool written = Talking([&] {
             const auto done =
-                WriteVariable(device_, master_, name, value, *write,
+                WriteVariable(device_, *master_, name, value, *write,
                               CarrierFor(device_, name, kReadOperation), lang_, "write " + name);
-            out_ << "sent with command " << done.command;
+            out_ << Word("sent-with", lang_, {std::to_string(done.command)});
             if (done.responseCode != 0) {
-                out_ << " (response code " << +done.responseCode
+                out_ << " (" << Word("response-code", lang_, {std::to_string(+done.responseCode)})
                      << (done.responseText.empty()
                              ? ""
                              : ": " + std::string(PickLanguage(done.responseText, lang_)))
                      << ")";
             }
-            out_ << "; read back: " << ValueShown(name) << '\n';
+            out_ << "; " << Word("read-back", lang_, {ValueShown(name)}) << '\n';
         });
         if (!written) {
-            out_ << described.label << " is unchanged; its post-edit actions did not run\n";
+            out_ << Word("unchanged-no-post", lang_, {described.label}) << '\n';
             return;
         }
     }
     for (const auto& action : described.postEdit) RunAction(action);
     device_.Recompute();
-    ShowMenu();
 }
 
 }  // namespace veltra::ddhost::terminal
