@@ -104,15 +104,19 @@ bool TerminalSession::Download() {
                      }
                      said = true;
                  } else if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with "
+                     out_ << "wrote " << item.variable << " = "
+                          << ValueForPeople(device_, item.variable, item.value, lang_) << " with "
                           << item.carriedBy << ", whose command carries it\n";
                  } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << ValueText(item.value) << " with command "
-                          << item.done->command << "; read back " << ValueText(item.done->readBack);
+                     out_ << "wrote " << item.variable << " = "
+                          << ValueForPeople(device_, item.variable, item.value, lang_) << " with command "
+                          << item.done->command << "; read back "
+                          << ValueForPeople(device_, item.variable, item.done->readBack, lang_);
                      if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
                      out_ << '\n';
                  } else {
-                     out_ << "not written: " << item.variable << " = " << ValueText(item.value) << " "
+                     out_ << "not written: " << item.variable << " = "
+                          << ValueForPeople(device_, item.variable, item.value, lang_) << " "
                           << ShownLine(item.why) << '\n';
                  }
                  out_.flush();  // someone watching a long download sees each value as it goes

@@ -20,8 +20,8 @@ refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const
         return {.abort = !line || Lower(*line) == "abort"};
     }
     const VariableDetail described = Views().Detail(prompt.variable);
-    out_ << "  " << described.label << " is " << ValueText(run.Value(prompt.variable))
-         << (described.unit.empty() ? "" : " " + described.unit) << '\n';
+    out_ << "  " << described.label << " is "
+         << ValueForPeople(device_, prompt.variable, run.Value(prompt.variable), lang_) << '\n';
     while (true) {
         const auto line = AskInRun("  value (abort: abort) ");
         if (!line || Lower(*line) == "abort") return {.abort = true};
@@ -55,7 +55,8 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
                            if (committed.values.empty()) return;
                            out_ << "  saved:";
                            for (const auto& [variable, value] : committed.values) {
-                               out_ << ' ' << variable << " = " << ValueText(value) << ';';
+                               out_ << ' ' << variable << " = "
+                                    << ValueForPeople(device_, variable, value, lang_) << ';';
                            }
                            out_ << '\n';
                        },
