@@ -3,8 +3,11 @@
 // variable's value with its format, scaling, unit and entry text, as the tree,
 // describe, the session and the transcripts show it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -146,6 +149,31 @@ TEST(ValueForPeopleTest, ShowsAVariableInItsFormatWithItsUnit) {
               "1.500000 m³/h");
     EXPECT_EQ(device_service::ValueForPeople(device, "no_such_variable", host::Variant::R8(0.1), "en"),
               "0.1");
+}
+
+// A new flow unit written to the simulated device: the device converts its
+// flows, and the host reads again what it shows in that unit (the measured
+// flow, the 20 mA value), rather than showing the old number in the new unit.
+TEST(ValueForPeopleTest, FlowsFollowAWrittenUnit) {
+    const std::string command = std::string("'") + VELTRA_DDHOST + "' connect sim: --write HMIACCESSCODE=" +
+                                std::to_string(VELTRA_SERVICE_ACCESS_CODE) +
+                                " --write SYSUNITVOLFLOW=18 2>&1";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    for (const char* expected : {
+             "wrote SYSUNITVOLFLOW = 18 (l/h) with command 175; read back 18 (l/h)\n",
+             "MEASVARVOLFLOW - VOLUME FLOW\n  value      36250.000000 l/h\n",
+             "CURROUTPASSIGNEDVAL20MA - VALUE 20mA\n  value      100000.000000 l/h\n",
+             "PULSEOUTPVAL - PULSE VALUE\n  value      0.010000 m³/P\n",  // in the volume unit: kept
+         }) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    }
 }
 
 }  // namespace
