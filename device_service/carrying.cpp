@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "device_service/texts.hpp"
+#include "device_service/units.hpp"
 #include "device_service/values.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/upload.hpp"
@@ -202,6 +203,7 @@ WriteDone WriteVariable(Device& device, link::Master& master, const std::string&
                         const std::optional<Carrier>& readBack, const std::string& lang,
                         const std::string& purpose) {
     auto& host = device.host();
+    const UnitsBefore units(device, variable);
     const auto previous = host.StoredValue(variable);
     host.SetValue(variable, value);
     WriteDone done{.variable = variable, .value = value, .command = write.number};
@@ -214,6 +216,7 @@ WriteDone WriteVariable(Device& device, link::Master& master, const std::string&
         throw;
     }
     if (readBack) Transact(device, master, *readBack, lang, "read back " + variable);
+    units.ReadChanged(device, master, lang);
     done.readBack = host.StoredValue(variable);
     return done;
 }

@@ -32,4 +32,19 @@ std::string WhyNoAssignment(std::string_view text);
 // A value for people: text quoted, numbers in their shortest form, "(no value)" for EMPTY.
 std::string ValueText(const host::Variant& value);
 
+// A number as people read it in the display format the description gives its
+// variable: a printf-like conversion ("7.2f", "%.3e", "#x"): an optional '%',
+// flags (- + space # 0), width, precision, length letters (h l L) and one of
+// d i u o x X f F e E g G. The format comes from a description: it is read
+// here and never handed to printf. |single|: the number is a HART float, and
+// is shown from the shortest decimal that reads back as that float (1000.008,
+// never 1000.0079956). g or G without a precision (the component's default
+// "%G"), a format that does not read, and a number the conversion cannot show
+// (a fraction or beyond 64 bits for d, a negative for u, o or x, 10^21 or more
+// for f, NaN, infinity)
+// give the shortest form: a whole number below 10^15 as its digits, otherwise
+// the fewest digits that read back as the number. Only zeros pad to the width:
+// a value on a line is not aligned in a column.
+std::string DisplayFormatted(double number, std::string_view format, bool single);
+
 }  // namespace veltra::device_service

@@ -8,6 +8,7 @@
 #include "device_service/values.hpp"
 #include "refhost/model.hpp"
 #include "refhost/recorder.hpp"
+#include "refhost/type_kinds.hpp"
 
 namespace veltra::device_service {
 namespace {
@@ -200,17 +201,22 @@ std::vector<std::string> ItemViews::errors() const {
     return {texts.begin() + static_cast<std::ptrdiff_t>(errorsBefore_), texts.end()};
 }
 
-std::string ValueForPeople(const refhost::Host& host, const std::string& name,
-                           const refhost::DevVariable& variable, std::string_view lang) {
-    const host::Variant value = host.Value(name);
-    std::string shown = ValueText(value);
+std::string ValueForPeople(const host::Variant& value, const refhost::DevVariable& variable,
+                           std::string_view lang) {
     const auto& state = variable.state();
     auto type = refhost::OwnOf<refhost::VariableType>(state.type.value_or(nullptr));
     const refhost::VariableTypeState* described = type && type->state().touched() ? &type->state() : nullptr;
-    // A value the device counts in other steps is shown as the host scales it.
-    if (value.isNumeric() && described && described->scalingFactor && described->scalingFactor->isNumeric()) {
-        const double scale = described->scalingFactor->toDouble();
-        if (scale != 1.0) shown = refhost::ShortestForm(value.toDouble() * scale);
+    std::string shown = ValueText(value);
+    if (value.isNumeric() && described) {
+        // A value the device counts in other steps is shown as the host scales it.
+        double number = value.toDouble();
+        const bool scaled = described->scalingFactor && described->scalingFactor->isNumeric() &&
+                            described->scalingFactor->toDouble() != 1.0;
+        if (scaled) number *= described->scalingFactor->toDouble();
+        const bool single = described->kind == refhost::kind::kFloat || value.type() == host::VarType::R4;
+        if (described->displayFormat || scaled || single) {
+            shown = DisplayFormatted(number, described->displayFormat.value_or(""), single);
+        }
     }
     if (const std::string unit = Text(state.unit, lang); !unit.empty()) shown += ' ' + unit;
     if (value.isNumeric() && described) {
@@ -223,6 +229,17 @@ std::string ValueForPeople(const refhost::Host& host, const std::string& name,
         }
     }
     return shown;
+}
+
+std::string ValueForPeople(const refhost::Host& host, const std::string& name,
+                           const refhost::DevVariable& variable, std::string_view lang) {
+    return ValueForPeople(host.Value(name), variable, lang);
+}
+
+std::string ValueForPeople(Device& device, const std::string& name, const host::Variant& value,
+                           std::string_view lang) {
+    const auto variable = device.host().ComputedVariable(device.model(), name);
+    return variable ? ValueForPeople(value, *variable, lang) : ValueText(value);
 }
 
 ItemSummary Summarize(const refhost::Host& host, const std::string& name, const Outcome& outcome,

@@ -51,10 +51,19 @@ private:
     std::size_t errorsBefore_;
 };
 
-// A variable's current value as people read it: scaled, with its unit and the
-// text of its enumeration entry, from the variable as last computed.
+// A value of a variable as people read it, from the variable as last computed:
+// scaled, in its display format (DisplayFormatted), with its unit and the text
+// of its enumeration entry; a text quoted. Every place that shows a variable's
+// value to people goes through here; JSON keeps the exact number.
+std::string ValueForPeople(const host::Variant& value, const refhost::DevVariable& variable,
+                           std::string_view lang);
+// The variable's current value.
 std::string ValueForPeople(const refhost::Host& host, const std::string& name,
                            const refhost::DevVariable& variable, std::string_view lang);
+// A value of the named variable, its type and unit computed now for the host's
+// values; a name that is no registered variable (a method's own) gives ValueText.
+std::string ValueForPeople(Device& device, const std::string& name, const host::Variant& value,
+                           std::string_view lang);
 
 // One computed item as people read it: its label where it has one, and rows of
 // what its kind holds (a variable's value, validity and writability; a menu's

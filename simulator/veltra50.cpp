@@ -13,6 +13,7 @@
 #include "refhost/type_kinds.hpp"
 #include "refhost/value_check.hpp"
 #include "refhost/whole_number.hpp"
+#include "simulator/units.hpp"
 
 namespace veltra::simulator {
 namespace {
@@ -135,6 +136,7 @@ struct Veltra50::State {
     refhost::Host store;
     refhost::Codec codec;
     std::vector<Command> commands;
+    std::vector<std::string> withUnit;  // the variables the description gives a unit
 
     // ---- what the device knows of its commands, from their descriptions ----------------
 
@@ -149,6 +151,7 @@ struct Veltra50::State {
                 if (!variable) continue;
                 std::string name = refhost::NameOf(generic->reference());
                 model.ComputeVarAttrs(store.Kernel(), store.ComponentModel(), name, variable);
+                if (generic->As<refhost::DevVariable>()->state().unit) withUnit.push_back(name);
             }
         });
     }
@@ -325,6 +328,7 @@ struct Veltra50::State {
         for (const auto& value : values) {
             if (auto fault = Check(value, accessCode)) return fault;
         }
+        for (const auto& value : values) FollowUnit(value);
         codec.Assign(values);
         if (accessCode) {
             EnterAccessCode(values[0].value.toDouble());
@@ -332,6 +336,47 @@ struct Veltra50::State {
             SetStatus(Status() | kConfigurationChanged);
         }
         return std::nullopt;
+    }
+
+    // ---- units ---------------------------------------------------------------------------
+
+    // Each variable's unit text as the description gives it for the store's values now.
+    std::vector<std::string> UnitsNow() {
+        std::vector<std::string> texts;
+        for (const auto& name : withUnit) {
+            const auto variable = Described(name);
+            texts.push_back(variable ? variable->state().unit.value_or("") : "");
+        }
+        return texts;
+    }
+
+    // A unit selector's new code: the values the device keeps in the old unit,
+    // those whose unit text follows the selector, are converted to the new one.
+    // A code without a factor converts nothing.
+    void FollowUnit(const refhost::Assignment& written) {
+        const auto* selector =
+            std::find_if(std::begin(units::kUnitSelectors), std::end(units::kUnitSelectors),
+                         [&](const units::UnitSelector& s) { return s.variable == written.variable; });
+        const auto old = store.Value(written.variable);
+        if (selector == std::end(units::kUnitSelectors) || !old.isNumeric() || !written.value.isNumeric())
+            return;
+        const auto from = static_cast<std::int32_t>(old.toDouble());
+        const auto to = static_cast<std::int32_t>(written.value.toDouble());
+        const auto factor = units::ConversionFactor(selector->units, from, to);
+        if (from == to || !factor) return;
+        const auto before = UnitsNow();
+        store.SetValue(written.variable, written.value);
+        const auto after = UnitsNow();
+        for (std::size_t i = 0; i < withUnit.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            const auto held = store.Value(withUnit[i]);
+            const double converted = held.toDouble() * *factor;
+            if (held.type() == host::VarType::R4) {
+                store.SetValue(withUnit[i], host::Variant::R4(static_cast<float>(converted)));
+            } else if (held.type() == host::VarType::R8) {
+                store.SetValue(withUnit[i], host::Variant::R8(converted));
+            }
+        }
     }
 
     // The state of access an entered code leads to; a code changes no configuration.

@@ -386,11 +386,11 @@ TEST(DescribeProfileTest, PrintsTheDeviceForPeople) {
     const DdhostRun run = Ddhost("describe");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* expected : {
-             "MEASVARVOLFLOW - VOLUME FLOW\n  value      36.25 m³/h\n  valid      yes\n  writable   no\n",
+             "MEASVARVOLFLOW - VOLUME FLOW\n  value      36.250000 m³/h\n  valid      yes\n  writable   no\n",
              "SYSUNITVOLFLOW - UNIT VOLUME FLOW\n  value      10 (m³/h)\n",
              "HMISTATELOCKING - STATUS ACCESS\n  value      0 (LOCKED)\n",
              "CURROUTPSPAN - CURRENT SPAN\n  value      5 (4-20mA HART)\n  valid      yes\n",
-             "TOTSUM1 - SUM\n  value      152874.25 m³\n",
+             "TOTSUM1 - SUM\n  value      152874.250000 m³\n",
              "tag - TAG NAME\n  value      \"FT-1042\"\n",
              "manufacturer_id - Manufacturer\n  value      225 (Kalvion)\n",
          }) {

@@ -34,6 +34,7 @@
 #include "refhost/upload.hpp"
 #include "device_service/device.hpp"
 #include "simulator/bus_device.hpp"
+#include "simulator/units.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
 #include "device_service/values.hpp"
@@ -293,6 +294,12 @@ WritePlan PlanWrites() {
         if (SameValue(*value, session.host().StoredValue(name))) plan.unchanged.push_back(name);
         plan.writes.push_back({name, command, *value});
     }
+    // Units first: the device converts the values it holds in a unit when the unit changes.
+    std::stable_partition(plan.writes.begin(), plan.writes.end(), [](const auto& write) {
+        const auto& selectors = simulator::units::kUnitSelectors;
+        return std::any_of(std::begin(selectors), std::end(selectors),
+                           [&](const auto& selector) { return selector.variable == write.name; });
+    });
     return plan;
 }
 

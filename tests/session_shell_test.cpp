@@ -161,7 +161,7 @@ TEST_F(SessionTest, UnlocksAssignsTrimsAndLocksAsAPersonWould) {
     EXPECT_EQ(DeviceNumber("HMISTATELOCKING"), 0);
     EXPECT_TRUE(InOrder(text, "> edit HMIACCESSCODE_LOCAL ****", "[test-wire | System OK | access: LOCKED]"))
         << text;
-    EXPECT_TRUE(text.ends_with("  10  VAL.CURR.ADJUST: 4 mA  [read-only]  [invalid]\n")) << text;
+    EXPECT_TRUE(text.ends_with("  10  VAL.CURR.ADJUST: 4.000000 mA  [read-only]  [invalid]\n")) << text;
 }
 
 TEST_F(SessionTest, RunsThePreEditActionBeforeTheValueIsAsked) {
@@ -208,7 +208,7 @@ TEST_F(SessionTest, BadInputAtEveryPromptIsExplainedAndSendsNothing) {
         const std::string text = out.str();
         EXPECT_TRUE(Contains(text, message)) << lines.front() << '\n' << text;
         EXPECT_EQ(channel.commands.size(), quiet) << lines.front();
-        EXPECT_TRUE(text.ends_with("   7  ACTUAL FREQ.: 0 Hz  [read-only]  [invalid]\n")) << lines.front();
+        EXPECT_TRUE(text.ends_with("   7  ACTUAL FREQ.: 0.000000 Hz  [read-only]  [invalid]\n")) << lines.front();
     }
     // A value that is no entry of the enumeration, once the device is open.
     Run({"edit HMIACCESSCODE_LOCAL 8261"});

@@ -4,6 +4,7 @@
 // reads every reply the device gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "entry/entry.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/objects.hpp"
+#include "simulator/units.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/prepared_host.hpp"
 
@@ -186,6 +188,90 @@ TEST_F(SimulatorTest, WritesChangeTheStoreAndSetTheConfigurationChangedBit) {
     EXPECT_EQ(device.Value("tag"), host::Variant::Str("FT-7"));
     EXPECT_EQ(device.Value("date"), host::Variant::Str("13.12.2026"));
     EXPECT_EQ(Ask(11, "194b77820820").substr(0, 5), "00 00") << "the new tag answers 11";
+}
+
+// A unit written as a master writes it (command 175: parameter index, sub-index
+// 1, unit byte 251 "none", the entry's byte): the values the device keeps in
+// that unit are converted, as a master reading them with 174 then finds them.
+TEST_F(SimulatorTest, ConvertsTheValuesKeptInAUnitWhenTheUnitChanges) {
+    device.SetValue("HMISTATELOCKING", I2(kService));
+    auto read = [&](const std::string& address) {
+        const std::string reply = Ask(174, address);
+        return reply.substr(reply.find(' ', 3) + 1);  // from the data on: the status moves with the writes
+    };
+    struct Held {
+        std::string variable;
+        double profile;  // in m³/h
+    };
+    // Every value whose unit is the volume flow's; limits and ranges among them.
+    const std::vector<Held> flows = {
+        {"MEASVARVOLFLOW", 36.25},     {"PROCPARALOWFLOWCUTONVAL", 1}, {"CURROUTPASSIGNEDVAL20MA", 100},
+        {"FREQOUTPENDVAL", 100},       {"STATERELOUTPVALON", 10},      {"STATERELOUTPVALOFF", 8},
+        {"HMIHUNDREDPERCENTVAL", 100}, {"SUPERVISIONSIMVAL", 0},
+    };
+
+    // m³/h (10) to l/h (18): 36.25 m³/h are 36250 l/h.
+    EXPECT_EQ(Ask(175, "036601fb12"), "00 40 036601fb12");
+    EXPECT_EQ(read("026a01"), "026a01fb" + FloatHex(36250));  // parameter 618, the volume flow
+    EXPECT_EQ(read("207f01"), "207f01fb" + FloatHex(1000));   // 8319, the low-flow cut-off
+    for (const auto& held : flows) {
+        EXPECT_FLOAT_EQ(static_cast<float>(device.Value(held.variable).toDouble()),
+                        static_cast<float>(held.profile * 1000))
+            << held.variable;
+    }
+    // l/h to m³/d (11): 36.25 m³/h are 870 m³ a day.
+    EXPECT_EQ(Ask(175, "036601fb0b"), "00 40 036601fb0b");
+    EXPECT_EQ(read("026a01"), "026a01fb" + FloatHex(870));
+    // The same unit again converts nothing.
+    EXPECT_EQ(Ask(175, "036601fb0b"), "00 40 036601fb0b");
+    EXPECT_EQ(read("026a01"), "026a01fb" + FloatHex(870));
+
+    // Values in other units stay: the pulse value (per volume), a totalizer (its
+    // own unit), the end frequency (Hz).
+    EXPECT_EQ(device.Value("PULSEOUTPVAL"), host::Variant::R4(0.01f));
+    EXPECT_EQ(device.Value("TOTSUM1"), host::Variant::R4(152874.25f));
+    EXPECT_EQ(device.Value("FREQOUTPENDFREQ"), host::Variant::R4(1000));
+
+    // The volume unit (871) m³ to l: 0.01 m³ a pulse are 10 l.
+    EXPECT_EQ(Ask(175, "036701fb04"), "00 40 036701fb04");
+    EXPECT_EQ(read("0f7901"), "0f7901fb" + FloatHex(10));  // 3961, the pulse value
+    EXPECT_EQ(device.Value("TOTSUM1"), host::Variant::R4(152874.25f));
+    // Totalizer 1's unit (1894) m³ to hl: its sum, not totalizer 2's.
+    EXPECT_EQ(Ask(175, "076601fb05"), "00 40 076601fb05");
+    EXPECT_FLOAT_EQ(static_cast<float>(device.Value("TOTSUM1").toDouble()), 1528742.5f);
+    EXPECT_EQ(device.Value("TOTSUM2"), host::Variant::R4(152890.75f));
+    // The unit of length (896) mm to in: the real diameter, 80 mm.
+    EXPECT_EQ(Ask(175, "038001fb01"), "00 40 038001fb01");
+    EXPECT_FLOAT_EQ(static_cast<float>(device.Value("SENSPARAREALDIAMETER").toDouble()),
+                    static_cast<float>(80 / 25.4));
+}
+
+// Every unit each selector offers, with the description's code and text, has
+// a factor; a code without one converts nothing.
+TEST(SimulatorUnits, EveryUnitOfferedHasAFactor) {
+    test_support::PreparedHost side;
+    for (const auto& selector : simulator::units::kUnitSelectors) {
+        const std::string name(selector.variable);
+        auto variable = side.host.ComputedVariable(*side.model, name);
+        ASSERT_TRUE(variable) << name;
+        auto type =
+            std::dynamic_pointer_cast<refhost::VariableType>(variable->state().type.value_or(nullptr));
+        ASSERT_TRUE(type) << name;
+        ASSERT_EQ(type->state().enumValues.size(), selector.units.size()) << name;
+        for (const auto& [code, entry] : type->state().enumValues) {
+            const auto text =
+                std::dynamic_pointer_cast<refhost::EnumValue>(entry)->state().description.value_or("");
+            const auto row = std::find_if(selector.units.begin(), selector.units.end(),
+                                          [&](const simulator::units::UnitRow& r) { return r.code == code; });
+            ASSERT_NE(row, selector.units.end()) << name << " " << code;
+            EXPECT_EQ("|en|" + std::string(row->text), text) << name << " " << code;
+            EXPECT_GT(row->toBase, 0) << name << " " << code;
+        }
+    }
+    const simulator::units::UnitRow some[] = {{0, "m³/s", 1}, {1, "l/s", 1e-3}};
+    EXPECT_DOUBLE_EQ(simulator::units::ConversionFactor(some, 0, 1).value_or(0), 1000);
+    EXPECT_FALSE(simulator::units::ConversionFactor(some, 0, 2)) << "no factor for 2";
+    EXPECT_FALSE(simulator::units::ConversionFactor(some, 2, 0)) << "no factor for 2";
 }
 
 // An empty module slot goes out as the byte 0xFF, as a real device sends it:

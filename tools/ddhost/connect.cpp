@@ -12,6 +12,7 @@
 #include "device_service/json.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
+#include "device_service/views.hpp"
 #include "progress_bar.hpp"
 #include "queries.hpp"
 #include "refhost/upload.hpp"
@@ -62,8 +63,9 @@ WriteDone Write(Device& device, link::Master& master, const PlannedWrite& write,
 }
 
 void PrintSummary(std::ostream& out, const link::Channel& channel, const link::Identity& identity,
-                  const device_service::UploadReport& upload, const std::vector<WriteDone>& writes) {
-    using device_service::HexNumber, device_service::ValueText;
+                  const device_service::UploadReport& upload, const std::vector<WriteDone>& writes,
+                  Device& device, const std::string& lang) {
+    using device_service::HexNumber, device_service::ValueForPeople;
     out << "connected over " << ShownLine(channel.Name()) << " to "
         << device_service::Maker(identity.manufacturerId) << ", device type "
         << HexNumber(identity.deviceType, 2) << ", device id " << HexNumber(identity.deviceId, 6) << '\n';
@@ -80,8 +82,9 @@ void PrintSummary(std::ostream& out, const link::Channel& channel, const link::I
             << '\n';
     }
     for (const auto& write : writes) {
-        out << "wrote " << write.variable << " = " << ValueText(write.value) << " with command "
-            << write.command << "; read back " << ValueText(write.readBack) << '\n';
+        out << "wrote " << write.variable << " = "
+            << ValueForPeople(device, write.variable, write.value, lang) << " with command " << write.command
+            << "; read back " << ValueForPeople(device, write.variable, write.readBack, lang) << '\n';
     }
 }
 
@@ -135,7 +138,7 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
                                   {"writes", device_service::WritesJson(written)}};
         return DescribeDevice(device, true, lang, out, &more);
     }
-    PrintSummary(out, channel, identity, report, written);
+    PrintSummary(out, channel, identity, report, written, device, lang);
     out << '\n';
     return DescribeDevice(device, false, lang, out);
 }

@@ -13,6 +13,7 @@
 #include "device_service/methods.hpp"
 #include "device_service/texts.hpp"
 #include "device_service/values.hpp"
+#include "device_service/views.hpp"
 #include "host/error.hpp"
 #include "link/master.hpp"
 #include "refhost/codec.hpp"
@@ -33,7 +34,8 @@ std::string HexOf(const std::optional<hart::DeviceReply>& reply) {
 }
 
 // The run as it happened, one line an event.
-void PrintTranscript(std::ostream& out, const std::string& method, const refhost::MethodRun& run) {
+void PrintTranscript(std::ostream& out, const std::string& method, const refhost::MethodRun& run,
+                     device_service::Device& device, const std::string& lang) {
     out << "run " << method << '\n';
     for (const auto& event : run.events()) {
         std::visit(
@@ -59,14 +61,16 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                     }
                 },
                 [&](const refhost::Assigned& assigned) {
-                    out << "    " << assigned.variable << " := " << device_service::ValueText(assigned.value)
+                    out << "    " << assigned.variable << " := "
+                        << device_service::ValueForPeople(device, assigned.variable, assigned.value, lang)
                         << '\n';
                 },
                 [&](const refhost::Committed& committed) {
                     out << "  committed:";
                     if (committed.values.empty()) out << " nothing";
                     for (const auto& [variable, value] : committed.values) {
-                        out << ' ' << variable << " = " << device_service::ValueText(value) << ';';
+                        out << ' ' << variable << " = "
+                            << device_service::ValueForPeople(device, variable, value, lang) << ';';
                     }
                     out << '\n';
                 },
@@ -178,7 +182,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             out << device_service::MethodRunJson(run).dump(2) << '\n';
             break;
         case RunOutput::People:
-            PrintTranscript(out, call.method, run);
+            PrintTranscript(out, call.method, run, device, lang);
             break;
     }
     return done->trace.error ? kFailed : kSucceeded;

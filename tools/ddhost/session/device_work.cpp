@@ -152,19 +152,20 @@ bool TerminalSession::Download() {
                      said = true;
                      return;
                  }
-                 const std::string value = ShownValueOf(item.variable, ValueText(item.value));
+                 const auto shown = [&](const host::Variant& value) {
+                     return ShownValueOf(item.variable, ValueForPeople(device_, item.variable, value, lang_));
+                 };
                  if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << value << " with " << item.carriedBy
+                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with " << item.carriedBy
                           << ", whose command carries it\n";
                  } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << value << " with command "
-                          << item.done->command << "; read back "
-                          << ShownValueOf(item.variable, ValueText(item.done->readBack));
+                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
+                          << item.done->command << "; read back " << shown(item.done->readBack);
                      if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
                      out_ << '\n';
                  } else {
-                     out_ << "not written: " << item.variable << " = " << value << " " << ShownLine(item.why)
-                          << '\n';
+                     out_ << "not written: " << item.variable << " = " << shown(item.value) << " "
+                          << ShownLine(item.why) << '\n';
                  }
                  out_.flush();  // someone watching a long download sees each value as it goes
              }});
