@@ -8,6 +8,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "device_service/device.hpp"
 #include "hart/device_link.hpp"
@@ -24,6 +27,15 @@ constexpr std::int32_t kWriteOperation = 1;
 // a Veltra 50: one line for the user.
 struct DeviceProblem : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The device answered a command with a response code and no data.
+struct DeviceRefusal : DeviceProblem {
+    DeviceRefusal(const std::string& line, std::int32_t refusedCommand, std::uint8_t code, std::string codeText)
+        : DeviceProblem(line), command(refusedCommand), responseCode(code), text(std::move(codeText)) {}
+    std::int32_t command;
+    std::uint8_t responseCode;
+    std::string text;  // the code's text from the command's list, "" where it has none
 };
 
 // A command's transaction that carries a variable; a parameter index goes
@@ -59,6 +71,14 @@ private:
 // nullptr when it has none.
 const refhost::VariableTypeState* ComputedType(Device& device, const std::string& variable);
 
+// The type as people read it, one row a fact: its kind and size, scaling,
+// formats, limits, and its enumeration entries or bits in the language asked.
+struct TypeRow {
+    std::string key;
+    std::string text;
+};
+std::vector<TypeRow> TypeRows(const refhost::VariableTypeState& type, std::string_view lang);
+
 // What is wrong with the value for the type (kind, whole number, enumeration
 // entry, bits, index, limits, what its size holds); none when it may be sent.
 std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, const host::Variant& value);
@@ -68,6 +88,16 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
 // store is as before afterwards.
 std::optional<std::string> ValueProblem(Device& device, const std::string& variable,
                                         const host::Variant& value, const Carrier& write);
+
+// A response code as its command's list describes it, for the host's values
+// now: its text in the language asked ("" where the list has none), and
+// whether it is an error. A warning is none; a code the list lacks is one.
+struct ResponseMeaning {
+    std::string text;
+    bool error = false;
+};
+// |command| by name or number.
+ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang);
 
 struct Answer {
     hart::DeviceReply reply;
