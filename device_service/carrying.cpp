@@ -212,29 +212,6 @@ std::optional<std::string> ValueProblem(Device& device, const std::string& varia
     return problem;
 }
 
-ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang) {
-    // The host's classes of a response code: 0 success, 1 and 2 warnings, the rest errors.
-    constexpr std::int32_t kLastWarningClass = 2;
-    ResponseMeaning meaning{.error = code != 0};
-    refhost::Codec codec(device.host(), device.model());
-    host::Ptr<refhost::DevCommand> described;
-    try {
-        described = codec.DescribeCommand(command);
-    } catch (const std::invalid_argument&) {
-        return meaning;  // no such command: nothing describes the code
-    }
-    auto list =
-        std::dynamic_pointer_cast<refhost::ResponseCodeList>(described->state().responseCodes.value_or(nullptr));
-    if (!list) return meaning;
-    for (const auto& entry : list->entries()) {
-        const auto own = std::dynamic_pointer_cast<refhost::ResponseCode>(entry);
-        if (!own || own->state().code != code) continue;
-        meaning.text = PickLanguage(own->state().description.value_or(""), lang);
-        meaning.error = code != 0 && own->state().type.value_or(kLastWarningClass + 1) > kLastWarningClass;
-    }
-    return meaning;
-}
-
 Answer Transact(Device& device, link::Master& master, const Carrier& carrier, const std::string& lang,
                 const std::string& purpose) {
     auto& host = device.host();

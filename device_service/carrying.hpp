@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device_service/device.hpp"
+#include "device_service/methods.hpp"
 #include "hart/device_link.hpp"
 #include "host/types.hpp"
 #include "link/master.hpp"
@@ -88,16 +89,6 @@ std::optional<std::string> TypeProblem(const refhost::VariableTypeState& type, c
 // store is as before afterwards.
 std::optional<std::string> ValueProblem(Device& device, const std::string& variable,
                                         const host::Variant& value, const Carrier& write);
-
-// A response code as its command's list describes it, for the host's values
-// now: its text in the language asked ("" where the list has none), and
-// whether it is an error. A warning is none; a code the list lacks is one.
-struct ResponseMeaning {
-    std::string text;
-    bool error = false;
-};
-// |command| by name or number.
-ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang);
 
 struct Answer {
     hart::DeviceReply reply;

@@ -28,6 +28,16 @@ struct MethodCall {
     bool traced = false;                  // record the host calls the component makes
 };
 
+// A response code as its command's list describes it, for the host's values
+// now: its text in the language asked ("" where the list has none), and
+// whether it is an error. A warning is none; a code the list lacks is one.
+struct ResponseMeaning {
+    std::string text;
+    bool error = false;
+};
+// |command| by name or number.
+ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang);
+
 // The first command of a run that the device refused (a response code its
 // command's list gives as an error, or one the list lacks) or that got no
 // reply the run could use.
