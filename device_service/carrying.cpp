@@ -80,12 +80,14 @@ std::vector<TypeRow> TypeRows(const refhost::VariableTypeState& type, std::strin
     if (!type.minValues.empty() || !type.maxValues.empty()) rows.push_back({"limits", LimitsText(type)});
     for (const auto& [value, entry] : type.enumValues) {
         auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-        const std::string text = own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
+        const std::string text =
+            own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
         rows.push_back({"entry", std::to_string(value) + "  " + text});
     }
     for (const auto& [mask, entry] : type.bitEnumValues) {
         auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-        const std::string text = own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
+        const std::string text =
+            own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
         rows.push_back({"bit", HexNumber(static_cast<std::uint32_t>(mask), 2) + "  " + text});
     }
     return rows;

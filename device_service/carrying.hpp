@@ -32,7 +32,8 @@ struct DeviceProblem : std::runtime_error {
 
 // The device answered a command with a response code and no data.
 struct DeviceRefusal : DeviceProblem {
-    DeviceRefusal(const std::string& line, std::int32_t refusedCommand, std::uint8_t code, std::string codeText)
+    DeviceRefusal(const std::string& line, std::int32_t refusedCommand, std::uint8_t code,
+                  std::string codeText)
         : DeviceProblem(line), command(refusedCommand), responseCode(code), text(std::move(codeText)) {}
     std::int32_t command;
     std::uint8_t responseCode;

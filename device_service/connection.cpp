@@ -113,7 +113,8 @@ std::string RetryText(const link::Retry& retry) {
     const std::string over = " over " + ShownLine(retry.channel);
     std::string text;
     if (retry.command == kReadUniqueIdentifier && !retry.address.IsLong()) {
-        text = "looking for the device at polling address " + std::to_string(retry.address.pollingAddress()) + over;
+        text = "looking for the device at polling address " + std::to_string(retry.address.pollingAddress()) +
+               over;
     } else if (retry.command == kReadUniqueIdentifierWithTag) {
         text = "looking for the device by its tag" + over;
     } else {

@@ -3,23 +3,24 @@
 #include <stdexcept>
 #include <variant>
 
-#include "refhost/codec.hpp"
 #include "device_service/texts.hpp"
+#include "refhost/codec.hpp"
 
 namespace veltra::device_service {
 namespace {
 
 // The first command the device refused or left without a usable reply.
-std::optional<CommandFailure> FirstFailure(Device& device, const refhost::MethodRun& run, const std::string& lang) {
+std::optional<CommandFailure> FirstFailure(Device& device, const refhost::MethodRun& run,
+                                           const std::string& lang) {
     for (const auto& event : run.events()) {
         const auto* sent = std::get_if<refhost::SentCommand>(&event);
         if (!sent) continue;
         if (!sent->error.empty()) {
-            return CommandFailure{.command = sent->number, .transaction = sent->transaction, .text = sent->error};
+            return CommandFailure{
+                .command = sent->number, .transaction = sent->transaction, .text = sent->error};
         }
         if (!sent->reply || sent->reply->responseCode == 0) continue;
-        const auto meaning =
-            MeaningOf(device, std::to_string(sent->number), sent->reply->responseCode, lang);
+        const auto meaning = MeaningOf(device, std::to_string(sent->number), sent->reply->responseCode, lang);
         if (meaning.error) {
             return CommandFailure{.command = sent->number,
                                   .transaction = sent->transaction,
@@ -41,7 +42,8 @@ bool AbortAtFound(const refhost::MethodRun& run, std::optional<std::int32_t> abo
 
 }  // namespace
 
-ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang) {
+ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code,
+                          const std::string& lang) {
     // The host's classes of a response code: 0 success, 1 and 2 warnings, the rest errors.
     constexpr std::int32_t kLastWarningClass = 2;
     ResponseMeaning meaning{.error = code != 0};
@@ -52,8 +54,8 @@ ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8
     } catch (const std::invalid_argument&) {
         return meaning;  // no such command: nothing describes the code
     }
-    auto list =
-        std::dynamic_pointer_cast<refhost::ResponseCodeList>(described->state().responseCodes.value_or(nullptr));
+    auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(
+        described->state().responseCodes.value_or(nullptr));
     if (!list) return meaning;
     for (const auto& entry : list->entries()) {
         const auto own = std::dynamic_pointer_cast<refhost::ResponseCode>(entry);

@@ -36,7 +36,8 @@ struct ResponseMeaning {
     bool error = false;
 };
 // |command| by name or number.
-ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code, const std::string& lang);
+ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code,
+                          const std::string& lang);
 
 // The first command of a run that the device refused (a response code its
 // command's list gives as an error, or one the list lacks) or that got no
@@ -45,7 +46,8 @@ struct CommandFailure {
     std::int32_t command = 0;
     std::int32_t transaction = 0;
     std::optional<std::uint8_t> responseCode;  // refused: the code
-    std::string text;  // refused: the code's text from the command's list ("" where it has none); else what went wrong
+    std::string text;  // refused: the code's text from the command's list ("" where it has none); else what
+                       // went wrong
 
     // "the device refused command 175: response code 7, In write protect mode", "command 174: no answer"
     std::string Line() const;

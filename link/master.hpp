@@ -40,8 +40,8 @@ struct Retry {
     Stage stage = Stage::Resending;
     std::uint8_t command = 0;
     hart::Address address = hart::Address::Polling(0);
-    int attempt = 0;   // from 2
-    int attempts = 0;  // 1 + retries
+    int attempt = 0;           // from 2
+    int attempts = 0;          // 1 + retries
     std::string_view channel;  // the channel's name
 };
 

@@ -64,9 +64,9 @@ WriteDone Write(Device& device, link::Master& master, const PlannedWrite& write,
 // A write that did not go through: the device refused it, or did not answer readably.
 struct WriteFailed {
     const PlannedWrite* write = nullptr;
-    std::string line;  // as stderr says it
+    std::string line;                          // as stderr says it
     std::optional<std::uint8_t> responseCode;  // refused
-    std::string text;  // refused: the code's text; else what went wrong
+    std::string text;                          // refused: the code's text; else what went wrong
 };
 
 link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before) {
@@ -148,8 +148,9 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
             });
         } catch (const link::LinkError& error) {
             bar.Clear();
-            throw link::LinkError(std::string(error.what()) + " (after " + std::to_string(upload.items().size()) +
-                                  " of " + std::to_string(upload.planned()) + " items)");
+            throw link::LinkError(std::string(error.what()) + " (after " +
+                                  std::to_string(upload.items().size()) + " of " +
+                                  std::to_string(upload.planned()) + " items)");
         }
         return device_service::ReportUpload(upload, Since(master.counts(), before), device.host(), lang);
     };
@@ -177,9 +178,10 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
             }
         }
         // What the device holds now, for the description: a write can change
-        // more than its variable (an access code opens parameters the upload
-        // found invalid and skipped). A device that stopped answering is not
-        // asked again; people told of a failed write get its line alone.
+        // more than its variable (an access code changes the state of access,
+        // and with it what is writable and valid). A device that stopped
+        // answering is not asked again; people told of a failed write get its
+        // line alone.
         const bool describe = !failed || (call.asJson && failed->responseCode);
         if (describe && !written.empty()) again = uploadAll(master.counts());
     } catch (const device_service::DeviceProblem& problem) {
@@ -193,7 +195,8 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
 
     if (call.asJson) {
         // A write that failed leaves a document all the same: what was read, and the write's failure.
-        nlohmann::json more{{"upload", device_service::UploadJson(*report)}, {"writes", WritesJson(written, failed)}};
+        nlohmann::json more{{"upload", device_service::UploadJson(*report)},
+                            {"writes", WritesJson(written, failed)}};
         if (again) more["uploadAfterWrites"] = device_service::UploadJson(*again);
         const int code = DescribeDevice(device, true, lang, out, &more);
         return failed ? kFailed : code;
@@ -226,7 +229,8 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
         ->check(CLI::Range(0, 15))
         ->excludes(tag);
     command->add_flag("--json", options->asJson, "the describe document with an \"upload\" object");
-    AddRepeatedOption(*command, "--write", options->writes, "after the upload, write a variable: VAR=X (repeatable)");
+    AddRepeatedOption(*command, "--write", options->writes,
+                      "after the upload, write a variable: VAR=X (repeatable)");
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
                 auto channel =

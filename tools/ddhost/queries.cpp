@@ -127,9 +127,11 @@ struct ComputeOptions {
 // variable: compute var-type shows the type, and says so.
 constexpr std::string_view kVariableType = "var-type";
 
-void PrintVariableType(std::ostream& out, const std::string& name, const Outcome& outcome, std::string_view lang) {
+void PrintVariableType(std::ostream& out, const std::string& name, const Outcome& outcome,
+                       std::string_view lang) {
     auto variable = std::dynamic_pointer_cast<refhost::DevVariable>(outcome.item);
-    auto type = variable ? refhost::OwnOf<refhost::VariableType>(variable->state().type.value_or(nullptr)) : nullptr;
+    auto type =
+        variable ? refhost::OwnOf<refhost::VariableType>(variable->state().type.value_or(nullptr)) : nullptr;
     out << name;
     if (variable && variable->state().label)
         out << " - " << device_service::PickLanguage(*variable->state().label, lang);
@@ -140,7 +142,8 @@ void PrintVariableType(std::ostream& out, const std::string& name, const Outcome
     // Said where the component set more than the type, as it does for every registered variable.
     const auto* state = variable ? &variable->state() : nullptr;
     if (state && (state->label || state->help || state->unit || !state->handling.empty())) {
-        Row(out, "note", "the component computes a type only with the whole variable; compute var shows the rest");
+        Row(out, "note",
+            "the component computes a type only with the whole variable; compute var shows the rest");
     }
     for (const auto& text : outcome.run.errors) Row(out, "error", text);
     if (outcome.run.error) Row(out, "failed", refhost::ErrorLine(*outcome.run.error));

@@ -43,7 +43,8 @@ std::string EndLine(const device_service::MethodResult& done) {
             break;
     }
     if (done.failure) return "failed: " + ShownLine(done.failure->Line());
-    if (done.trace.error) return "failed: " + ShownLine(done.trace.error->source() + ": " + done.trace.error->description());
+    if (done.trace.error)
+        return "failed: " + ShownLine(done.trace.error->source() + ": " + done.trace.error->description());
     return "failed: aborted by the method";
 }
 
@@ -60,9 +61,11 @@ std::string_view OutcomeWord(device_service::RunEnd end) {
 }
 
 // A non-zero response code's text from its command's list.
-std::string CodeText(device_service::Device& device, const refhost::SentCommand& sent, const std::string& lang) {
+std::string CodeText(device_service::Device& device, const refhost::SentCommand& sent,
+                     const std::string& lang) {
     if (!sent.reply || sent.reply->responseCode == 0) return {};
-    return device_service::MeaningOf(device, std::to_string(sent.number), sent.reply->responseCode, lang).text;
+    return device_service::MeaningOf(device, std::to_string(sent.number), sent.reply->responseCode, lang)
+        .text;
 }
 
 // The run as it happened, one line an event, and how it ended.
@@ -78,7 +81,8 @@ void PrintTranscript(std::ostream& out, device_service::Device& device, const st
                         << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
                     if (sent.reply) {
                         out << ", response code " << +sent.reply->responseCode;
-                        if (const auto text = CodeText(device, sent, lang); !text.empty()) out << " (" << text << ')';
+                        if (const auto text = CodeText(device, sent, lang); !text.empty())
+                            out << " (" << text << ')';
                         out << ", reply " << HexOf(sent.reply);
                     }
                     if (!sent.error.empty()) out << " - failed: " << sent.error;
@@ -253,7 +257,8 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             break;
     }
     // The transcript ends with what went wrong; stderr says it too, for a script's log.
-    if (!done->trace.error) std::cerr << "ddhost: run " << Shown(call.method) << ' ' << EndLine(*done) << '\n';
+    if (!done->trace.error)
+        std::cerr << "ddhost: run " << Shown(call.method) << ' ' << EndLine(*done) << '\n';
     return kFailed;
 }
 
@@ -272,7 +277,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
     auto* command = app.add_subcommand("run", "run a method against the simulated device");
     command->add_option("METHOD", options->method, "method name")->required();
     AddSetOption(*command, options->sets);
-    AddRepeatedOption(*command, "--answer", options->answers, "answer to the next value prompt, X (repeatable)");
+    AddRepeatedOption(*command, "--answer", options->answers,
+                      "answer to the next value prompt, X (repeatable)");
     command->add_option("--abort-at", options->abortAt, "the N-th abort check (from 1) finds the run aborted")
         ->check(CLI::PositiveNumber);
     command->add_option("--device", options->device,
