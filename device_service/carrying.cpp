@@ -9,6 +9,7 @@
 #include "device_service/units.hpp"
 #include "device_service/values.hpp"
 #include "refhost/codec.hpp"
+#include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
 #include "refhost/value_check.hpp"
 
@@ -39,7 +40,59 @@ std::string Listed(const std::vector<double>& values) {
     return text;
 }
 
+std::string_view KindName(std::int32_t kind) {
+    switch (kind) {
+        case refhost::kind::kFloat:
+            return "float";
+        case refhost::kind::kInteger:
+            return "integer";
+        case refhost::kind::kUnsigned:
+            return "unsigned integer";
+        case refhost::kind::kEnumerated:
+            return "enumeration";
+        case refhost::kind::kBitEnumerated:
+            return "bit enumeration";
+        case refhost::kind::kIndex:
+            return "index";
+        case refhost::kind::kAscii:
+            return "text";
+        case refhost::kind::kPackedAscii:
+            return "packed ASCII text";
+        case refhost::kind::kDate:
+            return "date";
+        default:
+            return "kind";
+    }
+}
+
 }  // namespace
+
+std::vector<TypeRow> TypeRows(const refhost::VariableTypeState& type, std::string_view lang) {
+    std::vector<TypeRow> rows;
+    if (type.kind) {
+        std::string text(KindName(*type.kind));
+        text += " (" + std::to_string(*type.kind) + ")";
+        if (type.size) text += ", " + std::to_string(*type.size) + (*type.size == 1 ? " byte" : " bytes");
+        rows.push_back({"type", std::move(text)});
+    }
+    if (type.scalingFactor) rows.push_back({"scaling", ValueText(*type.scalingFactor)});
+    if (type.displayFormat) rows.push_back({"display", *type.displayFormat});
+    if (type.editFormat) rows.push_back({"edit", *type.editFormat});
+    if (!type.minValues.empty() || !type.maxValues.empty()) rows.push_back({"limits", LimitsText(type)});
+    for (const auto& [value, entry] : type.enumValues) {
+        auto own = refhost::OwnOf<refhost::EnumValue>(entry);
+        const std::string text =
+            own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
+        rows.push_back({"entry", std::to_string(value) + "  " + text});
+    }
+    for (const auto& [mask, entry] : type.bitEnumValues) {
+        auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
+        const std::string text =
+            own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : "";
+        rows.push_back({"bit", HexNumber(static_cast<std::uint32_t>(mask), 2) + "  " + text});
+    }
+    return rows;
+}
 
 std::optional<Carrier> CarrierFor(Device& device, const std::string& variable, std::int32_t operation) {
     auto& host = device.host();
@@ -173,20 +226,12 @@ Answer Transact(Device& device, link::Master& master, const Carrier& carrier, co
     if (!reply) throw DeviceProblem(purpose + ": no answer to command " + std::to_string(carrier.number));
     Answer answer{*reply, {}};
     if (reply->responseCode != 0) {
-        const auto described = codec.DescribeCommand(carrier.command);
-        auto list = std::dynamic_pointer_cast<refhost::ResponseCodeList>(
-            described->state().responseCodes.value_or(nullptr));
-        if (list) {
-            for (const auto& entry : list->entries()) {
-                const auto& code = std::dynamic_pointer_cast<refhost::ResponseCode>(entry)->state();
-                if (code.code == reply->responseCode)
-                    answer.responseText = PickLanguage(code.description.value_or(""), lang);
-            }
-        }
+        answer.responseText = MeaningOf(device, carrier.command, reply->responseCode, lang).text;
         if (reply->data.empty()) {
-            throw DeviceProblem(purpose + ": the device refused it: response code " +
-                                std::to_string(reply->responseCode) +
-                                (answer.responseText.empty() ? "" : ", " + answer.responseText));
+            throw DeviceRefusal(purpose + ": the device refused it: response code " +
+                                    std::to_string(reply->responseCode) +
+                                    (answer.responseText.empty() ? "" : ", " + answer.responseText),
+                                carrier.number, reply->responseCode, answer.responseText);
         }
     }
     try {

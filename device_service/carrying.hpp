@@ -8,8 +8,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "device_service/device.hpp"
+#include "device_service/methods.hpp"
 #include "hart/device_link.hpp"
 #include "host/types.hpp"
 #include "link/master.hpp"
@@ -24,6 +28,16 @@ constexpr std::int32_t kWriteOperation = 1;
 // a Veltra 50: one line for the user.
 struct DeviceProblem : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The device answered a command with a response code and no data.
+struct DeviceRefusal : DeviceProblem {
+    DeviceRefusal(const std::string& line, std::int32_t refusedCommand, std::uint8_t code,
+                  std::string codeText)
+        : DeviceProblem(line), command(refusedCommand), responseCode(code), text(std::move(codeText)) {}
+    std::int32_t command;
+    std::uint8_t responseCode;
+    std::string text;  // the code's text from the command's list, "" where it has none
 };
 
 // A command's transaction that carries a variable; a parameter index goes
@@ -58,6 +72,14 @@ private:
 // The variable's type as the component computes it for the host's values now;
 // nullptr when it has none.
 const refhost::VariableTypeState* ComputedType(Device& device, const std::string& variable);
+
+// The type as people read it, one row a fact: its kind and size, scaling,
+// formats, limits, and its enumeration entries or bits in the language asked.
+struct TypeRow {
+    std::string key;
+    std::string text;
+};
+std::vector<TypeRow> TypeRows(const refhost::VariableTypeState& type, std::string_view lang);
 
 // What is wrong with the value for the type (kind, whole number, enumeration
 // entry, bits, index, limits, what its size holds); none when it may be sent.

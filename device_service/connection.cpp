@@ -107,6 +107,22 @@ link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel
     return *identity;
 }
 
+std::string RetryText(const link::Retry& retry) {
+    constexpr std::uint8_t kReadUniqueIdentifier = 0;
+    constexpr std::uint8_t kReadUniqueIdentifierWithTag = 11;
+    const std::string over = " over " + ShownLine(retry.channel);
+    std::string text;
+    if (retry.command == kReadUniqueIdentifier && !retry.address.IsLong()) {
+        text = "looking for the device at polling address " + std::to_string(retry.address.pollingAddress()) +
+               over;
+    } else if (retry.command == kReadUniqueIdentifierWithTag) {
+        text = "looking for the device by its tag" + over;
+    } else {
+        text = "waiting for an answer to command " + std::to_string(retry.command) + over;
+    }
+    return text + " (try " + std::to_string(retry.attempt) + " of " + std::to_string(retry.attempts) + ")";
+}
+
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error) {
     const std::string what = error.what();
     return what.starts_with(channel.Name()) ? what : channel.Name() + ": " + what;

@@ -30,6 +30,10 @@ struct Identification {
 // and a Refusal for a tag that cannot be sent.
 link::Identity IdentifyVeltra(link::Master& master, const link::Channel& channel, const Identification& how);
 
+// A request the master sends again, as one line tells someone waiting:
+// "looking for the device at polling address 0 over udp://10.0.0.7:5094 (try 2 of 4)".
+std::string RetryText(const link::Retry& retry);
+
 // A failed channel's error as a line says it, the channel named once.
 std::string LinkProblem(const link::Channel& channel, const link::LinkError& error);
 

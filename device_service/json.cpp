@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "device_service/secrets.hpp"
 #include "device_service/texts.hpp"
 #include "refhost/objects.hpp"
 #include "refhost/recorder.hpp"
@@ -26,7 +27,7 @@ nlohmann::ordered_json AssignedJson(const std::vector<refhost::RunEvent>& events
     nlohmann::ordered_json assigned = nlohmann::ordered_json::object();
     for (const auto& event : events) {
         if (const auto* value = std::get_if<refhost::Assigned>(&event)) {
-            assigned[value->variable] = ValueJson(value->value);
+            assigned[value->variable] = VariableValueJson(value->variable, value->value);
         }
     }
     return assigned;
@@ -36,7 +37,9 @@ nlohmann::ordered_json CommittedJson(const std::vector<refhost::RunEvent>& event
     nlohmann::ordered_json committed = nlohmann::ordered_json::object();
     for (const auto& event : events) {
         if (const auto* commit = std::get_if<refhost::Committed>(&event)) {
-            for (const auto& [variable, value] : commit->values) committed[variable] = ValueJson(value);
+            for (const auto& [variable, value] : commit->values) {
+                committed[variable] = VariableValueJson(variable, value);
+            }
         }
     }
     return committed;
@@ -161,6 +164,11 @@ nlohmann::ordered_json ValueJson(const host::Variant& value) {
     return nullptr;
 }
 
+nlohmann::ordered_json VariableValueJson(std::string_view variable, const host::Variant& value) {
+    if (IsSecret(variable)) return std::string(kSecretShown);
+    return ValueJson(value);
+}
+
 nlohmann::json UploadJson(const UploadReport& report) {
     auto entry = [](const UploadReport::Trouble& trouble) {
         json item{{"what", trouble.what}, {"command", trouble.command}, {"transaction", trouble.transaction}};
@@ -181,7 +189,7 @@ nlohmann::json UploadJson(const UploadReport& report) {
         failed.push_back(std::move(item));
     }
     json values = json::object();
-    for (const auto& [variable, value] : report.values) values[variable] = ValueJson(value);
+    for (const auto& [variable, value] : report.values) values[variable] = VariableValueJson(variable, value);
     return {{"frames", report.counts.frames},
             {"retries", report.counts.retries},
             {"busyResends", report.counts.busyResends},
@@ -197,10 +205,10 @@ nlohmann::json WritesJson(const std::vector<WriteDone>& writes) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& write : writes) {
         list.push_back({{"variable", write.variable},
-                        {"value", ValueJson(write.value)},
+                        {"value", VariableValueJson(write.variable, write.value)},
                         {"command", write.command},
                         {"responseCode", write.responseCode},
-                        {"readBack", ValueJson(write.readBack)}});
+                        {"readBack", VariableValueJson(write.variable, write.readBack)}});
     }
     return list;
 }
@@ -226,7 +234,8 @@ nlohmann::ordered_json MethodRunJson(const refhost::MethodRun& run) {
             nlohmann::ordered_json entry{{"kind", isValue ? "value" : "acknowledge"}, {"text", prompt->text}};
             if (isValue) {
                 entry["variable"] = prompt->variable;
-                entry["answer"] = ValueJson(prompt->answer.value_or(host::Variant::Empty()));
+                entry["answer"] =
+                    VariableValueJson(prompt->variable, prompt->answer.value_or(host::Variant::Empty()));
             }
             prompts.push_back(std::move(entry));
         }

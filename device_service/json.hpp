@@ -38,6 +38,8 @@ nlohmann::json TreeJson(const TreeNode& node);
 // text: 9.8, not 9.800000190734863), NaN and infinities as text, null for
 // EMPTY and NULL, bytes of a text that are not UTF-8 as U+FFFD.
 nlohmann::ordered_json ValueJson(const host::Variant& value);
+// A variable's value as ValueJson gives it; a secret's (an access code) as "****".
+nlohmann::ordered_json VariableValueJson(std::string_view variable, const host::Variant& value);
 
 // An upload: counts, what was refused or failed, and the values it stored.
 nlohmann::json UploadJson(const UploadReport& report);

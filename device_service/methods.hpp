@@ -4,7 +4,7 @@
 //   auto done = RunMethod(device, {.method = "set_locking_state", .device = master.Link(),
 //                                  .ask = [&](const refhost::Prompt& p, const refhost::MethodRun& run)
 //                                  {...}});
-//   done.run->aborted();  done.trace.error;  done.run->events();
+//   done.End();  done.failure;  done.trace.error;  done.run->events();
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,46 @@ struct MethodCall {
     bool traced = false;                  // record the host calls the component makes
 };
 
+// A response code as its command's list describes it, for the host's values
+// now: its text in the language asked ("" where the list has none), and
+// whether it is an error. A warning is none; a code the list lacks is one.
+struct ResponseMeaning {
+    std::string text;
+    bool error = false;
+};
+// |command| by name or number.
+ResponseMeaning MeaningOf(Device& device, const std::string& command, std::uint8_t code,
+                          const std::string& lang);
+
+// The first command of a run that the device refused (a response code its
+// command's list gives as an error, or one the list lacks) or that got no
+// reply the run could use.
+struct CommandFailure {
+    std::int32_t command = 0;
+    std::int32_t transaction = 0;
+    std::optional<std::uint8_t> responseCode;  // refused: the code
+    std::string text;  // refused: the code's text from the command's list ("" where it has none); else what
+                       // went wrong
+
+    // "the device refused command 175: response code 7, In write protect mode", "command 174: no answer"
+    std::string Line() const;
+};
+
+// How a run ended.
+enum class RunEnd {
+    Completed,  // to its end, every command answered without an error
+    Aborted,    // as asked: by the abort check asked for, or at a prompt
+    Failed,     // a host failure, or a command refused or unanswered (an abort the run made of it included)
+};
+
 struct MethodResult {
     std::unique_ptr<refhost::MethodRun> run;  // what it did: its events, whether it was aborted
     refhost::TracedRun trace;                 // the host error that ended it; traced: the host calls
-    // It ran to its end: no abort, no failure.
+    std::optional<CommandFailure> failure;
+    bool abortAsked = false;  // the abort check asked for found the run, or a prompt's reply aborted it
+    // It ran to its end: no abort, no failure of the host.
     bool Completed() const { return !trace.error && !run->aborted(); }
+    RunEnd End() const;
 };
 
 // A device's link failing (link::LinkError) ends the run and reaches the caller.

@@ -80,11 +80,32 @@ std::optional<hart::Frame> Master::Transact(const hart::Frame& request, bool any
 }
 
 std::optional<hart::Frame> Master::SendUntilReadable(const hart::Frame& request, bool anyLongReplyAddress) {
-    for (int attempt = 0;; ++attempt) {
-        if (auto reply = Transact(request, anyLongReplyAddress)) return reply;
-        if (attempt >= options_.retries) return std::nullopt;
-        ++counts_.retries;
+    const std::string channel = options_.retrying ? channel_.Name() : std::string();
+    Retry retry{.command = request.command,
+                .address = request.address,
+                .attempts = options_.retries + 1,
+                .channel = channel};
+    // The end of the tries is told where a re-send was, however they end.
+    auto tellOver = [&] {
+        if (retry.attempt == 0 || !options_.retrying) return;
+        retry.stage = Retry::Stage::Over;
+        options_.retrying(retry);
+    };
+    std::optional<hart::Frame> reply;
+    try {
+        for (int attempt = 1;; ++attempt) {
+            reply = Transact(request, anyLongReplyAddress);
+            if (reply || attempt > options_.retries) break;
+            ++counts_.retries;
+            retry.attempt = attempt + 1;
+            if (options_.retrying) options_.retrying(retry);
+        }
+    } catch (...) {
+        tellOver();
+        throw;
     }
+    tellOver();
+    return reply;
 }
 
 std::optional<Identity> Master::Identify(const hart::Frame& request) {

@@ -13,7 +13,8 @@
 // is initiated or running (33, 34) gets the same request again after a pause,
 // until it answers otherwise or the wait reaches `busyLimit`; the last answer
 // is then returned as it is. Delayed response dead (35) or conflict (36) ends
-// the wait at once. LinkError from the channel passes through.
+// the wait at once. LinkError from the channel passes through. Each re-send
+// after no readable answer is told to `retrying`, and the end of the tries.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,21 @@
 
 namespace veltra::link {
 
+// A request sent again after no readable answer, as the master tells it:
+// before each re-send, and once when the tries are over.
+struct Retry {
+    enum class Stage : std::uint8_t {
+        Resending,  // the try |attempt| of |attempts| goes out now
+        Over,       // the last try was answered, or none was
+    };
+    Stage stage = Stage::Resending;
+    std::uint8_t command = 0;
+    hart::Address address = hart::Address::Polling(0);
+    int attempt = 0;           // from 2
+    int attempts = 0;          // 1 + retries
+    std::string_view channel;  // the channel's name
+};
+
 struct MasterOptions {
     std::chrono::milliseconds timeout{1000};  // for each reply
     int retries = 3;                          // re-sends after no or an unreadable answer
@@ -37,6 +53,8 @@ struct MasterOptions {
     hart::Master master = hart::Master::Primary;
     // How a pause is spent; tests count instead of sleeping.
     std::function<void(std::chrono::milliseconds)> sleep;
+    // Told of each re-send, so that someone waiting on a silent device sees why; none: untold.
+    std::function<void(const Retry&)> retrying;
 };
 
 // What command 0 or 11 told of the device.

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "link/channel.hpp"
 #include "link/hart_ip_client.hpp"
 #include "link/master.hpp"
+#include "tools/ddhost/progress_bar.hpp"
 #include "tools/ddhost/run.hpp"
 #include "refhost/upload.hpp"
 #include "device_service/device.hpp"
@@ -93,10 +95,24 @@ TEST(DdhostConnectProcessTest, RefusesWhatItCannotRunWithExitCode2AndNothingPrin
 }
 
 TEST(DdhostConnectProcessTest, FailuresOfTheDeviceOrTheWireExitWith1) {
-    const Result nobody = Ddhost("connect sim: --polling-address 5 --retries 1");
+    // Off a terminal each re-send is a line of its own, then the failure.
+    const Result nobody = Ddhost("connect sim: --polling-address 5 --retries 2");
     EXPECT_EQ(nobody.exitCode, 1);
-    EXPECT_EQ(nobody.err, "ddhost: no device answered command 0 at polling address 5 over sim:\n");
+    EXPECT_EQ(nobody.err,
+              "ddhost: looking for the device at polling address 5 over sim: (try 2 of 3)\n"
+              "ddhost: looking for the device at polling address 5 over sim: (try 3 of 3)\n"
+              "ddhost: no device answered command 0 at polling address 5 over sim:\n");
     EXPECT_EQ(nobody.out, "");
+    const Result quiet = Ddhost("connect sim: --polling-address 5 --retries 0");
+    EXPECT_EQ(quiet.err, "ddhost: no device answered command 0 at polling address 5 over sim:\n");
+    // A HART-IP server that opens a session and has no device behind it.
+    test_support::ScriptedPeer empty(SOCK_DGRAM, {test_support::Hex("01 01 00 08 00 00 00 0d 01 00 00 75 30")});
+    const std::string address = "udp://127.0.0.1:" + std::to_string(empty.Port());
+    const Result run = Ddhost("run __ZEMO__pre_download --device " + address + " --timeout 100 --retries 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ddhost: looking for the device at polling address 0 over " + address +
+                           " (try 2 of 2)\nddhost: no device answered command 0 at polling address 0 over " +
+                           address + "\n");
 
     const Result tagged = Ddhost("connect sim: --tag FT-1042 --json");
     EXPECT_EQ(tagged.exitCode, 0) << tagged.err;
@@ -109,6 +125,59 @@ TEST(DdhostConnectProcessTest, FailuresOfTheDeviceOrTheWireExitWith1) {
 
     const Result german = Ddhost("--lang de connect sim: --write 'tag=\"FT-2000\"'");
     EXPECT_TRUE(Contains(german.err, "response code 7, Schreibschutz aktiv")) << german.err;
+
+    // For a script the document comes all the same: what was read, and the refusal last in "writes".
+    const Result json = Ddhost("connect sim: --json --write HMIDAMPING=6 --write 'tag=\"FT-2000\"'");
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.err,
+              "ddhost: write HMIDAMPING=6: the device refused it: response code 7, In write protect mode\n");
+    const auto document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document["upload"]["values"]["tag"], "FT-1042");
+    EXPECT_EQ(document["writes"], (nlohmann::json{{{"variable", "HMIDAMPING"},
+                                                   {"value", 6},
+                                                   {"command", 175},
+                                                   {"responseCode", 7},
+                                                   {"responseText", "In write protect mode"},
+                                                   {"refused", true}}}));
+    EXPECT_FALSE(document.contains("uploadAfterWrites"));
+}
+
+// The description after writes is of the device as it is then: the access
+// code entered, the device says it is open, and tag is writable.
+TEST(DdhostConnectProcessTest, DescribesTheDeviceAsItIsAfterTheWrites) {
+    const std::string unlock = "--write HMIACCESSCODE=" + std::to_string(VELTRA_SERVICE_ACCESS_CODE);
+    auto item = [](const nlohmann::json& document, const std::string& name) {
+        for (const auto& entry : document["items"]) {
+            if (entry["name"] == name) return entry;
+        }
+        return nlohmann::json();
+    };
+    const auto before = nlohmann::json::parse(Ddhost("connect sim: --json").out);
+    EXPECT_EQ(item(before, "tag")["handling"]["write"], false);
+
+    const Result result = Ddhost("connect sim: --json " + unlock);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto after = nlohmann::json::parse(result.out);
+    EXPECT_EQ(item(after, "tag")["handling"]["write"], true);
+    EXPECT_EQ(after["upload"], before["upload"]);  // the upload before the writes, its frames its own
+    const auto& again = after["uploadAfterWrites"];
+    EXPECT_EQ(again["values"]["HMISTATELOCKING"], 2);
+    EXPECT_EQ(again["frames"], again["read"]);  // a frame an item read; command 0 is not sent again
+
+    // For people: the upload's line as without writes, the writes, the second reading.
+    const Result people = Ddhost("connect sim: " + unlock);
+    ASSERT_EQ(people.exitCode, 0) << people.err;
+    const std::string plain = Ddhost("connect sim:").out;
+    const auto secondLine = [](const std::string& text) {
+        const auto first = text.find('\n');
+        return text.substr(first + 1, text.find('\n', first + 1) - first);
+    };
+    EXPECT_EQ(secondLine(people.out), secondLine(plain));
+    EXPECT_TRUE(Contains(people.out, "\nwrote HMIACCESSCODE = " + std::to_string(VELTRA_SERVICE_ACCESS_CODE) +
+                                         " with command 175; read back " +
+                                         std::to_string(VELTRA_SERVICE_ACCESS_CODE) +
+                                         "\nread again after the writes: "))
+        << people.out.substr(0, 600);
 }
 
 TEST(DdhostConnectProcessTest, WritesAfterUnlockingAndReadsBack) {
@@ -191,10 +260,12 @@ protected:
         explicit CountingChannel(simulator::BusDevice& bus) : bus_(bus) {}
         std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
             ++sent[request.command];
+            if (unanswered.contains(request.command)) return std::nullopt;
             return bus_.Answer(request);
         }
         std::string Name() const override { return "test-wire"; }
         std::map<int, int> sent;
+        std::set<int> unanswered;  // commands the device leaves without an answer
 
     private:
         simulator::BusDevice& bus_;
@@ -268,6 +339,41 @@ TEST_F(ConnectTest, TheDownloadBracketLeavesTheDeviceAsItWas) {
         }
     }
     EXPECT_EQ(device.Value("HMISTATELOCKING"), before);
+}
+
+// A command left unanswered fails the run, whatever the abort it made of it.
+TEST_F(ConnectTest, ARunWhoseCommandGoesUnansweredFails) {
+    channel.unanswered = {175};
+    std::ostringstream transcript;
+    EXPECT_EQ(ddhost::RunMethod({.method = "__ZEMO__pre_download", .master = {.retries = 0}}, ddhost::RunOutput::People,
+                                "en", &channel, transcript),
+              1);
+    EXPECT_TRUE(transcript.str().ends_with("request 066e01fb42480000 - failed: no answer\n  aborted (abort check 3)\n"
+                                           "failed: command 175: no answer\n"))
+        << transcript.str();
+}
+
+// On a terminal the re-sends are one line, rewritten, and cleared when the tries are over.
+TEST(RetryLinesTest, OnATerminalOneLineIsRewrittenThenCleared) {
+    std::ostringstream err;
+    const auto tell = ddhost::RetryLines(err, true);
+    link::Retry retry{.command = 0, .attempt = 2, .attempts = 3, .channel = "udp://10.0.0.7:5094"};
+    tell(retry);
+    retry.attempt = 3;
+    tell(retry);
+    retry.stage = link::Retry::Stage::Over;
+    tell(retry);
+    const std::string looking = "looking for the device at polling address 0 over udp://10.0.0.7:5094";
+    EXPECT_EQ(err.str(), "\r\x1b[K" + looking + " (try 2 of 3)\r\x1b[K" + looking + " (try 3 of 3)\r\x1b[K");
+
+    err.str("");
+    const auto lines = ddhost::RetryLines(err, false);
+    retry = {.command = 174, .address = hart::Address::Unique(0xE1, 0x3A, 1), .attempt = 2, .attempts = 4,
+             .channel = "serial:/dev/ttyS0"};
+    lines(retry);
+    retry.stage = link::Retry::Stage::Over;
+    lines(retry);
+    EXPECT_EQ(err.str(), "ddhost: waiting for an answer to command 174 over serial:/dev/ttyS0 (try 2 of 4)\n");
 }
 
 // ---- over HART-IP, against ddhost serve ----------------------------------------------------

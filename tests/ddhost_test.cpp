@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -187,12 +188,123 @@ TEST(DdhostTest, RunsAMethodAgainstTheSimulatedDevice) {
 
     // In German, aborted at the connect prompt: the abort method shows its note.
     const Result aborted = Ddhost("--lang de run TrimmCurrOutp1 --set CURROUTPADJSEL=1 --abort-at 3");
-    ASSERT_EQ(aborted.exitCode, 0) << aborted.err;
+    ASSERT_EQ(aborted.exitCode, 3) << aborted.err;
     EXPECT_NE(aborted.out.find("prompt: Referenzanzeige anschl."), std::string::npos) << aborted.out;
     EXPECT_NE(aborted.out.find("abort method return_to_normal\n  prompt: HINWEIS- Autom. Steuerg ev. wieder einschalten"),
               std::string::npos)
         << aborted.out;
-    EXPECT_TRUE(aborted.out.ends_with("aborted\n")) << aborted.out;
+    EXPECT_TRUE(aborted.out.ends_with("aborted at your request\n")) << aborted.out;
+}
+
+std::string LastLine(const std::string& text) {
+    const auto start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+    return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+// A run ends completed (0), aborted as asked (3), or failed (1): the device
+// refused a command (the simulated device is locked unless HMISTATELOCKING
+// says otherwise), in the words of the command's list and the language asked.
+TEST(DdhostTest, ARunSaysHowItEndedAndExitsByIt) {
+    const std::string trim = "run TrimmCurrOutp1 --set CURROUTPADJSEL=2 --answer 19.5";
+    const std::string refused = "the device refused command 175: response code 7, ";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string lastLine;
+        std::string err;
+    };
+    const Case cases[] = {
+        {trim + " --set HMISTATELOCKING=2", 0, "completed\n", ""},
+        {trim + " --set HMISTATELOCKING=2 --abort-at 2", 3, "aborted at your request\n", ""},
+        {trim, 1, "failed: " + refused + "In write protect mode\n",
+         "ddhost: run \"TrimmCurrOutp1\" failed: " + refused + "In write protect mode\n"},
+        {"--lang de " + trim, 1, "failed: " + refused + "Schreibschutz aktiv\n",
+         "ddhost: run \"TrimmCurrOutp1\" failed: " + refused + "Schreibschutz aktiv\n"},
+        // The refusal fails the run even where an abort was asked for after it.
+        {trim + " --abort-at 5", 1, "failed: " + refused + "In write protect mode\n",
+         "ddhost: run \"TrimmCurrOutp1\" failed: " + refused + "In write protect mode\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result result = Ddhost(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(LastLine(result.out), c.lastLine) << result.out;
+        EXPECT_EQ(result.err, c.err);
+    }
+
+    // Each command's line names its response code's text.
+    const Result locked = Ddhost(trim);
+    EXPECT_NE(locked.out.find("response code 7 (In write protect mode), reply 0700\n"), std::string::npos)
+        << locked.out;
+
+    const Result json = Ddhost(trim + " --json");
+    EXPECT_EQ(json.exitCode, 1);
+    const auto run = nlohmann::json::parse(json.out);
+    EXPECT_EQ(run["aborted"], false);
+    EXPECT_EQ(run["outcome"], "failed");
+    EXPECT_EQ(run["failure"], (nlohmann::json{{"command", 175},
+                                              {"transaction", 1},
+                                              {"responseCode", 7},
+                                              {"responseText", "In write protect mode"}}));
+    EXPECT_EQ(run["commands"][1]["responseText"], "In write protect mode");
+    EXPECT_FALSE(run["commands"][0].contains("responseText"));
+
+    const auto asked = nlohmann::json::parse(Ddhost(trim + " --set HMISTATELOCKING=2 --abort-at 2 --json").out);
+    EXPECT_EQ(asked["aborted"], true);
+    EXPECT_EQ(asked["outcome"], "aborted");
+    EXPECT_TRUE(asked["failure"].is_null());
+}
+
+// What the manual promises of options and outputs, as the program does it.
+TEST(DdhostTest, OptionsAndOutputsDoWhatTheyPromise) {
+    // --set takes one value: what follows is the next argument, a positional one too.
+    struct Case {
+        std::string arguments;
+        std::string out;  // a part of stdout
+    };
+    const Case cases[] = {
+        {"tree --set HWBLOCKTABLEENTRY3=255 MainMenuVeltra50_Menu", "  Device Data\n"},
+        {"compute --set 'tag=\"FT-9\"' var tag", "\"FT-9\""},
+        {"frame --set 'tag=\"AB\"' 18", "0"},
+        {"decode --set HMISTATELOCKING=2 13 0000" + std::string(36, '0') + "0e037c", "date = \"14.03.2024\""},
+        {"run --set CURROUTPADJSEL=0 TrimmCurrOutp1", "completed"},
+        {"run --set CURROUTPADJSEL=1 --set HMISTATELOCKING=2 --answer 4.02 TrimmCurrOutp1", "completed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result result = Ddhost(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    }
+    const Result two = Ddhost("describe --set HMIDAMPING=1 HMISTATELOCKING=2");
+    EXPECT_EQ(two.exitCode, 2);
+    EXPECT_NE(two.err.find("HMISTATELOCKING=2"), std::string::npos) << two.err;
+
+    // items --kind with --json: the references of that kind alone, as without --json.
+    const auto menus = nlohmann::json::parse(Ddhost("items --kind menu --json").out);
+    std::istringstream listed(Ddhost("items --kind menu").out);
+    std::vector<std::string> names;
+    for (std::string kind, name; listed >> kind >> name;) names.push_back(name);
+    ASSERT_FALSE(names.empty());
+    ASSERT_EQ(menus["items"].size(), names.size());
+    for (std::size_t at = 0; at < names.size(); ++at) EXPECT_EQ(menus["items"][at]["name"], names[at]);
+    for (const auto& [list, references] : menus.items()) {
+        for (const auto& reference : references) EXPECT_EQ(reference["kind"], 2) << list;
+    }
+    EXPECT_EQ(nlohmann::json::parse(Ddhost("items --kind cmd --json").out)["commandList"],
+              nlohmann::json::parse(Ddhost("items --json").out)["commandList"]);
+
+    // var-type shows the type, and why the rest of the variable was computed with it.
+    const Result type = Ddhost("compute var-type CURROUTPASSIGN");
+    EXPECT_EQ(type.exitCode, 0) << type.err;
+    EXPECT_EQ(type.out,
+              "CURROUTPASSIGN - ASSIGN CURRENT\n"
+              "  type       enumeration (4), 1 byte\n"
+              "  entry      0  OFF\n"
+              "  entry      1  VOLUME FLOW\n"
+              "  note       the component computes a type only with the whole variable; compute var shows the "
+              "rest\n");
+    EXPECT_NE(Ddhost("compute var-type HMIDAMPING").out.find("  limits     "), std::string::npos);
 }
 
 // The people's view matches a value against the enumeration as a number: one

@@ -181,6 +181,16 @@ TEST(DdhostTreeTest, MarksAVariableWithoutValidityHidden) {
     }
 }
 
+// For people the mark is the session's word for the same thing: [invalid].
+TEST(DdhostTreeTest, MarksAVariableWithoutValidityInvalidForPeople) {
+    const Result tree = Ddhost("tree menu_Simulation_Output_CH_1 --set CURROUTPSIMMODE=0");
+    ASSERT_EQ(tree.exitCode, 0) << tree.err;
+    EXPECT_EQ(tree.out,
+              "CURRENT OUTPUT\n"
+              "  SIMULATION CURR.: 0 (OFF)  [read-only]\n"
+              "  VALUE SIM.CURR.: 4 mA  [read-only]  [invalid]\n");
+}
+
 // JSON carries UTF-8 only: a text from --set with other bytes shows each as
 // U+FFFD in the tree, as describe shows it.
 TEST(DdhostTreeTest, ShowsATextThatIsNotUtf8) {

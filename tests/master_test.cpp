@@ -147,6 +147,33 @@ TEST_F(MasterTest, SilenceIsRetriedThreeTimesThenReportedAsNoAnswer) {
     EXPECT_TRUE(pauses.empty());
 }
 
+// Someone waiting is told of each re-send as it goes out, and once when the
+// tries are over; a device that answers at once tells nothing.
+TEST_F(MasterTest, TellsEachResendAndTheEndOfTheTries) {
+    std::vector<std::tuple<link::Retry::Stage, int, int, int, std::string>> told;
+    options.retries = 2;
+    options.retrying = [&](const link::Retry& retry) {
+        told.emplace_back(retry.stage, retry.command, retry.attempt, retry.attempts, std::string(retry.channel));
+    };
+    link::Master master(channel, options);
+    EXPECT_FALSE(master.IdentifyByPollingAddress(4));
+    using enum link::Retry::Stage;
+    EXPECT_EQ(told, (decltype(told){{Resending, 0, 2, 3, "scripted"},
+                                    {Resending, 0, 3, 3, "scripted"},
+                                    {Over, 0, 3, 3, "scripted"}}));
+
+    // Answered on the second try: told of that try, then of the end.
+    told.clear();
+    channel.script = {Silence(), Answer(0, Hex("fe e1 3a 05 05 01 01 08 00 01 a2 b3"))};
+    EXPECT_TRUE(master.IdentifyByPollingAddress(0));
+    EXPECT_EQ(told, (decltype(told){{Resending, 0, 2, 3, "scripted"}, {Over, 0, 2, 3, "scripted"}}));
+
+    told.clear();
+    channel.script = {Answer(0, Hex("41 42"))};
+    EXPECT_TRUE(master.Exchange(12, {}));
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(MasterTest, RetriesAreConfigurable) {
     options.retries = 0;
     auto master = Identified();

@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <new>
@@ -7,11 +9,18 @@
 
 #include "device_service/connection.hpp"
 #include "device_service/values.hpp"
+#include "progress_bar.hpp"
 
 namespace veltra::ddhost {
 
+CLI::Option* AddRepeatedOption(CLI::App& command, const std::string& name, std::vector<std::string>& values,
+                               const std::string& description) {
+    // One value an occurrence: a value after it is the next argument, not one more of its values.
+    return command.add_option(name, values, description)->take_all()->allow_extra_args(false);
+}
+
 void AddSetOption(CLI::App& command, std::vector<std::string>& sets) {
-    command.add_option("--set", sets, "current value of a variable, V=X")->take_all();
+    AddRepeatedOption(command, "--set", sets, "current value of a variable, V=X (repeatable)");
 }
 
 std::vector<refhost::Assignment> ParseAssignments(const std::vector<std::string>& texts) {
@@ -49,6 +58,7 @@ link::MasterOptions LinkOptions::Master() const {
     link::MasterOptions options;
     options.timeout = std::chrono::milliseconds(timeoutMs);
     options.retries = retries;
+    options.retrying = RetryLines(std::cerr, ::isatty(STDERR_FILENO) == 1);
     return options;
 }
 

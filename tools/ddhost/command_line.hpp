@@ -18,6 +18,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace veltra::ddhost {
@@ -30,6 +31,7 @@ enum ExitCode : int {
     kSucceeded = 0,
     kFailed = 1,   // the operation failed, the output could not be written, or memory ran out
     kRefused = 2,  // a malformed command line or an unknown kind or name; nothing was printed
+    kAborted = 3,  // a method run aborted as the user asked (run --abort-at)
 };
 
 // Options given before or after any subcommand.
@@ -49,6 +51,11 @@ struct Subcommand {
 // one line and exit code 1.
 int RunToCompletion(const std::function<int()>& run);
 
+// An option given once for each value (--set A=1 --set B=2), in order; what
+// follows a value is the next argument (`tree --set A=1 MENU`).
+CLI::Option* AddRepeatedOption(CLI::App& command, const std::string& name, std::vector<std::string>& values,
+                               const std::string& description);
+
 // --set V=X, repeatable, on a subcommand; and the values it gave (a Refusal
 // for a malformed one).
 void AddSetOption(CLI::App& command, std::vector<std::string>& sets);
@@ -58,6 +65,7 @@ std::vector<refhost::Assignment> ParseAssignments(const std::vector<std::string>
 struct LinkOptions {
     std::int64_t timeoutMs = 1000;
     int retries = 3;
+    // The master's options, its re-sends told on stderr (RetryLines).
     link::MasterOptions Master() const;
 };
 void AddLinkOptions(CLI::App& command, LinkOptions& options);

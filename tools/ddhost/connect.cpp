@@ -10,6 +10,7 @@
 #include "device_service/connection.hpp"
 #include "device_service/device.hpp"
 #include "device_service/json.hpp"
+#include "device_service/secrets.hpp"
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
 #include "device_service/views.hpp"
@@ -62,14 +63,22 @@ WriteDone Write(Device& device, link::Master& master, const PlannedWrite& write,
                                          write.readBack, lang, "write " + write.text);
 }
 
-void PrintSummary(std::ostream& out, const link::Channel& channel, const link::Identity& identity,
-                  const device_service::UploadReport& upload, const std::vector<WriteDone>& writes,
-                  Device& device, const std::string& lang) {
-    using device_service::HexNumber, device_service::ValueForPeople;
-    out << "connected over " << ShownLine(channel.Name()) << " to "
-        << device_service::Maker(identity.manufacturerId) << ", device type "
-        << HexNumber(identity.deviceType, 2) << ", device id " << HexNumber(identity.deviceId, 6) << '\n';
-    out << "upload: " << upload.read << " of " << upload.items << " items read, " << upload.skipped
+// A write that did not go through: the device refused it, or did not answer readably.
+struct WriteFailed {
+    const PlannedWrite* write = nullptr;
+    std::string line;                          // as stderr says it
+    std::optional<std::uint8_t> responseCode;  // refused
+    std::string text;                          // refused: the code's text; else what went wrong
+};
+
+link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before) {
+    return {.frames = now.frames - before.frames,
+            .retries = now.retries - before.retries,
+            .busyResends = now.busyResends - before.busyResends};
+}
+
+void PrintUpload(std::ostream& out, std::string_view heading, const device_service::UploadReport& upload) {
+    out << heading << ": " << upload.read << " of " << upload.items << " items read, " << upload.skipped
         << " skipped (invalid), " << upload.refused.size() << " refused, " << upload.failed.size()
         << " without a readable answer; " << upload.counts.frames << " frames, " << upload.counts.retries
         << " retries\n";
@@ -81,11 +90,44 @@ void PrintSummary(std::ostream& out, const link::Channel& channel, const link::I
         out << "  failed: " << item.what << ", command " << item.command << ": " << ShownLine(item.text)
             << '\n';
     }
+}
+
+void PrintSummary(std::ostream& out, const link::Channel& channel, const link::Identity& identity,
+                  const device_service::UploadReport& upload, const std::vector<WriteDone>& writes,
+                  const std::optional<device_service::UploadReport>& again, Device& device,
+                  const std::string& lang) {
+    using device_service::HexNumber, device_service::ShownValueOf, device_service::ValueForPeople;
+    out << "connected over " << ShownLine(channel.Name()) << " to "
+        << device_service::Maker(identity.manufacturerId) << ", device type "
+        << HexNumber(identity.deviceType, 2) << ", device id " << HexNumber(identity.deviceId, 6) << '\n';
+    PrintUpload(out, "upload", upload);
     for (const auto& write : writes) {
         out << "wrote " << write.variable << " = "
-            << ValueForPeople(device, write.variable, write.value, lang) << " with command " << write.command
-            << "; read back " << ValueForPeople(device, write.variable, write.readBack, lang) << '\n';
+            << ShownValueOf(write.variable, ValueForPeople(device, write.variable, write.value, lang))
+            << " with command " << write.command << "; read back "
+            << ShownValueOf(write.variable, ValueForPeople(device, write.variable, write.readBack, lang)) << '\n';
     }
+    if (again) PrintUpload(out, "read again after the writes", *again);
+}
+
+// The writes made, then the one that failed.
+nlohmann::json WritesJson(const std::vector<WriteDone>& written, const std::optional<WriteFailed>& failed) {
+    nlohmann::json writes = device_service::WritesJson(written);
+    if (failed) {
+        nlohmann::json entry{{"variable", failed->write->value.variable},
+                             {"value", device_service::VariableValueJson(failed->write->value.variable,
+                                                                          failed->write->value.value)},
+                             {"command", failed->write->write.number}};
+        if (failed->responseCode) {
+            entry["responseCode"] = *failed->responseCode;
+            entry["responseText"] = failed->text;
+            entry["refused"] = true;
+        } else {
+            entry["error"] = failed->text;
+        }
+        writes.push_back(std::move(entry));
+    }
+    return writes;
 }
 
 }  // namespace
@@ -96,24 +138,31 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
     // Everything the command line can get wrong is refused before a frame is sent.
     const auto writes = PlanWrites(device, call.writes);
     link::Master master(channel, call.master);
-    refhost::Upload upload(device.host(), device.model());
     link::Identity identity;
     std::vector<WriteDone> written;
+    std::optional<WriteFailed> failed;
+    std::optional<device_service::UploadReport> report;
+    std::optional<device_service::UploadReport> again;
+    // Reads every value; a broken link says after how much. The frames counted
+    // are those since |before|: the first upload's include the identification.
+    auto uploadAll = [&](link::MasterCounts before) {
+        refhost::Upload upload(device.host(), device.model());
+        ProgressBar bar(err, call.progressBar);
+        try {
+            upload.Run(master.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
+                bar.Draw(done, total, what);
+            });
+        } catch (const link::LinkError& error) {
+            bar.Clear();
+            throw link::LinkError(std::string(error.what()) + " (after " +
+                                  std::to_string(upload.items().size()) + " of " +
+                                  std::to_string(upload.planned()) + " items)");
+        }
+        return device_service::ReportUpload(upload, Since(master.counts(), before), device.host(), lang);
+    };
     try {
         identity = device_service::IdentifyVeltra(master, channel, call.identification);
-        {
-            ProgressBar bar(err, call.progressBar);
-            try {
-                upload.Run(master.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
-                    bar.Draw(done, total, what);
-                });
-            } catch (const link::LinkError& error) {
-                bar.Clear();
-                throw link::LinkError(std::string(error.what()) + " (after " +
-                                      std::to_string(upload.items().size()) + " of " +
-                                      std::to_string(upload.planned()) + " items)");
-            }
-        }
+        report = uploadAll({});
         if (call.backups) {
             if (const auto found =
                     device_service::FindLeftOpen(device, master, *call.backups, identity, lang)) {
@@ -123,7 +172,24 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
             }
         }
         for (const auto& write : writes) Validate(device, write);
-        for (const auto& write : writes) written.push_back(Write(device, master, write, lang));
+        for (const auto& write : writes) {
+            try {
+                written.push_back(Write(device, master, write, lang));
+            } catch (const device_service::DeviceRefusal& refusal) {
+                failed = WriteFailed{&write, refusal.what(), refusal.responseCode, refusal.text};
+                break;
+            } catch (const device_service::DeviceProblem& problem) {
+                failed = WriteFailed{&write, problem.what(), std::nullopt, problem.what()};
+                break;
+            }
+        }
+        // What the device holds now, for the description: a write can change
+        // more than its variable (an access code changes the state of access,
+        // and with it what is writable and valid). A device that stopped
+        // answering is not asked again; people told of a failed write get its
+        // line alone.
+        const bool describe = !failed || (call.asJson && failed->responseCode);
+        if (describe && !written.empty()) again = uploadAll(master.counts());
     } catch (const device_service::DeviceProblem& problem) {
         err << "ddhost: " << ShownLine(problem.what()) << '\n';
         return kFailed;
@@ -131,14 +197,18 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
         err << "ddhost: " << ShownLine(device_service::LinkProblem(channel, error)) << '\n';
         return kFailed;
     }
+    if (failed) err << "ddhost: " << ShownLine(failed->line) << '\n';
 
-    const auto report = device_service::ReportUpload(upload, master.counts(), device.host(), lang);
     if (call.asJson) {
-        const nlohmann::json more{{"upload", device_service::UploadJson(report)},
-                                  {"writes", device_service::WritesJson(written)}};
-        return DescribeDevice(device, true, lang, out, &more);
+        // A write that failed leaves a document all the same: what was read, and the write's failure.
+        nlohmann::json more{{"upload", device_service::UploadJson(*report)},
+                            {"writes", WritesJson(written, failed)}};
+        if (again) more["uploadAfterWrites"] = device_service::UploadJson(*again);
+        const int code = DescribeDevice(device, true, lang, out, &more);
+        return failed ? kFailed : code;
     }
-    PrintSummary(out, channel, identity, report, written, device, lang);
+    if (failed) return kFailed;  // people are told the one line
+    PrintSummary(out, channel, identity, *report, written, again, device, lang);
     out << '\n';
     return DescribeDevice(device, false, lang, out);
 }
@@ -165,7 +235,8 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
         ->check(CLI::Range(0, 15))
         ->excludes(tag);
     command->add_flag("--json", options->asJson, "the describe document with an \"upload\" object");
-    command->add_option("--write", options->writes, "after the upload, write a variable: VAR=X")->take_all();
+    AddRepeatedOption(*command, "--write", options->writes,
+                      "after the upload, write a variable: VAR=X (repeatable)");
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
                 auto channel =

@@ -36,7 +36,10 @@ struct ConnectCall {
 
 // The whole exchange over an open channel; the result on |out|, a failure as
 // one line on |err|. A Refusal for a malformed or invalid --write (nothing is
-// written then).
+// written then). After writes the device is read again, and the description
+// is of what it holds then. A write the device refuses or leaves unanswered
+// ends the writes with exit code 1: people get the one line; --json gets the
+// document all the same, the failure last in "writes".
 int Connect(const ConnectCall& call, link::Channel& channel, const std::string& lang, std::ostream& out,
             std::ostream& err);
 

@@ -1,12 +1,17 @@
-// A progress bar for people on a terminal: one line on stderr, redrawn.
+// Progress for people: a bar on a terminal, one line on stderr redrawn; and
+// the master's re-sends to a device that does not answer.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "command_line.hpp"
+#include "device_service/connection.hpp"
+#include "link/master.hpp"
 
 namespace veltra::ddhost {
 
@@ -34,5 +39,24 @@ private:
     bool shown_;
     bool drawn_ = false;
 };
+
+// The master's `retrying` for |err|: on a terminal one line, rewritten at each
+// try and cleared when the tries are over; elsewhere a line a try. Nothing
+// while the device answers at once.
+inline std::function<void(const link::Retry&)> RetryLines(std::ostream& err, bool terminal) {
+    auto drawn = std::make_shared<bool>(false);
+    return [&err, terminal, drawn](const link::Retry& retry) {
+        const bool over = retry.stage == link::Retry::Stage::Over;
+        if (!terminal) {
+            if (!over) err << "ddhost: " << device_service::RetryText(retry) << '\n' << std::flush;
+        } else if (over) {
+            if (*drawn) err << "\r\x1b[K" << std::flush;
+            *drawn = false;
+        } else {
+            err << "\r\x1b[K" << device_service::RetryText(retry) << std::flush;
+            *drawn = true;
+        }
+    };
+}
 
 }  // namespace veltra::ddhost

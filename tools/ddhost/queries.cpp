@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "device_service/carrying.hpp"
 #include "device_service/json.hpp"
 #include "device_service/operations.hpp"
+#include "device_service/texts.hpp"
 #include "device_service/views.hpp"
 #include "entry/entry.hpp"
 #include "refhost/json_view.hpp"
@@ -88,7 +90,19 @@ int Items(const std::optional<std::string>& kindWord, bool asJson) {
     const Operation* filter = kindWord ? &OperationFor(*kindWord) : nullptr;
     Device device;
     if (asJson) {
-        std::cout << refhost::RegistrationJson(device.host()).dump(2) << '\n';
+        nlohmann::json registration = refhost::RegistrationJson(device.host());
+        if (filter) {
+            // Each list keeps the references of the kind asked for, in order.
+            for (auto& [list, references] : registration.items()) {
+                nlohmann::json kept = nlohmann::json::array();
+                for (auto& reference : references) {
+                    if (reference.is_object() && reference.value("kind", -1) == filter->itemKind)
+                        kept.push_back(std::move(reference));
+                }
+                references = std::move(kept);
+            }
+        }
+        std::cout << registration.dump(2) << '\n';
         return kSucceeded;
     }
     for (const auto& item : device.host().items().items()) {
@@ -109,6 +123,32 @@ struct ComputeOptions {
     bool unregistered = false;
 };
 
+// The component answers a variable's type only by computing the whole
+// variable: compute var-type shows the type, and says so.
+constexpr std::string_view kVariableType = "var-type";
+
+void PrintVariableType(std::ostream& out, const std::string& name, const Outcome& outcome,
+                       std::string_view lang) {
+    auto variable = std::dynamic_pointer_cast<refhost::DevVariable>(outcome.item);
+    auto type =
+        variable ? refhost::OwnOf<refhost::VariableType>(variable->state().type.value_or(nullptr)) : nullptr;
+    out << name;
+    if (variable && variable->state().label)
+        out << " - " << device_service::PickLanguage(*variable->state().label, lang);
+    out << '\n';
+    if (type) {
+        for (const auto& [key, text] : device_service::TypeRows(type->state(), lang)) Row(out, key, text);
+    }
+    // Said where the component set more than the type, as it does for every registered variable.
+    const auto* state = variable ? &variable->state() : nullptr;
+    if (state && (state->label || state->help || state->unit || !state->handling.empty())) {
+        Row(out, "note",
+            "the component computes a type only with the whole variable; compute var shows the rest");
+    }
+    for (const auto& text : outcome.run.errors) Row(out, "error", text);
+    if (outcome.run.error) Row(out, "failed", refhost::ErrorLine(*outcome.run.error));
+}
+
 int Compute(const ComputeOptions& options, const std::string& lang) {
     const Operation& operation = OperationFor(options.kindWord);
     Device device(ParseAssignments(options.sets), "--set");
@@ -119,6 +159,8 @@ int Compute(const ComputeOptions& options, const std::string& lang) {
         std::cout << outcome.run.Text();
     } else if (options.asJson) {
         std::cout << device_service::OutcomeJson(outcome) << '\n';
+    } else if (operation.kindWord == kVariableType) {
+        PrintVariableType(std::cout, options.name, outcome, lang);
     } else {
         PrintItem(std::cout, device, options.name, outcome, lang);
     }

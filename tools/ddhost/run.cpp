@@ -11,6 +11,7 @@
 #include "device_service/device.hpp"
 #include "device_service/json.hpp"
 #include "device_service/methods.hpp"
+#include "device_service/secrets.hpp"
 #include "device_service/texts.hpp"
 #include "device_service/values.hpp"
 #include "device_service/views.hpp"
@@ -33,9 +34,46 @@ std::string HexOf(const std::optional<hart::DeviceReply>& reply) {
     return reply ? refhost::Hex(hart::DataField(*reply)) : std::string();
 }
 
-// The run as it happened, one line an event.
-void PrintTranscript(std::ostream& out, const std::string& method, const refhost::MethodRun& run,
-                     device_service::Device& device, const std::string& lang) {
+// The line that ends a transcript, and the outcome JSON gives.
+std::string EndLine(const device_service::MethodResult& done) {
+    switch (done.End()) {
+        case device_service::RunEnd::Completed:
+            return "completed";
+        case device_service::RunEnd::Aborted:
+            return "aborted at your request";
+        case device_service::RunEnd::Failed:
+            break;
+    }
+    if (done.failure) return "failed: " + ShownLine(done.failure->Line());
+    if (done.trace.error)
+        return "failed: " + ShownLine(done.trace.error->source() + ": " + done.trace.error->description());
+    return "failed: aborted by the method";
+}
+
+std::string_view OutcomeWord(device_service::RunEnd end) {
+    switch (end) {
+        case device_service::RunEnd::Completed:
+            return "completed";
+        case device_service::RunEnd::Aborted:
+            return "aborted";
+        case device_service::RunEnd::Failed:
+            break;
+    }
+    return "failed";
+}
+
+// A non-zero response code's text from its command's list.
+std::string CodeText(device_service::Device& device, const refhost::SentCommand& sent,
+                     const std::string& lang) {
+    if (!sent.reply || sent.reply->responseCode == 0) return {};
+    return device_service::MeaningOf(device, std::to_string(sent.number), sent.reply->responseCode, lang)
+        .text;
+}
+
+// The run as it happened, one line an event, and how it ended.
+void PrintTranscript(std::ostream& out, device_service::Device& device, const std::string& method,
+                     const device_service::MethodResult& done, const std::string& lang) {
+    const refhost::MethodRun& run = *done.run;
     out << "run " << method << '\n';
     for (const auto& event : run.events()) {
         std::visit(
@@ -44,8 +82,10 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                     out << "  command " << sent.number << ", transaction " << sent.transaction << ": request "
                         << (sent.request.empty() ? "(no data)" : refhost::Hex(sent.request));
                     if (sent.reply) {
-                        out << ", response code " << +sent.reply->responseCode << ", reply "
-                            << HexOf(sent.reply);
+                        out << ", response code " << +sent.reply->responseCode;
+                        if (const auto text = CodeText(device, sent, lang); !text.empty())
+                            out << " (" << text << ')';
+                        out << ", reply " << HexOf(sent.reply);
                     }
                     if (!sent.error.empty()) out << " - failed: " << sent.error;
                     out << '\n';
@@ -54,7 +94,9 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                     out << "  prompt: " << prompt.text << '\n';
                     if (prompt.kind == refhost::Prompt::Kind::Value) {
                         out << "    answer for " << prompt.variable << ": "
-                            << device_service::ValueText(prompt.answer.value_or(host::Variant::Empty()))
+                            << device_service::ShownValueOf(
+                                   prompt.variable,
+                                   device_service::ValueText(prompt.answer.value_or(host::Variant::Empty())))
                             << '\n';
                     } else {
                         out << "    acknowledged\n";
@@ -62,7 +104,9 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                 },
                 [&](const refhost::Assigned& assigned) {
                     out << "    " << assigned.variable << " := "
-                        << device_service::ValueForPeople(device, assigned.variable, assigned.value, lang)
+                        << device_service::ShownValueOf(
+                               assigned.variable,
+                               device_service::ValueForPeople(device, assigned.variable, assigned.value, lang))
                         << '\n';
                 },
                 [&](const refhost::Committed& committed) {
@@ -70,7 +114,9 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
                     if (committed.values.empty()) out << " nothing";
                     for (const auto& [variable, value] : committed.values) {
                         out << ' ' << variable << " = "
-                            << device_service::ValueForPeople(device, variable, value, lang) << ';';
+                            << device_service::ShownValueOf(
+                                   variable, device_service::ValueForPeople(device, variable, value, lang))
+                            << ';';
                     }
                     out << '\n';
                 },
@@ -87,7 +133,34 @@ void PrintTranscript(std::ostream& out, const std::string& method, const refhost
             },
             event);
     }
-    out << (run.aborted() ? "aborted\n" : "completed\n");
+    out << EndLine(done) << '\n';
+}
+
+// The run for scripts: what it did, how it ended, and the command that failed it.
+nlohmann::ordered_json RunJson(device_service::Device& device, const device_service::MethodResult& done,
+                               const std::string& lang) {
+    nlohmann::ordered_json document = device_service::MethodRunJson(*done.run);
+    // Each command's response code as its list says it, in the order sent.
+    auto command = document["commands"].begin();
+    for (const auto& event : done.run->events()) {
+        const auto* sent = std::get_if<refhost::SentCommand>(&event);
+        if (!sent || command == document["commands"].end()) continue;
+        if (const auto text = CodeText(device, *sent, lang); !text.empty()) (*command)["responseText"] = text;
+        ++command;
+    }
+    document["outcome"] = OutcomeWord(done.End());
+    nlohmann::ordered_json failure = nullptr;
+    if (const auto& failed = done.failure) {
+        failure = {{"command", failed->command}, {"transaction", failed->transaction}};
+        if (failed->responseCode) {
+            failure["responseCode"] = *failed->responseCode;
+            failure["responseText"] = failed->text;
+        } else {
+            failure["error"] = failed->text;
+        }
+    }
+    document["failure"] = failure;
+    return document;
 }
 
 }  // namespace
@@ -103,7 +176,7 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     std::optional<link::Master> master;
     hart::DeviceLink link;
     if (channel) {
-        master.emplace(*channel, link::MasterOptions{});
+        master.emplace(*channel, call.master);
         try {
             device_service::IdentifyVeltra(*master, *channel, {});
         } catch (const device_service::DeviceProblem& problem) {
@@ -179,13 +252,24 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
             out << done->trace.Text();
             break;
         case RunOutput::Json:
-            out << device_service::MethodRunJson(run).dump(2) << '\n';
+            out << RunJson(device, *done, lang).dump(2) << '\n';
             break;
         case RunOutput::People:
-            PrintTranscript(out, call.method, run, device, lang);
+            PrintTranscript(out, device, call.method, *done, lang);
             break;
     }
-    return done->trace.error ? kFailed : kSucceeded;
+    switch (done->End()) {
+        case device_service::RunEnd::Completed:
+            return kSucceeded;
+        case device_service::RunEnd::Aborted:
+            return kAborted;
+        case device_service::RunEnd::Failed:
+            break;
+    }
+    // The transcript ends with what went wrong; stderr says it too, for a script's log.
+    if (!done->trace.error)
+        std::cerr << "ddhost: run " << Shown(call.method) << ' ' << EndLine(*done) << '\n';
+    return kFailed;
 }
 
 Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
@@ -195,6 +279,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
         std::vector<std::string> answers;
         std::optional<std::int32_t> abortAt;
         std::optional<std::string> device;
+        LinkOptions link;
         bool asJson = false;
         bool asTrace = false;
     };
@@ -202,11 +287,13 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
     auto* command = app.add_subcommand("run", "run a method against the simulated device");
     command->add_option("METHOD", options->method, "method name")->required();
     AddSetOption(*command, options->sets);
-    command->add_option("--answer", options->answers, "answer to the next value prompt, X")->take_all();
+    AddRepeatedOption(*command, "--answer", options->answers,
+                      "answer to the next value prompt, X (repeatable)");
     command->add_option("--abort-at", options->abortAt, "the N-th abort check (from 1) finds the run aborted")
         ->check(CLI::PositiveNumber);
     command->add_option("--device", options->device,
                         "run against the Veltra 50 at this address (hart-ip://, udp://, serial:, sim:)");
+    AddLinkOptions(*command, options->link);
     auto* json = command->add_flag("--json", options->asJson, "what the run did, as JSON");
     command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
     return {command, [options, &common] {
@@ -226,7 +313,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                                     : options->asJson ? RunOutput::Json
                                                       : RunOutput::People;
                 if (!options->device) return RunMethod(call, output, common.lang);
-                auto channel = OpenChannelOrSay(*options->device, link::MasterOptions{}.timeout);
+                call.master = options->link.Master();
+                auto channel = OpenChannelOrSay(*options->device, call.master.timeout);
                 if (!channel) return static_cast<int>(kFailed);
                 return RunMethod(call, output, common.lang, channel.get());
             }};

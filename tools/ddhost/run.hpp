@@ -12,6 +12,7 @@
 
 #include "command_line.hpp"
 #include "link/channel.hpp"
+#include "link/master.hpp"
 #include "refhost/codec.hpp"
 
 namespace veltra::ddhost {
@@ -21,6 +22,7 @@ struct RunCall {
     std::vector<refhost::Assignment> values;  // set in the host's store and the device's alike
     std::vector<host::Variant> answers;       // the value prompts' answers, in order
     std::optional<std::int32_t> abortAt;      // the abort check that finds the run aborted
+    link::MasterOptions master;               // with a device channel
 };
 
 enum class RunOutput { People, Json, Trace };
@@ -30,8 +32,11 @@ enum class RunOutput { People, Json, Trace };
 // with one, to the Veltra 50 identified on it (polling address 0). An unknown
 // method, an answer its prompt's variable cannot take (checked as the session
 // checks a typed one), a prompt left without an answer, or an answer left over
-// by a run that was not aborted: a Refusal. A host failure, no
-// Veltra 50 on the channel, or a channel that fails: one line, exit code 1.
+// by a run that was not aborted: a Refusal. A host failure, no Veltra 50 on
+// the channel, or a channel that fails: one line, exit code 1. A command the
+// device refused (a response code its list gives as an error) or left
+// unanswered fails the run: the transcript ends "failed: ...", one line on
+// stderr, exit code 1. A run aborted as --abort-at asked: kAborted.
 int RunMethod(const RunCall& call, RunOutput output, const std::string& lang,
               link::Channel* channel = nullptr, std::ostream& out = std::cout);
 

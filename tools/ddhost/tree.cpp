@@ -20,7 +20,8 @@ void PrintTree(std::ostream& out, const TreeNode& node, int depth) {
         case TreeNode::Kind::Variable:
             out << node.label << ": " << node.value;
             if (node.readOnly) out << "  [read-only]";
-            if (node.hidden) out << "  [hidden]";
+            // The session's word for the same thing: the variable's validity is False.
+            if (node.hidden) out << "  [invalid]";
             break;
         case TreeNode::Kind::Method:
             out << node.label << " (method)";
