@@ -33,6 +33,7 @@
 #include "refhost/type_kinds.hpp"
 #include "refhost/upload.hpp"
 #include "device_service/device.hpp"
+#include "device_service/secrets.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/units.hpp"
 #include "simulator/veltra50.hpp"
@@ -394,6 +395,10 @@ protected:
         EXPECT_GT(upload["values"].size(), 100u);
         for (const auto& [variable, value] : upload["values"].items()) {
             if (plan_->addressing.contains(variable)) continue;
+            if (device_service::IsSecret(variable)) {
+                EXPECT_EQ(value, "****") << variable << ": an access code in the clear";
+                continue;
+            }
             EXPECT_TRUE(SameValue(FromJson(value), device_.Value(variable)))
                 << variable << ": read " << value << ", the device holds " << device_service::ValueText(device_.Value(variable));
         }

@@ -173,10 +173,8 @@ TEST(DdhostConnectProcessTest, DescribesTheDeviceAsItIsAfterTheWrites) {
         return text.substr(first + 1, text.find('\n', first + 1) - first);
     };
     EXPECT_EQ(secondLine(people.out), secondLine(plain));
-    EXPECT_TRUE(Contains(people.out, "\nwrote HMIACCESSCODE = " + std::to_string(VELTRA_SERVICE_ACCESS_CODE) +
-                                         " with command 175; read back " +
-                                         std::to_string(VELTRA_SERVICE_ACCESS_CODE) +
-                                         "\nread again after the writes: "))
+    EXPECT_TRUE(Contains(people.out,
+                         "\nwrote HMIACCESSCODE = **** with command 175; read back ****\nread again after the writes: "))
         << people.out.substr(0, 600);
 }
 
@@ -187,7 +185,8 @@ TEST(DdhostConnectProcessTest, WritesAfterUnlockingAndReadsBack) {
     const auto writes = nlohmann::json::parse(result.out)["writes"];
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0]["command"], 175);
-    EXPECT_EQ(writes[0]["readBack"], VELTRA_SERVICE_ACCESS_CODE);
+    EXPECT_EQ(writes[0]["readBack"], "****");  // an access code is never shown, JSON included
+    EXPECT_EQ(result.out.find(std::to_string(VELTRA_SERVICE_ACCESS_CODE)), std::string::npos);
     EXPECT_EQ(writes[1]["command"], 18);
     EXPECT_EQ(writes[1]["responseCode"], 0);
     // Packed ASCII carries upper case only: the device holds what it was sent.

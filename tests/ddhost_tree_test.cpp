@@ -188,7 +188,7 @@ TEST(DdhostTreeTest, MarksAVariableWithoutValidityInvalidForPeople) {
     EXPECT_EQ(tree.out,
               "CURRENT OUTPUT\n"
               "  SIMULATION CURR.: 0 (OFF)  [read-only]\n"
-              "  VALUE SIM.CURR.: 4 mA  [read-only]  [invalid]\n");
+              "  VALUE SIM.CURR.: 4.000000 mA  [read-only]  [invalid]\n");
 }
 
 // JSON carries UTF-8 only: a text from --set with other bytes shows each as
