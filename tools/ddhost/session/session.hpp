@@ -6,7 +6,7 @@
 // pre- and post-edit actions run; any method run with its prompts answered
 // here; upload and download; the device's status.
 //
-//   ddhost session [--device ADDRESS] [--offline] [--lang L] [--plain] [--verbose]
+//   ddhost session [ADDRESS | --device ADDRESS] [--offline] [--lang L] [--plain] [--verbose]
 //
 // Online, an edit is sent with the command that carries it and read back.
 // Offline (--offline) the offline menus are shown, nothing is read at the
