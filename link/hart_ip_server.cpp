@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <asio.hpp>
@@ -199,16 +200,22 @@ private:
     std::thread thread_;
 };
 
-// One TCP client. It reads, answers every message read, writes the answers,
-// and only then reads again: what it holds stays bounded whatever the client
-// sends or fails to read.
+// One TCP client. It reads, answers the messages read a turn at a time
+// (kRequestsPerTurn), writes each turn's answers, and reads again only once
+// every message read is answered: what it holds stays bounded whatever the
+// client sends or fails to read.
 class HartIpServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
 public:
+    using Clock = asio::steady_timer::clock_type;
+
     Connection(Engine& engine, tcp::socket socket)
         : engine_(engine), socket_(std::move(socket)), timer_(engine.io()) {}
 
     void Start() {
-        ArmTimer(engine_.options().initiateTimeout);
+        asio::error_code ignored;  // the system's own size serves too
+        socket_.set_option(asio::socket_base::send_buffer_size(kConnectionSendBuffer), ignored);
+        idleDeadline_ = Clock::now() + engine_.options().initiateTimeout;
+        Watch();
         Read();
     }
 
@@ -224,6 +231,13 @@ public:
     }
 
 private:
+    // What is left after a turn.
+    enum class Rest {
+        Nothing,   // every message read is answered: read on
+        Messages,  // more read than one turn takes: another turn, after the others
+        End,       // the session closed or the stream out of step: close once written
+    };
+
     void Read() {
         socket_.async_read_some(asio::buffer(buffer_),
                                 [self = shared_from_this()](const asio::error_code& error, std::size_t size) {
@@ -236,60 +250,107 @@ private:
         if (error) return Close();
         try {
             reader_.Feed(std::span(buffer_).first(size));
-            const bool end = AnswerAll();
-            if (peer_.inSession) ArmTimer(peer_.inactivity);
-            if (!outgoing_.empty()) return Write(end);
-            if (end) return Close();
-            Read();
+        } catch (const std::exception&) {
+            return Close();
+        }
+        Turn();
+    }
+
+    void Turn() {
+        if (closed_) return;
+        try {
+            const auto rest = AnswerTurn();
+            // In a session every request served starts the inactivity time again.
+            if (peer_.inSession) {
+                idleDeadline_ = Clock::now() + peer_.inactivity;
+                Watch();
+            }
+            if (!outgoing_.empty()) return Write(rest);
+            Continue(rest);
         } catch (const std::exception&) {
             Close();
         }
     }
 
-    // Answers every whole message buffered; true when the connection ends
-    // after the answers (the session closed, the stream out of step).
-    bool AnswerAll() {
-        for (;;) {
+    // Answers up to kRequestsPerTurn whole messages buffered.
+    Rest AnswerTurn() {
+        for (std::size_t taken = 0; taken < kRequestsPerTurn; ++taken) {
             auto event = reader_.Next();
-            if (std::holds_alternative<hart::NeedMoreBytes>(event)) return false;
+            if (std::holds_alternative<hart::NeedMoreBytes>(event)) return Rest::Nothing;
             if (const auto* message = std::get_if<ip::Message>(&event)) {
                 const bool wasInSession = peer_.inSession;
                 if (auto answer = engine_.Answer(peer_, *message)) ip::AppendEncoded(outgoing_, *answer);
-                if (wasInSession && !peer_.inSession) return true;
+                if (wasInSession && !peer_.inSession) return Rest::End;
                 continue;
             }
             const auto& fault = std::get<ip::ReadError>(event);
             if (fault.header) {
                 if (auto answer = AnswerUnreadable(*fault.header)) ip::AppendEncoded(outgoing_, *answer);
             }
-            if (!fault.resumable) return true;
+            if (!fault.resumable) return Rest::End;
+        }
+        return reader_.Buffered() >= ip::kHeaderSize ? Rest::Messages : Rest::Nothing;
+    }
+
+    void Continue(Rest rest) {
+        switch (rest) {
+            case Rest::Nothing:
+                return Read();
+            case Rest::Messages:
+                // To the back of the queue: every connection whose bytes have
+                // come meanwhile is served first.
+                return asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Turn(); });
+            case Rest::End:
+                return Close();
         }
     }
 
-    void Write(bool endAfter) {
+    void Write(Rest rest) {
+        writing_ = true;
+        writeStarted_ = Clock::now();
+        Watch();
         asio::async_write(socket_, asio::buffer(outgoing_),
-                          [self = shared_from_this(), endAfter](const asio::error_code& error, std::size_t) {
+                          [self = shared_from_this(), rest](const asio::error_code& error, std::size_t) {
                               if (self->closed_) return;
+                              self->writing_ = false;
                               self->outgoing_.clear();
-                              if (error || endAfter) return self->Close();
-                              self->Read();
+                              if (error) return self->Close();
+                              self->Continue(rest);
                           });
     }
 
-    // Before a session the connection has the initiate timeout from its start;
-    // in a session every read starts the inactivity time again.
-    void ArmTimer(std::chrono::milliseconds after) {
-        timer_.expires_after(after);
+    // When the connection is closed: the initiate timeout from its start, then
+    // the inactivity time from the last request served; sooner when answers
+    // wait too long for the client to read them.
+    Clock::time_point Deadline() const {
+        if (!writing_) return idleDeadline_;
+        return std::min(idleDeadline_, writeStarted_ + engine_.options().unreadAnswersTimeout);
+    }
+
+    // Keeps the timer due no later than the deadline. The deadline moves with
+    // every turn; the timer is set again only when it must come sooner, or
+    // when it comes and finds the deadline later.
+    void Watch() {
+        const auto deadline = Deadline();
+        if (timerSet_ && timer_.expiry() <= deadline) return;
+        timerSet_ = true;
+        timer_.expires_at(deadline);
         timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
             if (error || self->closed_) return;
-            if (self->timer_.expiry() > asio::steady_timer::clock_type::now()) return;  // started again meanwhile
-            self->Close();
+            if (self->timer_.expiry() > Clock::now()) return;  // set again meanwhile
+            self->timerSet_ = false;
+            if (Clock::now() >= self->Deadline()) return self->Close();
+            self->Watch();
         });
     }
 
     Engine& engine_;
     tcp::socket socket_;
     asio::steady_timer timer_;
+    bool timerSet_ = false;
+    Clock::time_point idleDeadline_{};
+    Clock::time_point writeStarted_{};
+    bool writing_ = false;
     ip::MessageReader reader_;
     std::array<std::uint8_t, kReadChunk> buffer_{};
     std::vector<std::uint8_t> outgoing_;
