@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <map>
@@ -35,6 +36,10 @@ constexpr std::chrono::milliseconds kRetryDelay{100};
 // Attempts at a port free for both TCP and UDP when any port will do.
 constexpr int kFreePortAttempts = 16;
 constexpr std::size_t kReadChunk = 4096;
+// Answers gathered over turns before they are written, while more requests
+// of the same connection wait: one write for many of a pipelining client's
+// answers, not one each.
+constexpr std::size_t kWriteGather = 1024;
 
 // A client as the server keeps it: whether it holds a session, on what terms.
 struct Peer {
@@ -154,6 +159,8 @@ public:
 
     class Connection;
     void Forget(Connection* connection) { connections_.erase(connection); }
+    // To the back of the line of connections with requests waiting.
+    void Queue(std::shared_ptr<Connection> connection);
 
 private:
     void Bind();
@@ -163,6 +170,7 @@ private:
     void ArmUdpTimer(const udp::endpoint& sender, std::chrono::milliseconds after);
     void Shutdown();
     void Later(asio::steady_timer& timer, void (Engine::*again)());
+    void MoveLineSoon();
 
     // A handler that fails (memory, say) must not end the thread that serves
     // every other client.
@@ -188,6 +196,12 @@ private:
     udp::socket udp_{io_};
     asio::steady_timer acceptRetry_{io_};
     asio::steady_timer receiveRetry_{io_};
+    // Connections with more requests read than one turn takes, in turn. The
+    // line moves one turn each time the server has looked for what else has
+    // come: its timer, due at once, completes after the reads that are ready.
+    std::deque<std::shared_ptr<Connection>> line_;
+    asio::steady_timer lineTimer_{io_};
+    bool lineMoving_ = false;
     asio::ip::address address_;
     std::uint16_t port_ = 0;
     std::size_t sessions_ = 0;
@@ -201,9 +215,10 @@ private:
 };
 
 // One TCP client. It reads, answers the messages read a turn at a time
-// (kRequestsPerTurn), writes each turn's answers, and reads again only once
-// every message read is answered: what it holds stays bounded whatever the
-// client sends or fails to read.
+// (kRequestsPerTurn), writes the answers once no more messages wait or
+// kWriteGather bytes of them are gathered, and reads again only once every
+// message read is answered and written: what it holds stays bounded whatever
+// the client sends or fails to read.
 class HartIpServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
 public:
     using Clock = asio::steady_timer::clock_type;
@@ -230,11 +245,30 @@ public:
         engine_.Forget(this);
     }
 
+    // One turn: up to kRequestsPerTurn messages answered; their answers
+    // written, or gathered while more messages wait.
+    void Turn() {
+        if (closed_) return;
+        try {
+            const auto rest = AnswerTurn();
+            // In a session every request served starts the inactivity time again.
+            if (peer_.inSession) {
+                idleDeadline_ = Clock::now() + peer_.inactivity;
+                Watch();
+            }
+            const bool gather = rest == Rest::Messages && outgoing_.size() < kWriteGather;
+            if (!outgoing_.empty() && !gather) return Write(rest);
+            Continue(rest);
+        } catch (const std::exception&) {
+            Close();
+        }
+    }
+
 private:
     // What is left after a turn.
     enum class Rest {
         Nothing,   // every message read is answered: read on
-        Messages,  // more read than one turn takes: another turn, after the others
+        Messages,  // more read than one turn takes: into the line for another
         End,       // the session closed or the stream out of step: close once written
     };
 
@@ -254,22 +288,6 @@ private:
             return Close();
         }
         Turn();
-    }
-
-    void Turn() {
-        if (closed_) return;
-        try {
-            const auto rest = AnswerTurn();
-            // In a session every request served starts the inactivity time again.
-            if (peer_.inSession) {
-                idleDeadline_ = Clock::now() + peer_.inactivity;
-                Watch();
-            }
-            if (!outgoing_.empty()) return Write(rest);
-            Continue(rest);
-        } catch (const std::exception&) {
-            Close();
-        }
     }
 
     // Answers up to kRequestsPerTurn whole messages buffered.
@@ -297,9 +315,7 @@ private:
             case Rest::Nothing:
                 return Read();
             case Rest::Messages:
-                // To the back of the queue: every connection whose bytes have
-                // come meanwhile is served first.
-                return asio::post(socket_.get_executor(), [self = shared_from_this()] { self->Turn(); });
+                return engine_.Queue(shared_from_this());
             case Rest::End:
                 return Close();
         }
@@ -390,6 +406,25 @@ void HartIpServer::Engine::Later(asio::steady_timer& timer, void (Engine::*again
     });
 }
 
+void HartIpServer::Engine::Queue(std::shared_ptr<Connection> connection) {
+    line_.push_back(std::move(connection));
+    MoveLineSoon();
+}
+
+void HartIpServer::Engine::MoveLineSoon() {
+    if (lineMoving_ || line_.empty()) return;
+    lineMoving_ = true;
+    lineTimer_.expires_after(std::chrono::seconds(0));
+    lineTimer_.async_wait([this](const asio::error_code& error) {
+        lineMoving_ = false;
+        if (error || stopping_) return;
+        auto next = std::move(line_.front());
+        line_.pop_front();
+        next->Turn();  // back into the line when more of its requests wait
+        MoveLineSoon();
+    });
+}
+
 void HartIpServer::Engine::Accept() {
     acceptor_.async_accept([this](const asio::error_code& error, tcp::socket socket) {
         if (stopping_) return;
@@ -471,6 +506,8 @@ void HartIpServer::Engine::Shutdown() {
     }
     for (const auto& connection : open) connection->Close();
     udpPeers_.clear();
+    lineTimer_.cancel();
+    line_.clear();
 }
 
 HartIpServer::HartIpServer(FrameResponder responder, const HartIpServerOptions& options)

@@ -7,9 +7,11 @@
 //   server.Stop();                                       // or let it go
 //
 // One thread of the server's own runs every connection; the responder is
-// called on it alone, one request at a time. Connections take turns: one is
-// answered at most kRequestsPerTurn requests, then every other connection with
-// requests waiting has its turn before it comes again. A TCP client's next
+// called on it alone, one request at a time. Connections take turns of
+// kRequestsPerTurn requests, so a request that comes is answered after at
+// most one turn of every other connection: a TCP connection with more
+// requests read than one turn takes waits in a line, which moves one turn
+// each time the server has served what came meanwhile. A TCP client's next
 // bytes are read only once its answers are written, so a client that reads
 // none is held back by its own full send buffer, and closed when its answers
 // stay unwritten for unreadAnswersTimeout. Requests carry a frame to the
@@ -34,11 +36,12 @@ namespace veltra::link {
 
 // The requests of one TCP connection answered before the server turns to the
 // others (a UDP datagram is one request and one turn).
-inline constexpr std::size_t kRequestsPerTurn = 4;
-// The send buffer the server asks for each TCP connection. The answers a
-// client leaves unread fill it (and the client's own receive buffer); then the
-// server reads no more of its requests until it reads.
-inline constexpr int kConnectionSendBuffer = 64 * 1024;
+inline constexpr std::size_t kRequestsPerTurn = 1;
+// The send buffer the server asks for each TCP connection (the system may
+// double it). The answers a client leaves unread fill it and the client's own
+// receive buffer; then the server reads no more of its requests. Answers are
+// small: a client that reads them never comes near it.
+inline constexpr int kConnectionSendBuffer = 16 * 1024;
 
 struct HartIpServerOptions {
     // A numeric IPv4 or IPv6 address of this machine.
