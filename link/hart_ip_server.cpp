@@ -197,11 +197,15 @@ private:
     asio::steady_timer acceptRetry_{io_};
     asio::steady_timer receiveRetry_{io_};
     // Connections with more requests read than one turn takes, in turn. The
-    // line moves one turn each time the server has looked for what else has
-    // come: its timer, due at once, completes after the reads that are ready.
+    // line moves one turn on its timer, which completes after the reads that
+    // are ready when it comes due.
     std::deque<std::shared_ptr<Connection>> line_;
     asio::steady_timer lineTimer_{io_};
     bool lineMoving_ = false;
+    // As long as the line's last turn took: the line has at most half the
+    // server's time, and the server's thread is not kept busy by clients
+    // that send without waiting.
+    asio::steady_timer::duration lineRest_{};
     asio::ip::address address_;
     std::uint16_t port_ = 0;
     std::size_t sessions_ = 0;
@@ -414,13 +418,15 @@ void HartIpServer::Engine::Queue(std::shared_ptr<Connection> connection) {
 void HartIpServer::Engine::MoveLineSoon() {
     if (lineMoving_ || line_.empty()) return;
     lineMoving_ = true;
-    lineTimer_.expires_after(std::chrono::seconds(0));
+    lineTimer_.expires_after(lineRest_);
     lineTimer_.async_wait([this](const asio::error_code& error) {
         lineMoving_ = false;
         if (error || stopping_) return;
         auto next = std::move(line_.front());
         line_.pop_front();
+        const auto start = asio::steady_timer::clock_type::now();
         next->Turn();  // back into the line when more of its requests wait
+        lineRest_ = asio::steady_timer::clock_type::now() - start;
         MoveLineSoon();
     });
 }

@@ -11,16 +11,17 @@
 // kRequestsPerTurn requests, so a request that comes is answered after at
 // most one turn of every other connection: a TCP connection with more
 // requests read than one turn takes waits in a line, which moves one turn
-// each time the server has served what came meanwhile. A TCP client's next
-// bytes are read only once its answers are written, so a client that reads
-// none is held back by its own full send buffer, and closed when its answers
-// stay unwritten for unreadAnswersTimeout. Requests carry a frame to the
-// responder only within a session; every request is answered where its
-// header can be read (its statuses are hart::ip::Status), and a TCP stream
-// out of step (an impossible byte count) is answered once and closed. A
-// request of another HART-IP version gets a response in that version with
-// status 14, so that its client can try version 1. Datagrams too short for a
-// header are dropped.
+// once the server has served what came meanwhile and rested as long as the
+// line's last turn took (the line has at most half the server's time). A TCP
+// client's next bytes are read only once its answers are written, so a
+// client that reads none is held back by its own full send buffer, and
+// closed when its answers stay unwritten for unreadAnswersTimeout. Requests
+// carry a frame to the responder only within a session; every request is
+// answered where its header can be read (its statuses are hart::ip::Status),
+// and a TCP stream out of step (an impossible byte count) is answered once
+// and closed. A request of another HART-IP version gets a response in that
+// version with status 14, so that its client can try version 1. Datagrams
+// too short for a header are dropped.
 #pragma once
 
 #include <chrono>
