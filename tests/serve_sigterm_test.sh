@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# ddhost serve stopped by SIGTERM at random moments: while it starts (the
-# device built, the sockets bound), idle, and with a client uploading. Every
-# trial must end with exit code 0, the closing line, and nothing on stderr (no
+# ddhost serve stopped by SIGTERM at random moments: while it builds the
+# device and binds its sockets, idle, and with a client uploading. Every trial
+# must end with exit code 0, the closing line, and nothing on stderr (no
 # sanitizer report either).
 #
-# A moment is drawn from 0 to 200 ms after the process has become ddhost.
-# Before serve's own code runs (the dynamic loader, the command line parsed)
-# the signal can only end the process as it ends any other: a trial whose
-# signal comes while ddhost does not hold SIGTERM yet (read from
-# /proc/PID/status just before the kill) may end so, and is counted. Serve
-# holds its signals before it builds the device; if at least half the trials
-# came before that, it does not, and the script fails.
+# The moment is drawn from 0 to 200 ms after serve holds SIGTERM (read from
+# /proc/PID/status), which is the first thing it does, before it builds the
+# device. Before that, while the dynamic loader relocates the program (a
+# sanitizer build takes a few hundred milliseconds there) and the command line
+# is parsed, a signal ends ddhost as it ends any program.
 #
 #   tests/serve_sigterm_test.sh PATH_TO_DDHOST [TRIALS]
 set -uo pipefail
@@ -29,13 +27,14 @@ holds_sigterm() {
   return 1
 }
 
-# Waits until the process is ddhost (its exec done); false if it ended first.
-wait_exec() {
+# Waits until the process is ddhost (bash's child holds SIGTERM for a moment
+# before it runs the program) and holds SIGTERM; false if it ended first.
+wait_held() {
   local first deadline=$((SECONDS + 20))
   while kill -0 "$1" 2>/dev/null && ((SECONDS < deadline)); do
     first=
     IFS= read -r -d '' first <"/proc/$1/cmdline" 2>/dev/null
-    [[ $first == "$ddhost" ]] && return 0
+    [[ $first == "$ddhost" ]] && holds_sigterm "$1" && return 0
   done
   return 1
 }
@@ -61,9 +60,10 @@ random_delay() { printf '0.%03d' $((RANDOM % 201)); }
 trial() {
   local n=$1 kind=$2 out=$work/$1.out err=$work/$1.err
   "$ddhost" serve --hart-ip 0 >"$out" 2>"$err" &
-  local server=$! client= held=yes
-  if ! wait_exec "$server"; then
-    echo "$n $kind FAILED: ddhost did not start" >"$work/$n.result"
+  local server=$! client=
+  if ! wait_held "$server"; then
+    kill -KILL "$server" 2>/dev/null
+    echo "$n $kind FAILED: ddhost never held SIGTERM" >"$work/$n.result"
     return
   fi
   if [[ $kind == load ]]; then
@@ -77,7 +77,6 @@ trial() {
     client=$!
   fi
   sleep "$(random_delay)"
-  holds_sigterm "$server" || held=no
   kill -TERM "$server"
   wait "$server"
   local code=$?
@@ -86,11 +85,9 @@ trial() {
   last=$(tail -n 1 "$out")
   if [[ $code == 0 && $last == "serving ended by SIGTERM" && ! -s $err ]]; then
     echo "$n $kind ok" >"$work/$n.result"
-  elif [[ $held == no && $code == 143 && ! -s $out && ! -s $err ]]; then
-    echo "$n $kind early" >"$work/$n.result"
   else
     {
-      echo "$n $kind FAILED: exit code $code, SIGTERM held: $held, last line: ${last:-none}"
+      echo "$n $kind FAILED: exit code $code, last line: ${last:-none}"
       sed 's/^/  stderr: /' "$err" | head -20
     } >"$work/$n.result"
   fi
@@ -105,17 +102,9 @@ done
 wait
 
 failed=0
-early=0
 for ((n = 1; n <= trials; n++)); do
   result=$(cat "$work/$n.result" 2>/dev/null || echo "$n FAILED: no result")
-  case $result in
-    *FAILED*) echo "$result"; failed=$((failed + 1)) ;;
-    *early) early=$((early + 1)) ;;
-  esac
+  [[ $result == *FAILED* ]] && { echo "$result"; failed=$((failed + 1)); }
 done
-echo "$trials trials: $((trials - failed - early)) stopped cleanly, $early before serve held its signals, $failed failed"
-if ((early * 2 >= trials)); then
-  echo "FAILED: at least half the signals came before serve held its signals"
-  exit 1
-fi
+echo "$trials trials: $((trials - failed)) stopped cleanly, $failed failed"
 ((failed == 0))
