@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <map>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <asio.hpp>
@@ -34,6 +36,10 @@ constexpr std::chrono::milliseconds kRetryDelay{100};
 // Attempts at a port free for both TCP and UDP when any port will do.
 constexpr int kFreePortAttempts = 16;
 constexpr std::size_t kReadChunk = 4096;
+// Answers gathered over turns before they are written, while more requests
+// of the same connection wait: one write for many of a pipelining client's
+// answers, not one each.
+constexpr std::size_t kWriteGather = 1024;
 
 // A client as the server keeps it: whether it holds a session, on what terms.
 struct Peer {
@@ -153,6 +159,8 @@ public:
 
     class Connection;
     void Forget(Connection* connection) { connections_.erase(connection); }
+    // To the back of the line of connections with requests waiting.
+    void Queue(std::shared_ptr<Connection> connection);
 
 private:
     void Bind();
@@ -162,6 +170,7 @@ private:
     void ArmUdpTimer(const udp::endpoint& sender, std::chrono::milliseconds after);
     void Shutdown();
     void Later(asio::steady_timer& timer, void (Engine::*again)());
+    void MoveLineSoon();
 
     // A handler that fails (memory, say) must not end the thread that serves
     // every other client.
@@ -187,6 +196,16 @@ private:
     udp::socket udp_{io_};
     asio::steady_timer acceptRetry_{io_};
     asio::steady_timer receiveRetry_{io_};
+    // Connections with more requests read than one turn takes, in turn. The
+    // line moves one turn on its timer, which completes after the reads that
+    // are ready when it comes due.
+    std::deque<std::shared_ptr<Connection>> line_;
+    asio::steady_timer lineTimer_{io_};
+    bool lineMoving_ = false;
+    // As long as the line's last turn took: the line has at most half the
+    // server's time, and the server's thread is not kept busy by clients
+    // that send without waiting.
+    asio::steady_timer::duration lineRest_{};
     asio::ip::address address_;
     std::uint16_t port_ = 0;
     std::size_t sessions_ = 0;
@@ -199,16 +218,23 @@ private:
     std::thread thread_;
 };
 
-// One TCP client. It reads, answers every message read, writes the answers,
-// and only then reads again: what it holds stays bounded whatever the client
-// sends or fails to read.
+// One TCP client. It reads, answers the messages read a turn at a time
+// (kRequestsPerTurn), writes the answers once no more messages wait or
+// kWriteGather bytes of them are gathered, and reads again only once every
+// message read is answered and written: what it holds stays bounded whatever
+// the client sends or fails to read.
 class HartIpServer::Engine::Connection : public std::enable_shared_from_this<Connection> {
 public:
+    using Clock = asio::steady_timer::clock_type;
+
     Connection(Engine& engine, tcp::socket socket)
         : engine_(engine), socket_(std::move(socket)), timer_(engine.io()) {}
 
     void Start() {
-        ArmTimer(engine_.options().initiateTimeout);
+        asio::error_code ignored;  // the system's own size serves too
+        socket_.set_option(asio::socket_base::send_buffer_size(kConnectionSendBuffer), ignored);
+        idleDeadline_ = Clock::now() + engine_.options().initiateTimeout;
+        Watch();
         Read();
     }
 
@@ -223,7 +249,33 @@ public:
         engine_.Forget(this);
     }
 
+    // One turn: up to kRequestsPerTurn messages answered; their answers
+    // written, or gathered while more messages wait.
+    void Turn() {
+        if (closed_) return;
+        try {
+            const auto rest = AnswerTurn();
+            // In a session every request served starts the inactivity time again.
+            if (peer_.inSession) {
+                idleDeadline_ = Clock::now() + peer_.inactivity;
+                Watch();
+            }
+            const bool gather = rest == Rest::Messages && outgoing_.size() < kWriteGather;
+            if (!outgoing_.empty() && !gather) return Write(rest);
+            Continue(rest);
+        } catch (const std::exception&) {
+            Close();
+        }
+    }
+
 private:
+    // What is left after a turn.
+    enum class Rest {
+        Nothing,   // every message read is answered: read on
+        Messages,  // more read than one turn takes: into the line for another
+        End,       // the session closed or the stream out of step: close once written
+    };
+
     void Read() {
         socket_.async_read_some(asio::buffer(buffer_),
                                 [self = shared_from_this()](const asio::error_code& error, std::size_t size) {
@@ -236,60 +288,89 @@ private:
         if (error) return Close();
         try {
             reader_.Feed(std::span(buffer_).first(size));
-            const bool end = AnswerAll();
-            if (peer_.inSession) ArmTimer(peer_.inactivity);
-            if (!outgoing_.empty()) return Write(end);
-            if (end) return Close();
-            Read();
         } catch (const std::exception&) {
-            Close();
+            return Close();
         }
+        Turn();
     }
 
-    // Answers every whole message buffered; true when the connection ends
-    // after the answers (the session closed, the stream out of step).
-    bool AnswerAll() {
-        for (;;) {
+    // Answers up to kRequestsPerTurn whole messages buffered.
+    Rest AnswerTurn() {
+        for (std::size_t taken = 0; taken < kRequestsPerTurn; ++taken) {
             auto event = reader_.Next();
-            if (std::holds_alternative<hart::NeedMoreBytes>(event)) return false;
+            if (std::holds_alternative<hart::NeedMoreBytes>(event)) return Rest::Nothing;
             if (const auto* message = std::get_if<ip::Message>(&event)) {
                 const bool wasInSession = peer_.inSession;
                 if (auto answer = engine_.Answer(peer_, *message)) ip::AppendEncoded(outgoing_, *answer);
-                if (wasInSession && !peer_.inSession) return true;
+                if (wasInSession && !peer_.inSession) return Rest::End;
                 continue;
             }
             const auto& fault = std::get<ip::ReadError>(event);
             if (fault.header) {
                 if (auto answer = AnswerUnreadable(*fault.header)) ip::AppendEncoded(outgoing_, *answer);
             }
-            if (!fault.resumable) return true;
+            if (!fault.resumable) return Rest::End;
+        }
+        return reader_.Buffered() >= ip::kHeaderSize ? Rest::Messages : Rest::Nothing;
+    }
+
+    void Continue(Rest rest) {
+        switch (rest) {
+            case Rest::Nothing:
+                return Read();
+            case Rest::Messages:
+                return engine_.Queue(shared_from_this());
+            case Rest::End:
+                return Close();
         }
     }
 
-    void Write(bool endAfter) {
+    void Write(Rest rest) {
+        writing_ = true;
+        writeStarted_ = Clock::now();
+        Watch();
         asio::async_write(socket_, asio::buffer(outgoing_),
-                          [self = shared_from_this(), endAfter](const asio::error_code& error, std::size_t) {
+                          [self = shared_from_this(), rest](const asio::error_code& error, std::size_t) {
                               if (self->closed_) return;
+                              self->writing_ = false;
                               self->outgoing_.clear();
-                              if (error || endAfter) return self->Close();
-                              self->Read();
+                              if (error) return self->Close();
+                              self->Continue(rest);
                           });
     }
 
-    // Before a session the connection has the initiate timeout from its start;
-    // in a session every read starts the inactivity time again.
-    void ArmTimer(std::chrono::milliseconds after) {
-        timer_.expires_after(after);
+    // When the connection is closed: the initiate timeout from its start, then
+    // the inactivity time from the last request served; sooner when answers
+    // wait too long for the client to read them.
+    Clock::time_point Deadline() const {
+        if (!writing_) return idleDeadline_;
+        return std::min(idleDeadline_, writeStarted_ + engine_.options().unreadAnswersTimeout);
+    }
+
+    // Keeps the timer due no later than the deadline. The deadline moves with
+    // every turn; the timer is set again only when it must come sooner, or
+    // when it comes and finds the deadline later.
+    void Watch() {
+        const auto deadline = Deadline();
+        if (timerSet_ && timer_.expiry() <= deadline) return;
+        timerSet_ = true;
+        timer_.expires_at(deadline);
         timer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
             if (error || self->closed_) return;
-            if (self->timer_.expiry() > asio::steady_timer::clock_type::now()) return;  // started again meanwhile
-            self->Close();
+            if (self->timer_.expiry() > Clock::now()) return;  // set again meanwhile
+            self->timerSet_ = false;
+            if (Clock::now() >= self->Deadline()) return self->Close();
+            self->Watch();
         });
     }
 
     Engine& engine_;
     tcp::socket socket_;
     asio::steady_timer timer_;
+    bool timerSet_ = false;
+    Clock::time_point idleDeadline_{};
+    Clock::time_point writeStarted_{};
+    bool writing_ = false;
     ip::MessageReader reader_;
     std::array<std::uint8_t, kReadChunk> buffer_{};
     std::vector<std::uint8_t> outgoing_;
@@ -326,6 +407,27 @@ void HartIpServer::Engine::Later(asio::steady_timer& timer, void (Engine::*again
     timer.expires_after(kRetryDelay);
     timer.async_wait([this, again](const asio::error_code& error) {
         if (!error && !stopping_) (this->*again)();
+    });
+}
+
+void HartIpServer::Engine::Queue(std::shared_ptr<Connection> connection) {
+    line_.push_back(std::move(connection));
+    MoveLineSoon();
+}
+
+void HartIpServer::Engine::MoveLineSoon() {
+    if (lineMoving_ || line_.empty()) return;
+    lineMoving_ = true;
+    lineTimer_.expires_after(lineRest_);
+    lineTimer_.async_wait([this](const asio::error_code& error) {
+        lineMoving_ = false;
+        if (error || stopping_) return;
+        auto next = std::move(line_.front());
+        line_.pop_front();
+        const auto start = asio::steady_timer::clock_type::now();
+        next->Turn();  // back into the line when more of its requests wait
+        lineRest_ = asio::steady_timer::clock_type::now() - start;
+        MoveLineSoon();
     });
 }
 
@@ -410,6 +512,8 @@ void HartIpServer::Engine::Shutdown() {
     }
     for (const auto& connection : open) connection->Close();
     udpPeers_.clear();
+    lineTimer_.cancel();
+    line_.clear();
 }
 
 HartIpServer::HartIpServer(FrameResponder responder, const HartIpServerOptions& options)

@@ -7,13 +7,21 @@
 //   server.Stop();                                       // or let it go
 //
 // One thread of the server's own runs every connection; the responder is
-// called on it alone, one request at a time. Requests carry a frame to the
-// responder only within a session; every request is answered where its
-// header can be read (its statuses are hart::ip::Status), and a TCP stream
-// out of step (an impossible byte count) is answered once and closed. A
-// request of another HART-IP version gets a response in that version with
-// status 14, so that its client can try version 1. Datagrams too short for a
-// header are dropped.
+// called on it alone, one request at a time. Connections take turns of
+// kRequestsPerTurn requests, so a request that comes is answered after at
+// most one turn of every other connection: a TCP connection with more
+// requests read than one turn takes waits in a line, which moves one turn
+// once the server has served what came meanwhile and rested as long as the
+// line's last turn took (the line has at most half the server's time). A TCP
+// client's next bytes are read only once its answers are written, so a
+// client that reads none is held back by its own full send buffer, and
+// closed when its answers stay unwritten for unreadAnswersTimeout. Requests
+// carry a frame to the responder only within a session; every request is
+// answered where its header can be read (its statuses are hart::ip::Status),
+// and a TCP stream out of step (an impossible byte count) is answered once
+// and closed. A request of another HART-IP version gets a response in that
+// version with status 14, so that its client can try version 1. Datagrams
+// too short for a header are dropped.
 #pragma once
 
 #include <chrono>
@@ -27,6 +35,15 @@
 
 namespace veltra::link {
 
+// The requests of one TCP connection answered before the server turns to the
+// others (a UDP datagram is one request and one turn).
+inline constexpr std::size_t kRequestsPerTurn = 1;
+// The send buffer the server asks for each TCP connection (the system may
+// double it). The answers a client leaves unread fill it and the client's own
+// receive buffer; then the server reads no more of its requests. Answers are
+// small: a client that reads them never comes near it.
+inline constexpr int kConnectionSendBuffer = 16 * 1024;
+
 struct HartIpServerOptions {
     // A numeric IPv4 or IPv6 address of this machine.
     std::string bindAddress = "127.0.0.1";
@@ -39,6 +56,9 @@ struct HartIpServerOptions {
     std::chrono::milliseconds maxInactivity{std::chrono::minutes(10)};
     // A TCP connection that has initiated no session by then is closed.
     std::chrono::milliseconds initiateTimeout{std::chrono::seconds(10)};
+    // A TCP connection whose answers could not be written for this long (its
+    // client reads none of them, its send buffer is full) is closed.
+    std::chrono::milliseconds unreadAnswersTimeout{std::chrono::seconds(5)};
 };
 
 class HartIpServer {

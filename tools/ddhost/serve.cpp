@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "device_service/device.hpp"
+#include "interrupt.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
@@ -20,29 +21,33 @@
 namespace veltra::ddhost {
 namespace {
 
-// SIGINT and SIGTERM held back from every thread started while it lives (the
-// server's inherits the mask), so that Wait() takes them and nothing else does.
+// SIGINT and SIGTERM held back from every thread started from here on (the
+// server's inherits the mask), so that Wait() takes them and nothing else
+// does. Made before anything else of the command: a signal that comes while
+// the device is built waits, and the server stops as soon as it has started.
+// The mask is kept to the end of the process, so that a second signal while
+// the server stops changes nothing either.
 class StopSignals {
 public:
     StopSignals() {
         sigemptyset(&signals_);
         sigaddset(&signals_, SIGINT);
         sigaddset(&signals_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     }
-    ~StopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    void Wait() const {
+    // The signal taken.
+    int Wait() const {
         int signal = 0;
         while (sigwait(&signals_, &signal) != 0) {
         }
+        return signal;
     }
 
 private:
     sigset_t signals_{};
-    sigset_t previous_{};
 };
 
 // The first line a client reads: where the device is.
@@ -51,6 +56,15 @@ bool Announce(const std::string& address, std::string_view how) {
     if (std::cout) return true;
     std::cerr << "ddhost: the output could not be written\n";
     return false;
+}
+
+// The last line, once the server has stopped and let every client go. A
+// reader that took the first line and went away misses it, and that is no
+// failure.
+int SayStopped(int signal) {
+    std::cout << "serving ended by " << SignalName(signal) << std::endl;
+    std::cout.clear();
+    return kSucceeded;
 }
 
 // The device on the master side of a new pseudo-terminal pair; a master opens
@@ -74,26 +88,26 @@ int ServeOnPseudoTerminal(const link::FrameResponder& responder, const StopSigna
         }
     });
     const bool announced = Announce("serial:" + line->SubordinatePath(), "a pseudo-terminal");
-    if (announced) signals.Wait();
+    const int signal = announced ? signals.Wait() : 0;
     server.Stop();
     device.join();
     if (failure) {
         std::cerr << "ddhost: serve: " << failure->what() << '\n';
         return kFailed;
     }
-    return announced ? kSucceeded : kFailed;
+    return announced ? SayStopped(signal) : kFailed;
 }
 
 }  // namespace
 
 int Serve(const ServeCall& call) {
+    const StopSignals signals;
     device_service::Device host(call.values, "--set");
     simulator::Veltra50 device(host.model());
     for (const auto& [name, value] : call.values) device.SetValue(name, value);
     simulator::BusDevice bus(device);
     const link::FrameResponder responder = [&bus](const hart::Frame& request) { return bus.Answer(request); };
 
-    const StopSignals signals;
     if (call.pseudoTerminal) return ServeOnPseudoTerminal(responder, signals);
     std::optional<link::HartIpServer> server;
     try {
@@ -106,10 +120,10 @@ int Serve(const ServeCall& call) {
         std::cerr << "ddhost: serve: " << error.what() << '\n';
         return kFailed;
     }
-    const bool announced = Announce(server->Name(), "TCP and UDP");
-    if (announced) signals.Wait();
+    if (!Announce(server->Name(), "TCP and UDP")) return kFailed;
+    const int signal = signals.Wait();
     server->Stop();
-    return announced ? kSucceeded : kFailed;
+    return SayStopped(signal);
 }
 
 Subcommand AddServe(CLI::App& app) {
