@@ -18,12 +18,12 @@
 //   cmake --build build/bench --target veltra_hart_ip_load_bench
 //   build/bench/bench/veltra_hart_ip_load_bench
 #include <benchmark/benchmark.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
+#include <asio.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -31,8 +31,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <asio.hpp>
 
 #include "entry/entry.hpp"
 #include "hart/frame.hpp"
@@ -94,7 +92,8 @@ Bytes ReadMessage(tcp::socket& socket) {
 }
 
 void OpenSession(tcp::socket& socket) {
-    const auto initiate = ip::SessionInitiateRequest(0, {.masterType = ip::kPrimaryMaster, .inactivityCloseTimeMs = 600000});
+    const auto initiate =
+        ip::SessionInitiateRequest(0, {.masterType = ip::kPrimaryMaster, .inactivityCloseTimeMs = 600000});
     asio::write(socket, asio::buffer(ip::Encode(initiate)));
     if (ReadMessage(socket)[3] != ip::kSuccess) throw std::runtime_error("session refused");
 }
@@ -213,28 +212,30 @@ private:
         ++client.sequence;
         client.out = Request(client.sequence, client.sequence % 2 == 0);
         client.sent = Clock::now();
-        asio::async_write(client.socket, asio::buffer(client.out), [this, &client](asio::error_code error, std::size_t) {
-            if (error) return Fail();
-            asio::async_read(client.socket, asio::buffer(client.in.data(), ip::kHeaderSize),
-                             [this, &client](asio::error_code readError, std::size_t) {
-                                 if (readError) return Fail();
-                                 ReadBody(client);
-                             });
-        });
+        asio::async_write(client.socket, asio::buffer(client.out),
+                          [this, &client](asio::error_code error, std::size_t) {
+                              if (error) return Fail();
+                              asio::async_read(client.socket, asio::buffer(client.in.data(), ip::kHeaderSize),
+                                               [this, &client](asio::error_code readError, std::size_t) {
+                                                   if (readError) return Fail();
+                                                   ReadBody(client);
+                                               });
+                          });
     }
 
     void ReadBody(Client& client) {
         const std::size_t count = client.in[6] << 8 | client.in[7];
         if (count <= ip::kHeaderSize || count > client.in.size()) return Fail();
-        asio::async_read(client.socket, asio::buffer(client.in.data() + ip::kHeaderSize, count - ip::kHeaderSize),
-                         [this, &client](asio::error_code error, std::size_t) {
-                             if (error) return Fail();
-                             const auto now = Clock::now();
-                             const std::uint16_t sequence = client.in[4] << 8 | client.in[5];
-                             if (client.in[3] != ip::kSuccess || sequence != client.sequence) ++failures_;
-                             latencies_.push_back(std::chrono::duration<double, std::micro>(now - client.sent).count());
-                             if (now < until_) Send(client);
-                         });
+        asio::async_read(
+            client.socket, asio::buffer(client.in.data() + ip::kHeaderSize, count - ip::kHeaderSize),
+            [this, &client](asio::error_code error, std::size_t) {
+                if (error) return Fail();
+                const auto now = Clock::now();
+                const std::uint16_t sequence = client.in[4] << 8 | client.in[5];
+                if (client.in[3] != ip::kSuccess || sequence != client.sequence) ++failures_;
+                latencies_.push_back(std::chrono::duration<double, std::micro>(now - client.sent).count());
+                if (now < until_) Send(client);
+            });
     }
 
     void Fail() { ++failures_; }
@@ -320,8 +321,13 @@ void BM_Upload(benchmark::State& state) {
     state.counters["max_ms"] = times.empty() ? 0 : times.back();
     state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_Upload)->Arg(0)->Arg(4)->ArgName("flooders")->Iterations(kUploads)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Upload)
+    ->Arg(0)
+    ->Arg(4)
+    ->ArgName("flooders")
+    ->Iterations(kUploads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veltra

@@ -99,7 +99,7 @@ std::vector<Block> ReadBlocks(const fs::path& file) {
 // Runs |text| with sh in |directory|, ddhost's folder first on PATH, $? set to
 // |lastCode| first; stdout and stderr together, and the exit code.
 std::pair<std::vector<std::string>, int> RunCommand(const std::string& text, const fs::path& directory,
-                                             int lastCode) {
+                                                    int lastCode) {
     const fs::path script = directory / ".command.sh";
     {
         std::ofstream out(script);

@@ -7,10 +7,9 @@
 // status, sequence number (2 bytes), byte count of the whole message (2 bytes),
 // then the body. The device served answers the profile's long address
 // A1 3A 01 A2 B3 and polling address 0.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>

@@ -105,7 +105,8 @@ void PrintSummary(std::ostream& out, const link::Channel& channel, const link::I
         out << "wrote " << write.variable << " = "
             << ShownValueOf(write.variable, ValueForPeople(device, write.variable, write.value, lang))
             << " with command " << write.command << "; read back "
-            << ShownValueOf(write.variable, ValueForPeople(device, write.variable, write.readBack, lang)) << '\n';
+            << ShownValueOf(write.variable, ValueForPeople(device, write.variable, write.readBack, lang))
+            << '\n';
     }
     if (again) PrintUpload(out, "read again after the writes", *again);
 }
@@ -116,7 +117,7 @@ nlohmann::json WritesJson(const std::vector<WriteDone>& written, const std::opti
     if (failed) {
         nlohmann::json entry{{"variable", failed->write->value.variable},
                              {"value", device_service::VariableValueJson(failed->write->value.variable,
-                                                                          failed->write->value.value)},
+                                                                         failed->write->value.value)},
                              {"command", failed->write->write.number}};
         if (failed->responseCode) {
             entry["responseCode"] = *failed->responseCode;

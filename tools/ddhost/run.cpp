@@ -105,8 +105,8 @@ void PrintTranscript(std::ostream& out, device_service::Device& device, const st
                 [&](const refhost::Assigned& assigned) {
                     out << "    " << assigned.variable << " := "
                         << device_service::ShownValueOf(
-                               assigned.variable,
-                               device_service::ValueForPeople(device, assigned.variable, assigned.value, lang))
+                               assigned.variable, device_service::ValueForPeople(device, assigned.variable,
+                                                                                 assigned.value, lang))
                         << '\n';
                 },
                 [&](const refhost::Committed& committed) {

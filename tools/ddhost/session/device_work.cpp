@@ -156,8 +156,8 @@ bool TerminalSession::Download() {
                      return ShownValueOf(item.variable, ValueForPeople(device_, item.variable, value, lang_));
                  };
                  if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with " << item.carriedBy
-                          << ", whose command carries it\n";
+                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with "
+                          << item.carriedBy << ", whose command carries it\n";
                  } else if (item.done) {
                      out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
                           << item.done->command << "; read back " << shown(item.done->readBack);

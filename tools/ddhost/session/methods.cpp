@@ -24,8 +24,9 @@ refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const
     const bool secret = IsSecret(prompt.variable);
     out_ << "  "
          << Word("is", lang_,
-                 {described.label, ShownValueOf(prompt.variable, ValueForPeople(device_, prompt.variable,
-                                                                                run.Value(prompt.variable), lang_))})
+                 {described.label,
+                  ShownValueOf(prompt.variable,
+                               ValueForPeople(device_, prompt.variable, run.Value(prompt.variable), lang_))})
          << '\n';
     while (true) {
         const auto line = AskInRun(Word("value-prompt", lang_), secret);
@@ -61,8 +62,10 @@ void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& sh
                            std::string saved;
                            for (const auto& [variable, value] : committed.values) {
                                if (!options_.verbose && Internal(variable)) continue;
-                               saved += " " + variable + " = " +
-                                        ShownValueOf(variable, ValueForPeople(device_, variable, value, lang_)) + ";";
+                               saved +=
+                                   " " + variable + " = " +
+                                   ShownValueOf(variable, ValueForPeople(device_, variable, value, lang_)) +
+                                   ";";
                            }
                            if (!saved.empty()) out_ << "  " << Word("saved", lang_) << saved << '\n';
                        },

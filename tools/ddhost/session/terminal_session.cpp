@@ -182,8 +182,9 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
     auto* command =
         app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
     command->add_option("address,--device", options->device,
-                        "where the device is, as connect takes it: sim: (the default: a simulated Veltra 50 in this process), hart-ip://HOST[:PORT] "
-                        "(TCP), udp://HOST[:PORT] or serial:/dev/ttyX");
+                        "where the device is, as connect takes it: sim: (the default: a simulated "
+                        "Veltra 50 in this process), hart-ip://HOST[:PORT] (TCP), udp://HOST[:PORT] "
+                        "or serial:/dev/ttyX");
     command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
     command->add_flag("--verbose", options->verbose,
