@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libasio-dev libedit-dev
+needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libasio-dev libedit-dev libsqlite3-dev
         binutils tmux)
 if [ "${1:-}" = --fuzz ]; then
   needed+=(clang libclang-rt-14-dev)
