@@ -2,6 +2,7 @@
 // device, and the store it names (the user's own when not given).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,25 @@ store::Store OpenStore(const std::optional<std::string>& path);
 
 // The device's key in the store, from the identity command 0 gave.
 store::DeviceKey KeyOf(const link::Identity& identity);
+
+// The audit trail of the store at |path| (the user's own when none), opened
+// at the first write: work that only reads never touches the store. A store
+// that cannot be opened throws from Sending, so nothing is sent.
+class AuditOnWrite final : public device_service::WriteJournal {
+public:
+    AuditOnWrite(std::optional<std::string> path, std::string frontEnd);
+    // The device written to from now on (after it was identified).
+    void SetDevice(const store::DeviceKey& device);
+
+    std::int64_t Sending(const device_service::WriteRecord& record) override;
+    void Done(std::int64_t id, const device_service::WriteRecord& record) override;
+
+private:
+    std::optional<std::string> path_;
+    std::string frontEnd_;
+    store::DeviceKey device_;
+    std::optional<store::Store> store_;
+    std::optional<store::AuditTrail> trail_;
+};
 
 }  // namespace veltra::ddhost
