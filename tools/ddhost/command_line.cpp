@@ -10,6 +10,7 @@
 #include "device_service/connection.hpp"
 #include "device_service/values.hpp"
 #include "progress_bar.hpp"
+#include "store/store.hpp"
 
 namespace veltra::ddhost {
 
@@ -42,6 +43,9 @@ int RunToCompletion(const std::function<int()>& run) {
     } catch (const Refusal& refusal) {
         std::cerr << "ddhost: " << refusal.what() << '\n';
         return kRefused;
+    } catch (const store::StoreError& error) {
+        std::cerr << "ddhost: " << ShownLine(error.what()) << '\n';
+        return kFailed;
     } catch (const std::bad_alloc&) {
         std::cerr << "ddhost: out of memory\n";  // a literal: writing it allocates nothing
         return kFailed;

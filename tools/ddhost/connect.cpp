@@ -14,9 +14,9 @@
 #include "device_service/upload.hpp"
 #include "device_service/values.hpp"
 #include "device_service/views.hpp"
-#include "progress_bar.hpp"
 #include "queries.hpp"
-#include "refhost/upload.hpp"
+#include "store_option.hpp"
+#include "uploading.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -70,12 +70,6 @@ struct WriteFailed {
     std::optional<std::uint8_t> responseCode;  // refused
     std::string text;                          // refused: the code's text; else what went wrong
 };
-
-link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before) {
-    return {.frames = now.frames - before.frames,
-            .retries = now.retries - before.retries,
-            .busyResends = now.busyResends - before.busyResends};
-}
 
 void PrintUpload(std::ostream& out, std::string_view heading, const device_service::UploadReport& upload) {
     out << heading << ": " << upload.read << " of " << upload.items << " items read, " << upload.skipped
@@ -139,31 +133,28 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
     // Everything the command line can get wrong is refused before a frame is sent.
     const auto writes = PlanWrites(device, call.writes);
     link::Master master(channel, call.master);
+    std::optional<AuditOnWrite> journal;
+    if (call.store) {
+        journal.emplace(call.store->path, "connect");
+        device.SetJournal(&*journal);
+    }
     link::Identity identity;
     std::vector<WriteDone> written;
     std::optional<WriteFailed> failed;
     std::optional<device_service::UploadReport> report;
     std::optional<device_service::UploadReport> again;
-    // Reads every value; a broken link says after how much. The frames counted
-    // are those since |before|: the first upload's include the identification.
+    std::optional<std::int64_t> saved;  // the upload's id in the store
+    // The frames counted are those since |before|: the first upload's include the identification.
     auto uploadAll = [&](link::MasterCounts before) {
-        refhost::Upload upload(device.host(), device.model());
-        ProgressBar bar(err, call.progressBar);
-        try {
-            upload.Run(master.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
-                bar.Draw(done, total, what);
-            });
-        } catch (const link::LinkError& error) {
-            bar.Clear();
-            throw link::LinkError(std::string(error.what()) + " (after " +
-                                  std::to_string(upload.items().size()) + " of " +
-                                  std::to_string(upload.planned()) + " items)");
-        }
-        return device_service::ReportUpload(upload, Since(master.counts(), before), device.host(), lang);
+        return UploadAll(device, master, before, lang, err, call.progressBar);
     };
     try {
         identity = device_service::IdentifyVeltra(master, channel, call.identification);
+        if (journal) journal->SetDevice(KeyOf(identity));
         report = uploadAll({});
+        if (call.store && call.store->save) {
+            saved = OpenStore(call.store->path).Save(UploadedConfiguration(identity, *report, call.store->name));
+        }
         if (call.backups) {
             if (const auto found =
                     device_service::FindLeftOpen(device, master, *call.backups, identity, lang)) {
@@ -205,11 +196,13 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
         nlohmann::json more{{"upload", device_service::UploadJson(*report)},
                             {"writes", WritesJson(written, failed)}};
         if (again) more["uploadAfterWrites"] = device_service::UploadJson(*again);
+        if (saved) more["savedAs"] = *saved;
         const int code = DescribeDevice(device, true, lang, out, &more);
         return failed ? kFailed : code;
     }
     if (failed) return kFailed;  // people are told the one line
     PrintSummary(out, channel, identity, *report, written, again, device, lang);
+    if (saved) out << "saved the upload as configuration " << *saved << '\n';
     out << '\n';
     return DescribeDevice(device, false, lang, out);
 }
@@ -222,6 +215,9 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
         bool asJson = false;
         std::vector<std::string> writes;
         LinkOptions link;
+        std::optional<std::string> store;
+        bool save = false;
+        std::string name;
     };
     auto options = std::make_shared<Options>();
     auto* command = app.add_subcommand("connect", "identify a Veltra 50, upload its values and describe it");
@@ -238,6 +234,9 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
     command->add_flag("--json", options->asJson, "the describe document with an \"upload\" object");
     AddRepeatedOption(*command, "--write", options->writes,
                       "after the upload, write a variable: VAR=X (repeatable)");
+    auto* save = command->add_flag("--save", options->save, "keep the upload in the configuration store");
+    command->add_option("--name", options->name, "with --save: the name to keep it under")->needs(save);
+    AddStoreOption(*command, options->store);
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
                 auto channel =
@@ -250,7 +249,8 @@ Subcommand AddConnect(CLI::App& app, const CommonOptions& common) {
                     .writes = options->writes,
                     .master = options->link.Master(),
                     .progressBar = ::isatty(STDERR_FILENO) == 1,
-                    .backups = backups ? &*backups : nullptr};
+                    .backups = backups ? &*backups : nullptr,
+                    .store = ConnectCall::Keeping{options->store, options->save, options->name}};
                 return Connect(call, *channel, common.lang, std::cout, std::cerr);
             }};
 }

@@ -3,7 +3,7 @@
 // describe the device as read.
 //
 //   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]...
-//                  [--timeout MS] [--retries N]
+//                  [--save [--name N]] [--store PATH] [--timeout MS] [--retries N]
 #pragma once
 
 #include <chrono>
@@ -32,6 +32,15 @@ struct ConnectCall {
     // Where a download notes a device it opened: one left open is reported on
     // |err|. None: not looked for.
     const device_service::AccessBackups* backups = nullptr;
+    // The configuration store: every write goes into its audit trail (the
+    // store opened at the first write), and with |save| the upload is kept
+    // there. None: neither (a test's own device).
+    struct Keeping {
+        std::optional<std::string> path;  // none: the user's store
+        bool save = false;
+        std::string name;
+    };
+    std::optional<Keeping> store;
 };
 
 // The whole exchange over an open channel; the result on |out|, a failure as

@@ -11,6 +11,7 @@
 //   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS]
 //   [--retries N] ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //   ddhost session [--device ADDRESS] [--offline] [--plain] [--timeout MS] [--retries N]
+//   ddhost config save|list|show|diff|restore|history|export|import ... [--store PATH]
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "config.hpp"
 #include "connect.hpp"
 #include "data_field.hpp"
 #include "queries.hpp"
@@ -54,6 +56,7 @@ int Main(int argc, char** argv) {
         AddConnect(app, common),
         AddServe(app),
         AddSession(app, common),
+        AddConfig(app, common),
     };
 
     try {

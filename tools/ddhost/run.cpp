@@ -178,7 +178,11 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     if (channel) {
         master.emplace(*channel, call.master);
         try {
-            device_service::IdentifyVeltra(*master, *channel, {});
+            const auto identity = device_service::IdentifyVeltra(*master, *channel, {});
+            if (call.journal) {
+                call.journal->SetDevice(KeyOf(identity));
+                device.SetJournal(call.journal);
+            }
         } catch (const device_service::DeviceProblem& problem) {
             std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
             return kFailed;
@@ -279,6 +283,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
         std::vector<std::string> answers;
         std::optional<std::int32_t> abortAt;
         std::optional<std::string> device;
+        std::optional<std::string> store;
         LinkOptions link;
         bool asJson = false;
         bool asTrace = false;
@@ -293,6 +298,7 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
         ->check(CLI::PositiveNumber);
     command->add_option("--device", options->device,
                         "run against the Veltra 50 at this address (hart-ip://, udp://, serial:, sim:)");
+    AddStoreOption(*command, options->store);
     AddLinkOptions(*command, options->link);
     auto* json = command->add_flag("--json", options->asJson, "what the run did, as JSON");
     command->add_flag("--trace", options->asTrace, "the host calls the component made")->excludes(json);
@@ -316,6 +322,8 @@ Subcommand AddRun(CLI::App& app, const CommonOptions& common) {
                 call.master = options->link.Master();
                 auto channel = OpenChannelOrSay(*options->device, call.master.timeout);
                 if (!channel) return static_cast<int>(kFailed);
+                AuditOnWrite journal(options->store, "run");
+                call.journal = &journal;
                 return RunMethod(call, output, common.lang, channel.get());
             }};
 }

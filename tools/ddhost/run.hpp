@@ -14,6 +14,7 @@
 #include "link/channel.hpp"
 #include "link/master.hpp"
 #include "refhost/codec.hpp"
+#include "store_option.hpp"
 
 namespace veltra::ddhost {
 
@@ -23,6 +24,8 @@ struct RunCall {
     std::vector<host::Variant> answers;       // the value prompts' answers, in order
     std::optional<std::int32_t> abortAt;      // the abort check that finds the run aborted
     link::MasterOptions master;               // with a device channel
+    // With a device channel: told of every write the run makes (the audit trail).
+    AuditOnWrite* journal = nullptr;
 };
 
 enum class RunOutput { People, Json, Trace };

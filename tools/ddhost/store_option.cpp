@@ -1,7 +1,10 @@
 #include "store_option.hpp"
 
 #include <CLI/CLI.hpp>
+#include <stdexcept>
 #include <utility>
+
+#include "device_service/secrets.hpp"
 
 namespace veltra::ddhost {
 
@@ -20,6 +23,32 @@ store::DeviceKey KeyOf(const link::Identity& identity) {
             .deviceId = identity.deviceId};
 }
 
+store::Configuration UploadedConfiguration(const link::Identity& identity,
+                                           const device_service::UploadReport& upload, std::string name) {
+    store::Configuration configuration{.name = std::move(name),
+                                       .device = KeyOf(identity),
+                                       .takenAt = store::UtcNow(),
+                                       .description = store::ThisDescription(),
+                                       .origin = store::Origin::Upload};
+    for (const auto& [variable, value] : upload.values) {
+        if (!device_service::IsSecret(variable)) configuration.values.emplace(variable, value);
+    }
+    if (const auto tag = configuration.values.find("tag");
+        tag != configuration.values.end() && tag->second.is(host::VarType::Str)) {
+        configuration.tag = tag->second.as<std::string>();
+    }
+    return configuration;
+}
+
+namespace {
+
+device_service::WriteRecord Masked(device_service::WriteRecord record) {
+    if (device_service::IsSecret(record.variable)) record.before = record.sent = record.after = host::Variant();
+    return record;
+}
+
+}  // namespace
+
 AuditOnWrite::AuditOnWrite(std::optional<std::string> path, std::string frontEnd)
     : path_(std::move(path)), frontEnd_(std::move(frontEnd)) {}
 
@@ -29,13 +58,18 @@ void AuditOnWrite::SetDevice(const store::DeviceKey& device) {
 }
 
 std::int64_t AuditOnWrite::Sending(const device_service::WriteRecord& record) {
-    if (!store_) store_.emplace(OpenStore(path_));
-    if (!trail_) trail_.emplace(*store_, device_, frontEnd_);
-    return trail_->Sending(record);
+    try {
+        if (!store_) store_.emplace(OpenStore(path_));
+        if (!trail_) trail_.emplace(*store_, device_, frontEnd_);
+        return trail_->Sending(Masked(record));
+    } catch (const std::runtime_error& error) {  // a Refusal or a StoreError
+        throw store::StoreError("the audit trail cannot be kept, so " + record.variable +
+                                " was not written: " + error.what());
+    }
 }
 
 void AuditOnWrite::Done(std::int64_t id, const device_service::WriteRecord& record) {
-    if (trail_) trail_->Done(id, record);
+    if (trail_) trail_->Done(id, Masked(record));
 }
 
 }  // namespace veltra::ddhost

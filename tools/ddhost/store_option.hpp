@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "device_service/journal.hpp"
+#include "device_service/upload.hpp"
 #include "link/master.hpp"
 #include "store/store.hpp"
 
@@ -24,9 +26,15 @@ store::Store OpenStore(const std::optional<std::string>& path);
 // The device's key in the store, from the identity command 0 gave.
 store::DeviceKey KeyOf(const link::Identity& identity);
 
+// What an upload read, as a configuration to keep: every value but the
+// secrets (the access codes are not kept anywhere), the tag, the time now.
+store::Configuration UploadedConfiguration(const link::Identity& identity,
+                                           const device_service::UploadReport& upload, std::string name);
+
 // The audit trail of the store at |path| (the user's own when none), opened
 // at the first write: work that only reads never touches the store. A store
-// that cannot be opened throws from Sending, so nothing is sent.
+// that cannot be opened throws from Sending, so nothing is sent. A secret's
+// values (an access code) are kept as nothing.
 class AuditOnWrite final : public device_service::WriteJournal {
 public:
     AuditOnWrite(std::optional<std::string> path, std::string frontEnd);

@@ -1,0 +1,31 @@
+#include "uploading.hpp"
+
+#include "progress_bar.hpp"
+#include "refhost/upload.hpp"
+
+namespace veltra::ddhost {
+
+link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before) {
+    return {.frames = now.frames - before.frames,
+            .retries = now.retries - before.retries,
+            .busyResends = now.busyResends - before.busyResends};
+}
+
+device_service::UploadReport UploadAll(device_service::Device& device, link::Master& master,
+                                       const link::MasterCounts& before, const std::string& lang,
+                                       std::ostream& err, bool progressBar) {
+    refhost::Upload upload(device.host(), device.model());
+    ProgressBar bar(err, progressBar);
+    try {
+        upload.Run(master.Link(), [&](std::size_t done, std::size_t total, std::string_view what) {
+            bar.Draw(done, total, what);
+        });
+    } catch (const link::LinkError& error) {
+        bar.Clear();
+        throw link::LinkError(std::string(error.what()) + " (after " + std::to_string(upload.items().size()) +
+                              " of " + std::to_string(upload.planned()) + " items)");
+    }
+    return device_service::ReportUpload(upload, Since(master.counts(), before), device.host(), lang);
+}
+
+}  // namespace veltra::ddhost

@@ -1,0 +1,22 @@
+// Reading every value of the device into the host, as the subcommands that
+// talk to a device do it: a bar on a terminal while it reads, and a broken
+// link said with how far the upload got.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "device_service/device.hpp"
+#include "device_service/upload.hpp"
+#include "link/master.hpp"
+
+namespace veltra::ddhost {
+
+// The frames counted since |before|: the first upload's include the identification.
+device_service::UploadReport UploadAll(device_service::Device& device, link::Master& master,
+                                       const link::MasterCounts& before, const std::string& lang,
+                                       std::ostream& err, bool progressBar);
+
+link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before);
+
+}  // namespace veltra::ddhost
