@@ -284,8 +284,8 @@ Checked Check(const std::string& path) {
                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
     sqlite3_finalize(statement);
     sqlite3_prepare_v2(db,
-                       "SELECT c.id, (SELECT count(*) FROM configuration_values v WHERE v.configuration_id = c.id) "
-                       "FROM configurations c",
+                       "SELECT c.id, (SELECT count(*) FROM configuration_value v WHERE v.configuration = c.id) "
+                       "FROM configuration c",
                        -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW)
         checked.valuesPerConfiguration[sqlite3_column_int64(statement, 0)] = sqlite3_column_int64(statement, 1);
