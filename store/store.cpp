@@ -183,8 +183,7 @@ void Store::Impl::Open() {
         throw device_service::Refusal("store " + file + " is a database of another program");
     if (version < 0) throw device_service::Refusal("store " + file + " is not a configuration store");
     // Two processes may save at once; readers do not wait for a writer.
-    sql::Statement wal(db, "PRAGMA journal_mode = WAL");
-    wal.Step();
+    QueryInt(db, "PRAGMA journal_mode = WAL");
     if (version < kSchemaVersion) Migrate();
 }
 
