@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "device_service/refusal.hpp"
 #include "device_service/secrets.hpp"
 #include "device_service/upload.hpp"
+#include "host/types.hpp"
 #include "refhost/upload.hpp"
 #include "store/compare.hpp"
 
@@ -163,6 +166,55 @@ TEST(Exchange, BadFilesAreRefusedWithOneLineSayingWhy) {
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         }
     }
+}
+
+// Sister meters: what configures them is compared, what they measure and
+// their own identity are not.
+TEST(Compare, ConfiguringValuesByValueLeavingOutMeasuredOnesAndTheDevicesIdentity) {
+    using host::Variant;
+    const auto& a = Uploaded();
+    auto b = a;
+    b.values["MEASVARVOLFLOW"] = Variant::R4(1.25f);      // measured
+    b.values["CURROUTPNOMINALCURR"] = Variant::R4(4.0f);  // measured
+    b.values["device_id"] = Variant::I4(107188);          // its own
+    b.values["CURROUTPASSIGN"] = Variant::I4(a.values.at("CURROUTPASSIGN").as<std::int16_t>());
+    b.values["SENSPARAMEASURINGPERIOD"] =
+        Variant::R8(a.values.at("SENSPARAMEASURINGPERIOD").toDouble() + 1e-9);
+    b.values["CURROUTPASSIGNEDVAL20MA"] = Variant::R8(120.0);
+    b.values.erase("CURROUTPTIMECONST");
+    b.values["tag"] = Variant::Str("FT-1043");
+    b.values["OLDVARIABLE"] = Variant::I2(1);
+
+    std::vector<std::string> changed;
+    for (const auto& difference : Compare(a, b)) changed.push_back(difference.variable);
+    // In registration order, then what the description does not have.
+    device_service::Device device;
+    std::vector<std::string> expected;
+    for (const auto& name : device.Names(host::kKindVariable)) {
+        if (name == "CURROUTPASSIGNEDVAL20MA" || name == "CURROUTPTIMECONST" || name == "tag")
+            expected.push_back(name);
+    }
+    expected.push_back("OLDVARIABLE");
+    EXPECT_EQ(changed, expected);
+    const auto differences = Compare(a, b);
+    const auto gone = std::find_if(differences.begin(), differences.end(),
+                                   [](const auto& d) { return d.variable == "CURROUTPTIMECONST"; });
+    ASSERT_NE(gone, differences.end());
+    EXPECT_TRUE(gone->a);
+    EXPECT_FALSE(gone->b);
+}
+
+TEST(Compare, NumbersCompareByValue) {
+    using host::Variant;
+    EXPECT_TRUE(SameValue(Variant::I2(5), Variant::I4(5)));
+    EXPECT_TRUE(SameValue(Variant::R4(9.8f), Variant::R8(9.8)));
+    EXPECT_TRUE(SameValue(Variant::R8(9.8), Variant::R4(9.8f)));
+    EXPECT_FALSE(SameValue(Variant::R4(9.8f), Variant::R8(9.81)));
+    EXPECT_FALSE(SameValue(Variant::R8(9.8), Variant::R8(9.800000190734863)));
+    EXPECT_TRUE(SameValue(Variant::R4(std::nanf("")), Variant::R8(std::nan(""))));
+    EXPECT_FALSE(SameValue(Variant::R4(3.4e38f), Variant::R8(1e300)));
+    EXPECT_FALSE(SameValue(Variant::Str("5"), Variant::I2(5)));
+    EXPECT_FALSE(SameValue(Variant::Empty(), Variant::I2(0)));
 }
 
 }  // namespace
