@@ -183,8 +183,7 @@ void Store::Impl::Open() {
         throw device_service::Refusal("store " + file + " is a database of another program");
     if (version < 0) throw device_service::Refusal("store " + file + " is not a configuration store");
     // Two processes may save at once; readers do not wait for a writer.
-    sql::Statement wal(db, "PRAGMA journal_mode = WAL");
-    wal.Step();
+    QueryInt(db, "PRAGMA journal_mode = WAL");
     if (version < kSchemaVersion) Migrate();
 }
 
@@ -425,8 +424,8 @@ std::vector<ConfigurationSummary> Store::List(const std::optional<DeviceKey>& de
 std::optional<Configuration> Store::Find(std::string_view idOrName) const {
     std::int64_t id = 0;
     const auto* end = idOrName.data() + idOrName.size();
-    const bool byId = !idOrName.empty() && idOrName.front() != '-' && idOrName.front() != '+' &&
-                      std::from_chars(idOrName.data(), end, id).ptr == end;
+    const auto parsed = std::from_chars(idOrName.data(), end, id);
+    const bool byId = !idOrName.empty() && idOrName.front() != '-' && parsed.ec == std::errc() && parsed.ptr == end;
     sql::Statement query(impl_->db,
                          std::string(kConfigurationColumns) +
                              (byId ? "WHERE c.id = ?1" : "WHERE c.name = ?1 ORDER BY c.id DESC LIMIT 1"));

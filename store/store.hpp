@@ -106,6 +106,7 @@ std::string UtcNow();
 // The user the process runs as; "" when the system does not say.
 std::string OsUser();
 
+// One Store is used by one thread at a time; each process opens its own.
 class Store {
 public:
     // $XDG_DATA_HOME/veltra-dd/store.sqlite, else ~/.local/share/veltra-dd/store.sqlite;
