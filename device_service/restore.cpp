@@ -125,6 +125,15 @@ bool Enumerated(const refhost::VariableTypeState* type) {
            *type->kind == refhost::kind::kIndex;
 }
 
+// A Refusal listing every value that fails, a line each after the first.
+void RefuseIfAny(const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    std::string text = "the configuration cannot be restored: " + std::to_string(problems.size()) +
+                       (problems.size() == 1 ? " value fails its check" : " values fail their checks");
+    for (const auto& problem : problems) text += "\n  " + problem;
+    throw Refusal(text);
+}
+
 }  // namespace
 
 RestorePlan PlanRestore(Device& device, const std::map<std::string, host::Variant>& values,
@@ -135,12 +144,7 @@ RestorePlan PlanRestore(Device& device, const std::map<std::string, host::Varian
         if (!host.items().Find(name, host::kKindVariable))
             problems.push_back(Shown(name) + ": the description has no such variable");
     }
-    if (!problems.empty()) {
-        std::string text = "the configuration cannot be restored: " + std::to_string(problems.size()) +
-                           (problems.size() == 1 ? " value fails" : " values fail") + " its check";
-        for (const auto& problem : problems) text += "\n  " + problem;
-        throw Refusal(text);
-    }
+    RefuseIfAny(problems);
 
     const auto names = device.Names(host::kKindVariable);
     // Units as the device has them now: a value in a unit the restore changes
@@ -202,12 +206,7 @@ RestorePlan PlanRestore(Device& device, const std::map<std::string, host::Varian
             (decides ? deciding : others).push_back({.variable = name, .value = value->second});
         }
     }
-    if (!problems.empty()) {
-        std::string text = "the configuration cannot be restored: " + std::to_string(problems.size()) +
-                           (problems.size() == 1 ? " value fails its check" : " values fail their checks");
-        for (const auto& problem : problems) text += "\n  " + problem;
-        throw Refusal(text);
-    }
+    RefuseIfAny(problems);
     // The device's values, now the configuration's are out of effect again.
     auto alreadySo = [&](RestorePlan::Write& write) {
         write.before = host.StoredValue(write.variable);
