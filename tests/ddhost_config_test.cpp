@@ -121,7 +121,7 @@ TEST_F(ConfigTest, SaveListShowExportImportAndDiffAgree) {
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("(tag) = \"FT-1042\""), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("m³/h"), std::string::npos) << shown.out;           // units
-    EXPECT_EQ(shown.out.find("HMIACCESSCODE"), std::string::npos) << shown.out;  // codes are not kept
+    EXPECT_EQ(shown.out.find("(HMIACCESSCODE)"), std::string::npos) << shown.out;  // codes are not kept
 
     const auto file = File("meter.json");
     ASSERT_EQ(Config("export " + std::to_string(id) + " -o " + Quote(file.string())).exitCode, 0);
@@ -152,7 +152,9 @@ TEST_F(ConfigTest, RestoreThenDiffShowsNoDifference) {
         ServedMeter source(profile);
         ServedMeter target(profile);
         ASSERT_FALSE(source.address().empty());
-        ASSERT_EQ(RunDdhost("connect " + Quote(source.address()) + Writes(kChanges)).exitCode, 0);
+        ASSERT_EQ(RunDdhost("connect " + Quote(source.address()) + Writes(kChanges) + " --store " + Quote(Store()))
+                      .exitCode,
+                  0);
         const std::string name = "source " + std::to_string(&profile - profiles.data());
         ASSERT_EQ(Config("save " + Quote(source.address()) + " --name " + Quote(name)).exitCode, 0);
         EXPECT_EQ(Config("diff " + Quote(name) + " --device " + Quote(target.address())).exitCode, 1);

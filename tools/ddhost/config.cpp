@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,31 +56,45 @@ nlohmann::ordered_json DeviceJson(const store::DeviceKey& key) {
 
 std::string Quoted(const std::string& text) { return '"' + ShownLine(text) + '"'; }
 
-// "configuration 3 "before trim" of FT-1042 (device 0x01A2B3), taken 2026-12-14T18:30:05Z from an upload"
+// "configuration 3 "before trim" of "FT-1042" (device 0x01A2B3) from an upload, taken 2026-12-14T18:30:05Z":
+// the time last, where a reader's eye ends.
 std::string ConfigurationText(const Configuration& configuration) {
-    std::string text = configuration.id ? "configuration " + std::to_string(configuration.id) : "the file's configuration";
+    std::string text = configuration.id ? "configuration " + std::to_string(configuration.id) : "a configuration";
     if (!configuration.name.empty()) text += " " + Quoted(configuration.name);
     text += " of " + (configuration.tag.empty() ? std::string("a device") : Quoted(configuration.tag)) + " (" +
-            DeviceText(configuration.device) + "), taken " + configuration.takenAt + " from ";
+            DeviceText(configuration.device) + ") from ";
     switch (configuration.origin) {
         case store::Origin::Upload:
-            return text + "an upload";
+            text += "an upload";
+            break;
         case store::Origin::Offline:
-            return text + "offline edits";
+            text += "offline edits";
+            break;
         case store::Origin::Import:
-            return text + "an imported file";
+            text += "an imported file";
+            break;
     }
-    return text;
+    return text + ", taken " + configuration.takenAt;
 }
 
 // A configuration named on the command line: a file that exists, else an id or
-// a name in the store.
-Configuration Named(const std::string& what, const ConfigOptions& options) {
+// a name in the store; and how people are told which it is.
+struct Named {
+    Configuration configuration;
+    std::string heading;
+};
+
+Named Find(const std::string& what, const ConfigOptions& options) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(what, error)) return store::ReadFile(what);
+    if (std::filesystem::is_regular_file(what, error)) {
+        auto configuration = store::ReadFile(what);
+        auto heading = ShownLine(what) + ": " + ConfigurationText(configuration);
+        return {std::move(configuration), std::move(heading)};
+    }
     auto found = OpenStore(options.store).Find(what);
     if (!found) throw Refusal("no configuration " + Shown(what) + " in the store, and no such file");
-    return std::move(*found);
+    auto heading = ConfigurationText(*found);
+    return {std::move(*found), std::move(heading)};
 }
 
 // Refuses a configuration another description read: its values would mean other things here.
@@ -195,18 +211,23 @@ int List(const ConfigOptions& options) {
         std::cout << "no configurations in " << ShownLine(keeper.path().string()) << '\n';
         return kSucceeded;
     }
-    std::cout << std::left << std::setw(6) << "ID" << std::setw(22) << "TAKEN" << std::setw(10) << "DEVICE"
-              << std::setw(18) << "TAG" << std::setw(9) << "ORIGIN" << "NAME\n";
+    // The columns that vary in width last: the name, then the time.
+    std::size_t nameWidth = 4;
+    for (const auto& row : rows) nameWidth = std::max(nameWidth, ShownLine(row.name).size());
+    std::cout << std::left << std::setw(6) << "ID" << std::setw(10) << "DEVICE" << std::setw(18) << "TAG"
+              << std::setw(9) << "ORIGIN" << std::setw(8) << "VALUES" << std::setw(static_cast<int>(nameWidth + 2))
+              << "NAME" << "TAKEN\n";
     for (const auto& row : rows) {
-        std::cout << std::setw(6) << row.id << std::setw(22) << row.takenAt << std::setw(10)
-                  << HexNumber(row.device.deviceId, 6) << std::setw(18) << ShownLine(row.tag) << std::setw(9)
-                  << store::OriginWord(row.origin) << ShownLine(row.name) << '\n';
+        std::cout << std::setw(6) << row.id << std::setw(10) << HexNumber(row.device.deviceId, 6) << std::setw(18)
+                  << ShownLine(row.tag) << std::setw(9) << store::OriginWord(row.origin) << std::setw(8)
+                  << row.values << std::setw(static_cast<int>(nameWidth + 2)) << ShownLine(row.name)
+                  << row.takenAt << '\n';
     }
     return kSucceeded;
 }
 
 int Show(const ConfigOptions& options, const std::string& what, const std::string& lang) {
-    const auto configuration = Named(what, options);
+    const auto [configuration, heading] = Find(what, options);
     RequireThisDescription(configuration);
     Device device(Assignments(configuration), what);
     if (options.asJson) {
@@ -217,7 +238,7 @@ int Show(const ConfigOptions& options, const std::string& what, const std::strin
         std::cout << document.dump(2) << '\n';
         return kSucceeded;
     }
-    std::cout << ConfigurationText(configuration) << "; " << configuration.values.size() << " values\n";
+    std::cout << heading << '\n';
     device_service::ItemViews views(device, lang);
     for (const auto& name : device.Names(host::kKindVariable)) {
         const auto value = configuration.values.find(name);
@@ -231,21 +252,15 @@ int Show(const ConfigOptions& options, const std::string& what, const std::strin
 
 // ---- diff ---------------------------------------------------------------------------------
 
-struct Side {
-    Configuration configuration;
-    std::string heading;
-};
-
 int Diff(const ConfigOptions& options, const std::vector<std::string>& named,
          const std::optional<std::string>& address, const LinkOptions& link, const std::string& lang) {
     if (named.size() + (address ? 1 : 0) != 2)
         throw Refusal("diff compares two configurations: give A and B, or A and --device ADDRESS");
-    std::vector<Side> sides;
+    std::vector<Named> sides;
     for (const auto& what : named) {
-        auto configuration = Named(what, options);
+        auto [configuration, heading] = Find(what, options);
         RequireThisDescription(configuration);
-        sides.push_back({std::move(configuration), ""});
-        sides.back().heading = ConfigurationText(sides.back().configuration);
+        sides.push_back({std::move(configuration), std::move(heading)});
     }
     if (address) {
         Device device;
@@ -313,6 +328,19 @@ std::string_view OutcomeWord(device_service::DownloadItem::Outcome outcome) {
     return "not sent";
 }
 
+// "3 writes; 173 values left as they are: 150 already so, 13 the device's own identity, ..."
+std::string PlanText(const device_service::RestorePlan& plan) {
+    std::map<std::string, std::size_t> reasons;
+    for (const auto& skip : plan.skipped) ++reasons[skip.why];
+    std::vector<std::pair<std::string, std::size_t>> ordered(reasons.begin(), reasons.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    std::string text = std::to_string(plan.writes.size()) + (plan.writes.size() == 1 ? " write" : " writes");
+    if (ordered.empty()) return text;
+    text += "; " + std::to_string(plan.skipped.size()) + " values left as they are:";
+    for (const auto& [why, count] : ordered) text += (&why == &ordered.front().first ? " " : ", ") + std::to_string(count) + " " + why;
+    return text;
+}
+
 struct RestoreArguments {
     std::string what;
     std::string address;
@@ -322,7 +350,7 @@ struct RestoreArguments {
 };
 
 int Restore(const ConfigOptions& options, const RestoreArguments& arguments, const std::string& lang) {
-    const auto configuration = Named(arguments.what, options);
+    const auto [configuration, heading] = Find(arguments.what, options);
     RequireThisDescription(configuration);
     // The audit trail must be there before anything is sent.
     AuditOnWrite journal(options.store, "restore");
@@ -352,14 +380,14 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
                 << '\n';
             return kSucceeded;
         }
-        out << "restore " << ConfigurationText(configuration) << '\n'
+        out << "restore " << heading << '\n'
             << "onto " << DeviceText(KeyOf(now->identity)) << " at " << ShownLine(now->channel->Name())
             << ": a dry run, nothing is written\n";
         for (const auto& write : plan.writes) {
             out << "  would write " << write.variable << " = " << shown(write.variable, write.value) << " (now "
                 << shown(write.variable, write.before) << ")\n";
         }
-        out << plan.writes.size() << " writes, " << plan.skipped.size() << " values skipped\n";
+        out << PlanText(plan) << '\n';
         return kSucceeded;
     }
 
@@ -368,9 +396,9 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
     const auto backups = device_service::AccessBackups::ForUser(arguments.address);
     InterruptNote interrupts;
     if (!options.asJson) {
-        out << "restore " << ConfigurationText(configuration) << '\n'
+        out << "restore " << heading << '\n'
             << "onto " << DeviceText(KeyOf(now->identity)) << " at " << ShownLine(now->channel->Name()) << ": "
-            << plan.writes.size() << " writes, " << plan.skipped.size() << " values skipped\n"
+            << PlanText(plan) << '\n'
             << std::flush;
     }
     device_service::DownloadResult result;
@@ -499,10 +527,10 @@ int History(const ConfigOptions& options, const std::optional<std::string>& addr
     }
     for (const auto& entry : entries) {
         const auto& write = entry.write;
-        std::cout << entry.at << "  " << ShownLine(entry.user.empty() ? "?" : entry.user) << "  "
-                  << ShownLine(entry.frontEnd) << "  " << HexNumber(entry.device.deviceId, 6) << "  "
-                  << write.variable << ": " << value(write.variable, write.before) << " -> "
-                  << value(write.variable, write.sent) << ", command " << write.command;
+        // What changed first; who, how and when after it.
+        std::cout << HexNumber(entry.device.deviceId, 6) << "  " << write.variable << ": "
+                  << value(write.variable, write.before) << " -> " << value(write.variable, write.sent)
+                  << ", command " << write.command;
         if (!entry.answered) {
             std::cout << ": sent, no outcome on record";
         } else if (!write.responseCode) {
@@ -512,7 +540,8 @@ int History(const ConfigOptions& options, const std::optional<std::string>& addr
         } else {
             std::cout << ": read back " << value(write.variable, write.after);
         }
-        std::cout << " (" << ShownLine(write.how) << ")\n";
+        std::cout << "  (" << ShownLine(entry.frontEnd) << ' ' << ShownLine(write.how) << ", "
+                  << ShownLine(entry.user.empty() ? "?" : entry.user) << ", " << entry.at << ")\n";
     }
     return kSucceeded;
 }
