@@ -67,19 +67,6 @@ std::optional<std::string_view> NeverWrittenWhy(std::string_view variable, const
     return std::nullopt;
 }
 
-// Numbers by value, a single-precision value equal to the double that rounds to it.
-bool SameValue(const host::Variant& a, const host::Variant& b) {
-    if (a.isNumeric() && b.isNumeric()) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
-        return x == y || static_cast<float>(x) == static_cast<float>(y);
-    }
-    if (a.is(host::VarType::Str) && b.is(host::VarType::Str))
-        return a.as<std::string>() == b.as<std::string>();
-    return false;
-}
-
 bool InClass(const refhost::DevVariable& variable, std::int32_t code) {
     const auto& classes = variable.state().classes;
     if (!classes) return false;

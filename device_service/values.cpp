@@ -265,4 +265,25 @@ std::string ValueText(const host::Variant& value) {
     }
 }
 
+namespace {
+
+bool SameFloat(float single, double number) {
+    if (std::isnan(single) || std::isnan(number)) return std::isnan(single) && std::isnan(number);
+    // Beyond a float's range no double rounds to a finite float.
+    if (std::abs(number) > std::numeric_limits<float>::max()) return static_cast<double>(single) == number;
+    return static_cast<float>(number) == single;
+}
+
+}  // namespace
+
+bool SameValue(const host::Variant& a, const host::Variant& b) {
+    using host::VarType;
+    if (!a.isNumeric() || !b.isNumeric()) return a == b;
+    if (a.is(VarType::R4)) return SameFloat(a.as<float>(), b.toDouble());
+    if (b.is(VarType::R4)) return SameFloat(b.as<float>(), a.toDouble());
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return x == y || (std::isnan(x) && std::isnan(y));
+}
+
 }  // namespace veltra::device_service

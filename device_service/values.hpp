@@ -29,6 +29,11 @@ std::optional<refhost::Assignment> ParseAssignment(std::string_view text);
 // Why ParseAssignment gives nothing for the text, for a message.
 std::string WhyNoAssignment(std::string_view text);
 
+// Whether two values are the same value: numbers by value (I2 5 equals I4 5),
+// a single-precision number equal to a double that rounds to it, NaN equal to
+// NaN; anything else by type and value.
+bool SameValue(const host::Variant& a, const host::Variant& b);
+
 // A value for people: text quoted, numbers in their shortest form, "(no value)" for EMPTY.
 std::string ValueText(const host::Variant& value);
 

@@ -7,6 +7,7 @@
 #include "common/device_codes.hpp"
 #include "device_service/device.hpp"
 #include "device_service/secrets.hpp"
+#include "device_service/values.hpp"
 #include "host/types.hpp"
 
 namespace veltra::store {
@@ -15,24 +16,7 @@ namespace {
 // The device's own identity differs between sister meters by nature.
 constexpr std::string_view kOwnIdentity = "device_id";
 
-bool SameFloat(float single, double number) {
-    if (std::isnan(single) || std::isnan(number)) return std::isnan(single) && std::isnan(number);
-    // Beyond a float's range no double rounds to a finite float.
-    if (std::abs(number) > std::numeric_limits<float>::max()) return static_cast<double>(single) == number;
-    return static_cast<float>(number) == single;
-}
-
 }  // namespace
-
-bool SameValue(const host::Variant& a, const host::Variant& b) {
-    using host::VarType;
-    if (!a.isNumeric() || !b.isNumeric()) return a == b;
-    if (a.is(VarType::R4)) return SameFloat(a.as<float>(), b.toDouble());
-    if (b.is(VarType::R4)) return SameFloat(b.as<float>(), a.toDouble());
-    const double x = a.toDouble();
-    const double y = b.toDouble();
-    return x == y || (std::isnan(x) && std::isnan(y));
-}
 
 Comparison::Comparison() {
     device_service::Device device;
@@ -60,7 +44,7 @@ std::vector<Difference> Comparison::operator()(const Configuration& a, const Con
         auto x = value(a, variable);
         auto y = value(b, variable);
         if (!x && !y) return;
-        if (x && y && SameValue(*x, *y)) return;
+        if (x && y && device_service::SameValue(*x, *y)) return;
         differences.push_back({.variable = variable, .a = std::move(x), .b = std::move(y)});
     };
     for (const auto& variable : compared_) compare(variable);

@@ -22,10 +22,6 @@ struct Difference {
     std::optional<host::Variant> b;
 };
 
-// Numbers compare by value (I2 5 equals I4 5); a single-precision number
-// equals a double that rounds to it; NaN equals NaN.
-bool SameValue(const host::Variant& a, const host::Variant& b);
-
 class Comparison {
 public:
     // Computes which variables configure the device, once (a device of the

@@ -18,6 +18,7 @@
 #include "device_service/refusal.hpp"
 #include "device_service/secrets.hpp"
 #include "device_service/upload.hpp"
+#include "device_service/values.hpp"
 #include "host/types.hpp"
 #include "refhost/upload.hpp"
 #include "store/compare.hpp"
@@ -75,7 +76,7 @@ TEST(Exchange, AnUploadsValuesComeBackAsTheyWereSent) {
     for (const auto& [variable, value] : expected) {
         const auto& back = imported.values.at(variable);
         EXPECT_EQ(back.type(), value.type()) << variable;
-        EXPECT_TRUE(SameValue(back, value)) << variable;
+        EXPECT_TRUE(device_service::SameValue(back, value)) << variable;
     }
     EXPECT_TRUE(Compare(uploaded, imported).empty());
 }
@@ -206,15 +207,15 @@ TEST(Compare, ConfiguringValuesByValueLeavingOutMeasuredOnesAndTheDevicesIdentit
 
 TEST(Compare, NumbersCompareByValue) {
     using host::Variant;
-    EXPECT_TRUE(SameValue(Variant::I2(5), Variant::I4(5)));
-    EXPECT_TRUE(SameValue(Variant::R4(9.8f), Variant::R8(9.8)));
-    EXPECT_TRUE(SameValue(Variant::R8(9.8), Variant::R4(9.8f)));
-    EXPECT_FALSE(SameValue(Variant::R4(9.8f), Variant::R8(9.81)));
-    EXPECT_FALSE(SameValue(Variant::R8(9.8), Variant::R8(9.800000190734863)));
-    EXPECT_TRUE(SameValue(Variant::R4(std::nanf("")), Variant::R8(std::nan(""))));
-    EXPECT_FALSE(SameValue(Variant::R4(3.4e38f), Variant::R8(1e300)));
-    EXPECT_FALSE(SameValue(Variant::Str("5"), Variant::I2(5)));
-    EXPECT_FALSE(SameValue(Variant::Empty(), Variant::I2(0)));
+    EXPECT_TRUE(device_service::SameValue(Variant::I2(5), Variant::I4(5)));
+    EXPECT_TRUE(device_service::SameValue(Variant::R4(9.8f), Variant::R8(9.8)));
+    EXPECT_TRUE(device_service::SameValue(Variant::R8(9.8), Variant::R4(9.8f)));
+    EXPECT_FALSE(device_service::SameValue(Variant::R4(9.8f), Variant::R8(9.81)));
+    EXPECT_FALSE(device_service::SameValue(Variant::R8(9.8), Variant::R8(9.800000190734863)));
+    EXPECT_TRUE(device_service::SameValue(Variant::R4(std::nanf("")), Variant::R8(std::nan(""))));
+    EXPECT_FALSE(device_service::SameValue(Variant::R4(3.4e38f), Variant::R8(1e300)));
+    EXPECT_FALSE(device_service::SameValue(Variant::Str("5"), Variant::I2(5)));
+    EXPECT_FALSE(device_service::SameValue(Variant::Empty(), Variant::I2(0)));
 }
 
 }  // namespace
