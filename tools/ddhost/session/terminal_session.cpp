@@ -58,6 +58,8 @@ int TerminalSession::Run() {
             if (!Execute(Trimmed(*line))) break;
         } catch (const Mistake& mistake) {
             out_ << mistake.text << '\n';
+        } catch (const TrailProblem& problem) {  // the work stopped at the write
+            out_ << ShownLine(problem.what()) << '\n';
         } catch (const EndOfInput&) {
             break;
         } catch (const LineInterrupted&) {
