@@ -5,11 +5,13 @@
 //    "name": "before trim", "takenAt": "2026-12-14T18:30:05Z", "origin": "upload",
 //    "device": {"manufacturerId": 225, "deviceType": 58, "deviceId": 107187, "tag": "FT-1042"},
 //    "description": {"manufacturerId": 225, "deviceType": 58, "deviceRevision": 4, "descriptionRevision": 1},
-//    "values": {"CURROUTPASSIGN": {"type": "I2", "value": 1}, "tag": {"type": "STR", "value": "FT-1042"}, ...}}
+//    "values": {"CURROUTPASSIGN": {"type": "I2", "value": 1}, "tag": {"type": "STR", "value": "FT-1042"},
+//    ...}}
 //
 // Types are the variant types the device's values travel in (I2, I4, UI1,
 // R4, R8, STR, ...); a single-precision value is written in the fewest digits
-// that read back as it.
+// that read back as it. The access codes are not written. An imported
+// configuration's origin is Import, whatever the file says.
 #pragma once
 
 #include <filesystem>

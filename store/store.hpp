@@ -37,6 +37,9 @@ struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The schema this program writes; a file of a newer one is refused.
+inline constexpr int kSchemaVersion = 2;
+
 // A device as HART identifies it (command 0).
 struct DeviceKey {
     std::uint16_t manufacturerId = 0;
@@ -58,6 +61,7 @@ DescriptionId ThisDescription();
 
 enum class Origin { Upload, Offline, Import };
 std::string_view OriginWord(Origin origin);  // "upload", "offline", "import"
+std::optional<Origin> OriginNamed(std::string_view word);
 
 struct Configuration {
     std::int64_t id = 0;  // in the store; 0 when not stored
@@ -102,6 +106,7 @@ std::string UtcNow();
 // The user the process runs as; "" when the system does not say.
 std::string OsUser();
 
+// One Store is used by one thread at a time; each process opens its own.
 class Store {
 public:
     // $XDG_DATA_HOME/veltra-dd/store.sqlite, else ~/.local/share/veltra-dd/store.sqlite;
@@ -117,8 +122,10 @@ public:
 
     const std::filesystem::path& path() const;
 
-    // Notes the device (its tag, last seen now) and keeps the configuration,
-    // whole or not at all. Its id.
+    // Keeps the configuration, whole or not at all, and its id. An upload's
+    // notes the device as seen now with its tag; any other origin adds the
+    // device when the store has not seen it. Secrets (the access codes) are
+    // not kept.
     std::int64_t Save(const Configuration& configuration);
     // Notes the device as seen now with its tag.
     void Seen(const DeviceKey& device, std::string_view tag);
@@ -129,7 +136,8 @@ public:
     std::optional<Configuration> Find(std::string_view idOrName) const;
     std::vector<DeviceSeen> Devices() const;
 
-    // The audit trail, a row each, written at once (its own transaction).
+    // The audit trail, a row each, written at once (its own transaction). A
+    // secret's values are kept as the secret's mark ("****").
     std::int64_t Begin(const AuditEntry& entry);
     void Finish(std::int64_t id, const device_service::WriteRecord& outcome);
     // Oldest first; filtered by device and variable when asked.
