@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "device_service/journaling.hpp"
 #include "device_service/texts.hpp"
 #include "device_service/units.hpp"
 #include "device_service/values.hpp"
@@ -246,16 +247,36 @@ Answer Transact(Device& device, link::Master& master, const Carrier& carrier, co
 WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
                         const host::Variant& value, const Carrier& write,
                         const std::optional<Carrier>& readBack, const std::string& lang,
-                        const std::string& purpose) {
+                        const std::string& purpose, std::string_view how) {
     auto& host = device.host();
     const UnitsBefore units(device, variable);
     const auto previous = host.StoredValue(variable);
     host.SetValue(variable, value);
     WriteDone done{.variable = variable, .value = value, .command = write.number};
+    std::optional<JournaledWrite> told;
     try {
+        if (auto* journal = device.journal()) {
+            std::vector<WriteRecord> records;
+            {
+                CarrierScope scope(host, write);
+                refhost::Codec codec(host, device.model());
+                records = RecordsOf(device, codec.Describe(write.command, write.transaction), how);
+            }
+            for (auto& record : records) {
+                if (record.variable == variable) record.before = ToldValue(variable, previous);
+            }
+            told.emplace(*journal, std::move(records));
+        }
         const Answer answer = Transact(device, master, write, lang, purpose);
         done.responseCode = answer.reply.responseCode;
         done.responseText = answer.responseText;
+        if (told)
+            told->Answered(done.responseCode,
+                           MeaningOf(device, write.command, done.responseCode, lang).error);
+    } catch (const DeviceRefusal& refusal) {
+        host.SetValue(variable, previous);
+        if (told) told->Answered(refusal.responseCode, true);
+        throw;
     } catch (...) {
         host.SetValue(variable, previous);
         throw;
@@ -263,6 +284,7 @@ WriteDone WriteVariable(Device& device, link::Master& master, const std::string&
     if (readBack) Transact(device, master, *readBack, lang, "read back " + variable);
     units.ReadChanged(device, master, lang);
     done.readBack = host.StoredValue(variable);
+    if (told) told->Finish([&](const std::string& name) { return std::optional(host.StoredValue(name)); });
     return done;
 }
 

@@ -21,9 +21,6 @@
 
 namespace veltra::device_service {
 
-constexpr std::int32_t kReadOperation = 0;
-constexpr std::int32_t kWriteOperation = 1;
-
 // The device did not answer, answered what cannot be read, refused, or is not
 // a Veltra 50: one line for the user.
 struct DeviceProblem : std::runtime_error {
@@ -112,10 +109,13 @@ struct WriteDone {
 
 // Stores the value, sends it on the write carrier and reads it back on the read
 // carrier when there is one. The previous value is stored again when the write
-// fails (DeviceProblem, link::LinkError).
+// fails (DeviceProblem, link::LinkError). The device's journal is told of each
+// variable the request carries, as |how| ("write", "edit", "download",
+// "restore"): before the frame (what it throws stops the write there, the
+// previous value stored again) and once answered, with the value read back.
 WriteDone WriteVariable(Device& device, link::Master& master, const std::string& variable,
                         const host::Variant& value, const Carrier& write,
                         const std::optional<Carrier>& readBack, const std::string& lang,
-                        const std::string& purpose);
+                        const std::string& purpose, std::string_view how);
 
 }  // namespace veltra::device_service

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device_service/journal.hpp"
 #include "host/comps.hpp"
 #include "refhost/codec.hpp"
 #include "refhost/host.hpp"
@@ -42,9 +43,16 @@ public:
     // The names registered under |kind|, in registration order.
     std::vector<std::string> Names(std::int32_t kind) const;
 
+    // Where every write to the device is told from now on (WriteVariable, the
+    // write commands of a method run); none: untold. The journal must outlive
+    // its use here.
+    void SetJournal(WriteJournal* journal) { journal_ = journal; }
+    WriteJournal* journal() const { return journal_; }
+
 private:
     std::unique_ptr<host::IDDDataModel> model_;
     refhost::Host host_;
+    WriteJournal* journal_ = nullptr;
 };
 
 }  // namespace veltra::device_service

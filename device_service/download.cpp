@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <system_error>
@@ -57,7 +58,7 @@ std::vector<std::string> SentAlong(Device& device, const Carrier& write, const s
 
 // |along|: the variables the request sent too, when it was accepted.
 DownloadItem WriteOne(Device& device, link::Master& master, const std::string& variable,
-                      const std::string& lang, std::vector<std::string>& along) {
+                      const std::string& lang, std::string_view how, std::vector<std::string>& along) {
     DownloadItem item{.variable = variable, .value = device.host().StoredValue(variable)};
     const auto write = CarrierFor(device, variable, kWriteOperation);
     const auto unfit = write ? ValueProblem(device, variable, item.value, *write)
@@ -68,8 +69,9 @@ DownloadItem WriteOne(Device& device, link::Master& master, const std::string& v
         return item;
     }
     try {
-        item.done = WriteVariable(device, master, variable, item.value, *write,
-                                  CarrierFor(device, variable, kReadOperation), lang, "write " + variable);
+        item.done =
+            WriteVariable(device, master, variable, item.value, *write,
+                          CarrierFor(device, variable, kReadOperation), lang, "write " + variable, how);
         item.outcome =
             item.done->responseCode == 0 ? DownloadItem::Outcome::Written : DownloadItem::Outcome::Refused;
         if (item.outcome == DownloadItem::Outcome::Written) along = SentAlong(device, *write, variable);
@@ -180,6 +182,9 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
     // Values an earlier write's command carried with its own (command 18: tag,
     // descriptor and date), by the variable whose write carried them.
     std::map<std::string, std::string, std::less<>> carried;
+    // What the device's journal (or |itemDone|) threw: nothing more is sent,
+    // the device is locked again, and it passes on.
+    std::exception_ptr broken;
     for (const auto& variable : call.variables) {
         DownloadItem item;
         if (const auto by = carried.find(variable); by != carried.end()) {
@@ -187,7 +192,7 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
                     .value = device.host().StoredValue(variable),
                     .outcome = DownloadItem::Outcome::Written,
                     .carriedBy = by->second};
-        } else if (result.stopped || stop()) {
+        } else if (broken || result.stopped || stop()) {
             result.stopped = true;
             item = {.variable = variable,
                     .value = device.host().StoredValue(variable),
@@ -195,14 +200,41 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
                     .why = "the download was stopped before it"};
         } else {
             std::vector<std::string> along;
-            item = WriteOne(device, master, variable, call.lang, along);
+            try {
+                item = WriteOne(device, master, variable, call.lang, call.how, along);
+            } catch (const std::exception& error) {
+                broken = std::current_exception();
+                // Before its frame or after its answer: what the device holds is not known.
+                item = {.variable = variable,
+                        .value = device.host().StoredValue(variable),
+                        .outcome = DownloadItem::Outcome::Failed,
+                        .why = std::string("the write journal failed: ") + error.what()};
+            }
             for (const auto& other : along) {
                 if (std::find(call.variables.begin(), call.variables.end(), other) != call.variables.end())
                     carried.emplace(other, variable);
             }
         }
-        if (call.itemDone) call.itemDone(item);
+        try {
+            if (call.itemDone) call.itemDone(item);
+        } catch (...) {
+            if (!broken) broken = std::current_exception();
+        }
         result.items.push_back(std::move(item));
+    }
+    if (broken) {
+        // A journal that cannot keep records would keep the device open: the
+        // closing method's writes go untold.
+        WriteJournal* const journal = device.journal();
+        device.SetJournal(nullptr);
+        try {
+            result.closed = RunMethod(device, master, call.runMethod, kClose);
+        } catch (...) {
+            device.SetJournal(journal);
+            throw;
+        }
+        device.SetJournal(journal);
+        std::rethrow_exception(broken);
     }
     result.closed = RunMethod(device, master, call.runMethod, kClose);
     try {

@@ -11,7 +11,9 @@
 // one step, and so is each bracket method). Once it says yes no further value
 // is sent, and the closing method runs all the same: a download cut short
 // leaves the device as it found it, and says what reached the device and what
-// did not.
+// did not. What the device's journal throws (it cannot keep a record) stops
+// it the same way; the closing method then runs untold, and the error passes
+// on to the caller.
 //
 // Where nothing can run (the process killed, the power gone) the device stays
 // open. So while the bracket is open the state of access found before it is
@@ -77,6 +79,7 @@ struct DownloadItem {
 struct DownloadCall {
     std::vector<std::string> variables;  // their values are the host's stored values
     std::string lang = "en";
+    std::string how = "download";              // as the device's journal is told the writes
     const link::Identity* identity = nullptr;  // with |backups|: where the bracket is noted
     const AccessBackups* backups = nullptr;
     // Whether to stop before the next step.

@@ -3,6 +3,12 @@
 // the response code, and whether the device refused it.
 //
 //   device.SetJournal(&trail);   // every write through |device| from now on is told to |trail|
+//
+// A record is one variable a write command's request carries: an edit of the
+// tag with command 18 is three (tag, descriptor, date). Writes are told by
+// WriteVariable (connect --write, edits, downloads, restores) and by the
+// method runs (each command whose operation is a write). An access code's
+// values are never told: they read "****".
 #pragma once
 
 #include <cstdint>
@@ -17,11 +23,12 @@ struct WriteRecord {
     std::string variable;
     host::Variant before;  // the host's value before the write
     host::Variant sent;    // the value sent
-    host::Variant after;   // Done: the value the device holds now as far as the host knows (read back, or as sent)
+    host::Variant
+        after;  // Done: the value the device holds now as far as the host knows (read back, or as sent)
     std::int32_t command = 0;
     std::optional<std::uint8_t> responseCode;  // Done: the reply's code; none: no readable answer came
-    bool refused = false;                      // Done: the device answered with an error code and did not take it
-    std::string how;                           // "edit", "download", "method NAME", "restore", ...
+    bool refused = false;  // Done: the device answered with an error code and did not take it
+    std::string how;       // "write", "edit", "download", "restore", "method NAME"
 };
 
 // Told of every write twice: before its frame goes out (Sending: the

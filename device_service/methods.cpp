@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "device_service/journaling.hpp"
 #include "device_service/texts.hpp"
 #include "refhost/codec.hpp"
 
@@ -83,7 +84,7 @@ MethodResult RunMethod(Device& device, const MethodCall& call) {
     MethodResult result;
     bool abortReplied = false;
     refhost::RunScript script{.abortAt = call.abortAt,
-                              .device = call.device,
+                              .device = JournaledLink(device, call.method, call.device, call.lang),
                               .translate = [lang = call.lang](std::string_view text) {
                                   return std::string(PickLanguage(text, lang));
                               }};

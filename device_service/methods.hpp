@@ -18,6 +18,10 @@
 
 namespace veltra::device_service {
 
+// A command's operation, as its description gives it.
+constexpr std::int32_t kReadOperation = 0;
+constexpr std::int32_t kWriteOperation = 1;
+
 struct MethodCall {
     std::string method;
     hart::DeviceLink device;  // none: no send gets an answer
@@ -70,7 +74,10 @@ struct MethodResult {
     RunEnd End() const;
 };
 
-// A device's link failing (link::LinkError) ends the run and reaches the caller.
+// A device's link failing (link::LinkError) ends the run and reaches the
+// caller. Each command of the run that writes is told to the device's journal
+// ("method NAME"); what the journal throws before the frame ends the run
+// before it is sent, and reaches the caller.
 MethodResult RunMethod(Device& device, const MethodCall& call);
 
 }  // namespace veltra::device_service

@@ -2,6 +2,7 @@
 # host library among them), and what reaches a device over a wire (link/).
 set(VELTRA_DEVICE_SERVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/device.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/journaling.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/methods.cpp
     ${CMAKE_CURRENT_LIST_DIR}/operations.cpp

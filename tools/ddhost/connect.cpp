@@ -60,7 +60,7 @@ std::vector<PlannedWrite> PlanWrites(Device& device, const std::vector<std::stri
 
 WriteDone Write(Device& device, link::Master& master, const PlannedWrite& write, const std::string& lang) {
     return device_service::WriteVariable(device, master, write.value.variable, write.value.value, write.write,
-                                         write.readBack, lang, "write " + write.text);
+                                         write.readBack, lang, "write " + write.text, "write");
 }
 
 // A write that did not go through: the device refused it, or did not answer readably.

@@ -205,7 +205,7 @@ void TerminalSession::Edit(const std::string& name, std::optional<std::string> t
         const bool written = Talking([&] {
             const auto done =
                 WriteVariable(device_, *master_, name, value, *write,
-                              CarrierFor(device_, name, kReadOperation), lang_, "write " + name);
+                              CarrierFor(device_, name, kReadOperation), lang_, "write " + name, "edit");
             out_ << Word("sent-with", lang_, {std::to_string(done.command)});
             if (done.responseCode != 0) {
                 out_ << " (" << Word("response-code", lang_, {std::to_string(+done.responseCode)})
