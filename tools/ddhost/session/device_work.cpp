@@ -186,47 +186,57 @@ bool TerminalSession::Download() {
     if (linkLost_ && !Reconnect()) return true;
     std::vector<std::string> names(pending_.begin(), pending_.end());
     bool said = false;  // that it stops
-    const DownloadResult result = device_service::Download(
-        device_, *master_,
-        {.variables = names,
-         .lang = lang_,
-         .identity = &identity_,
-         .backups = options_.backups,
-         .stop = [&] { return interrupts_.Stop(); },
-         .runMethod = [this](const std::string& method) { return RunAction(method); },
-         .itemDone =
-             [&](const DownloadItem& item) {
-                 if (item.outcome == DownloadItem::Outcome::NotSent) {
-                     if (!said && interrupts_.Stop()) {
-                         out_ << "download interrupted by " << SignalName(interrupts_.Noted())
-                              << ": nothing more is sent\n";
+    DownloadResult result;
+    try {
+        result = device_service::Download(
+            device_, *master_,
+            {.variables = names,
+             .lang = lang_,
+             .identity = &identity_,
+             .backups = options_.backups,
+             .stop = [&] { return interrupts_.Stop(); },
+             .runMethod = [this](const std::string& method) { return RunAction(method); },
+             .itemDone =
+                 [&](const DownloadItem& item) {
+                     if (item.outcome == DownloadItem::Outcome::NotSent) {
+                         if (!said && interrupts_.Stop()) {
+                             out_ << "download interrupted by " << SignalName(interrupts_.Noted())
+                                  << ": nothing more is sent\n";
+                         }
+                         said = true;
+                         return;
                      }
-                     said = true;
-                     return;
-                 }
-                 const auto shown = [&](const host::Variant& value) {
-                     return ShownValueOf(item.variable, ValueForPeople(device_, item.variable, value, lang_));
-                 };
-                 if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with "
-                          << item.carriedBy << ", whose command carries it\n";
-                 } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
-                          << item.done->command << "; read back " << shown(item.done->readBack);
-                     if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
-                     out_ << '\n';
-                 } else {
-                     out_ << "not written: " << item.variable << " = " << shown(item.value) << " "
-                          << ShownLine(item.why) << '\n';
-                 }
-                 out_.flush();  // someone watching a long download sees each value as it goes
-             }});
+                     // Off the list as it goes: a download cut short leaves the rest.
+                     if (item.outcome == DownloadItem::Outcome::Written) pending_.erase(item.variable);
+                     const auto shown = [&](const host::Variant& value) {
+                         return ShownValueOf(item.variable,
+                                             ValueForPeople(device_, item.variable, value, lang_));
+                     };
+                     if (!item.carriedBy.empty()) {
+                         out_ << "wrote " << item.variable << " = " << shown(item.value) << " with "
+                              << item.carriedBy << ", whose command carries it\n";
+                     } else if (item.done) {
+                         out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
+                              << item.done->command << "; read back " << shown(item.done->readBack);
+                         if (!item.why.empty())
+                             out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
+                         out_ << '\n';
+                     } else {
+                         out_ << "not written: " << item.variable << " = " << shown(item.value) << " "
+                              << ShownLine(item.why) << '\n';
+                     }
+                     out_.flush();  // someone watching a long download sees each value as it goes
+                 }});
+    } catch (const TrailProblem& problem) {
+        // Nothing more was sent, and the device was locked again.
+        out_ << ShownLine(problem.what()) << '\n' << "download stopped: " << pending_.size() << " left\n";
+        return !interrupts_.Stop();
+    }
     std::vector<std::string> written;
     std::vector<std::string> left;
     for (const auto& item : result.items) {
         if (item.outcome == DownloadItem::Outcome::Written) {
             written.push_back(item.variable);
-            pending_.erase(item.variable);
         } else {
             left.push_back(item.variable);
         }
