@@ -200,6 +200,10 @@ DownloadResult Download(Device& device, link::Master& master, const DownloadCall
                     .why = "the download was stopped before it"};
         } else {
             std::vector<std::string> along;
+            if (call.values) {
+                if (const auto value = call.values->find(variable); value != call.values->end())
+                    device.host().SetValue(variable, value->second);
+            }
             try {
                 item = WriteOne(device, master, variable, call.lang, call.how, along);
             } catch (const std::exception& error) {

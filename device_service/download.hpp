@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,7 +78,12 @@ struct DownloadItem {
 };
 
 struct DownloadCall {
-    std::vector<std::string> variables;  // their values are the host's stored values
+    std::vector<std::string>
+        variables;  // their values are the host's stored values, unless |values| has them
+    // The value each of these variables is written with, stored just before
+    // its write: a unit written earlier in the download has the device convert
+    // the values in it, and the host reads them back so.
+    const std::map<std::string, host::Variant>* values = nullptr;
     std::string lang = "en";
     std::string how = "download";              // as the device's journal is told the writes
     const link::Identity* identity = nullptr;  // with |backups|: where the bracket is noted

@@ -49,7 +49,16 @@ host::Variant ToldValue(const std::string& variable, host::Variant value) {
 JournaledWrite::JournaledWrite(WriteJournal& journal, std::vector<WriteRecord> records)
     : journal_(journal), records_(std::move(records)) {
     ids_.reserve(records_.size());
-    for (const auto& record : records_) ids_.push_back(journal_.Sending(record));
+    try {
+        for (const auto& record : records_) ids_.push_back(journal_.Sending(record));
+    } catch (...) {
+        // Nothing is sent: the records told so far are done as unanswered.
+        try {
+            Finish();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 JournaledWrite::~JournaledWrite() {

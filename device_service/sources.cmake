@@ -17,6 +17,7 @@ set(VELTRA_DEVICE_SERVICE_WIRE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/carrying.cpp
     ${CMAKE_CURRENT_LIST_DIR}/connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/restore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status.cpp
     ${CMAKE_CURRENT_LIST_DIR}/units.cpp
     ${CMAKE_CURRENT_LIST_DIR}/upload.cpp)
