@@ -10,9 +10,12 @@ command -v tmux >/dev/null || { echo "tmux is not installed (scripts/install-dep
 
 socket=ddhost-session-test-$$
 terminal() { tmux -L "$socket" "$@"; }
-trap 'terminal kill-server 2>/dev/null || true' EXIT
+# The session's writes go into an audit trail: a store of the test's own, not the user's.
+store=$(mktemp -d)
+trap 'terminal kill-server 2>/dev/null || true; rm -rf "$store"' EXIT
 
-terminal -f /dev/null new-session -d -x 150 -y 50 "'$ddhost' session; echo \"ddhost ended: \$?\"; sleep 60"
+terminal -f /dev/null new-session -d -x 150 -y 50 \
+  "'$ddhost' session --store '$store/store.sqlite'; echo \"ddhost ended: \$?\"; sleep 60"
 keys() { terminal send-keys -t 0 "$@"; }
 screen() { terminal capture-pane -p -t 0 -S -300; }
 

@@ -1,10 +1,9 @@
-#include "tools/ddhost/session/terminal_session.hpp"
-
 #include <algorithm>
 #include <array>
 
 #include "device_service/texts.hpp"
 #include "device_service/values.hpp"
+#include "tools/ddhost/session/terminal_session.hpp"
 
 namespace veltra::ddhost::terminal {
 namespace {
@@ -29,6 +28,10 @@ constexpr std::array kCommandWords = {
                 &T::DownloadCommand},
     CommandWord{"status", "", "status", "the device's status byte and its own status texts",
                 &T::StatusCommand},
+    CommandWord{"save", "", "save [NAME]",
+                "keep the values in the configuration store, under NAME if given\n"
+                "(with --config: the configuration, back where it came from)",
+                &T::SaveCommand},
     CommandWord{"connect", "", "connect",
                 "open the link again and identify the device (after the link was lost)", &T::ConnectCommand},
     CommandWord{"lang", "", "lang en|de|fr|it", "the language of the texts", &T::Lang},
@@ -112,11 +115,20 @@ bool TerminalSession::Show(const std::string& rest) {
 }
 
 bool TerminalSession::UploadCommand(const std::string&) {
+    if (NoDevice("upload")) return true;
     Talking([&] { Upload(); });
     return true;
 }
 
-bool TerminalSession::DownloadCommand(const std::string&) { return Download(); }
+bool TerminalSession::DownloadCommand(const std::string&) {
+    if (NoDevice("download")) return true;
+    return Download();
+}
+
+bool TerminalSession::SaveCommand(const std::string& rest) {
+    Save(rest);
+    return true;
+}
 
 bool TerminalSession::StatusCommand(const std::string&) {
     Status();

@@ -9,21 +9,70 @@
 #include "refhost/upload.hpp"
 #include "tools/ddhost/progress_bar.hpp"
 #include "tools/ddhost/session/terminal_session.hpp"
+#include "tools/ddhost/store_option.hpp"
 
 namespace veltra::ddhost::terminal {
 
 using namespace device_service;
 
+namespace {
+
+// The audit trail, its failures told apart from the device's (TrailProblem):
+// a write it cannot keep is not sent.
+class TrailKept final : public WriteJournal {
+public:
+    explicit TrailKept(WriteJournal& trail) : trail_(trail) {}
+
+    std::int64_t Sending(const WriteRecord& record) override {
+        try {
+            return trail_.Sending(record);
+        } catch (const Refusal& problem) {
+            throw NotKept("nothing sent", problem.what());
+        } catch (const store::StoreError& problem) {
+            throw NotKept("nothing sent", problem.what());
+        }
+    }
+    void Done(std::int64_t id, const WriteRecord& record) override {
+        try {
+            trail_.Done(id, record);
+        } catch (const Refusal& problem) {
+            throw NotKept("written, but its outcome is not on record", problem.what());
+        } catch (const store::StoreError& problem) {
+            throw NotKept("written, but its outcome is not on record", problem.what());
+        }
+    }
+
+private:
+    static TrailProblem NotKept(std::string_view what, std::string_view why) {
+        return TrailProblem(std::string("the audit trail cannot keep the write of this value: ") +
+                            std::string(why) + "; " + std::string(what));
+    }
+
+    WriteJournal& trail_;
+};
+
+}  // namespace
+
+void TerminalSession::Audit() {
+    if (!options_.audit) return;
+    options_.audit->SetDevice(KeyOf(identity_));
+    if (journal_) return;
+    journal_ = std::make_unique<TrailKept>(*options_.audit);
+    device_.SetJournal(journal_.get());
+}
+
 bool TerminalSession::Connect() {
     try {
         const auto identity = IdentifyVeltra(*master_, *channel_, {});
         identity_ = identity;
+        Audit();
         out_ << "connected to the Veltra 50 over " << ShownLine(channel_->Name()) << ", device id "
              << HexNumber(identity.deviceId, 6) << '\n';
         if (options_.offline) {
             out_ << "offline: the built-in configuration; edits are kept until download\n";
         } else {
             Upload();
+            if (options_.saveAtStart) saveFailed_ = !Save(*options_.saveAtStart);
         }
         UpdateHeader();
         device_.Recompute();
@@ -57,6 +106,7 @@ bool TerminalSession::Reconnect() {
             return false;
         }
         identity_ = found;
+        Audit();
         linkLost_ = false;
         out_ << "connected again to the Veltra 50 over " << address << ", device id "
              << HexNumber(found.deviceId, 6)
@@ -74,6 +124,7 @@ bool TerminalSession::Reconnect() {
 }
 
 bool TerminalSession::ConnectCommand(const std::string&) {
+    if (NoDevice("connect")) return true;
     if (linkLost_) {
         Reconnect();
     } else {
@@ -113,6 +164,7 @@ void TerminalSession::Upload() {
     });
     bar.Clear();
     const auto report = ReportUpload(upload, master_->counts(), device_.host(), lang_);
+    uploaded_ = report.values;
     out_ << "upload: " << report.read << " of " << report.items << " items read, " << report.skipped
          << " skipped (invalid)";
     if (const std::size_t other = report.items - report.read - report.skipped)
@@ -134,47 +186,57 @@ bool TerminalSession::Download() {
     if (linkLost_ && !Reconnect()) return true;
     std::vector<std::string> names(pending_.begin(), pending_.end());
     bool said = false;  // that it stops
-    const DownloadResult result = device_service::Download(
-        device_, *master_,
-        {.variables = names,
-         .lang = lang_,
-         .identity = &identity_,
-         .backups = options_.backups,
-         .stop = [&] { return interrupts_.Stop(); },
-         .runMethod = [this](const std::string& method) { return RunAction(method); },
-         .itemDone =
-             [&](const DownloadItem& item) {
-                 if (item.outcome == DownloadItem::Outcome::NotSent) {
-                     if (!said && interrupts_.Stop()) {
-                         out_ << "download interrupted by " << SignalName(interrupts_.Noted())
-                              << ": nothing more is sent\n";
+    DownloadResult result;
+    try {
+        result = device_service::Download(
+            device_, *master_,
+            {.variables = names,
+             .lang = lang_,
+             .identity = &identity_,
+             .backups = options_.backups,
+             .stop = [&] { return interrupts_.Stop(); },
+             .runMethod = [this](const std::string& method) { return RunAction(method); },
+             .itemDone =
+                 [&](const DownloadItem& item) {
+                     if (item.outcome == DownloadItem::Outcome::NotSent) {
+                         if (!said && interrupts_.Stop()) {
+                             out_ << "download interrupted by " << SignalName(interrupts_.Noted())
+                                  << ": nothing more is sent\n";
+                         }
+                         said = true;
+                         return;
                      }
-                     said = true;
-                     return;
-                 }
-                 const auto shown = [&](const host::Variant& value) {
-                     return ShownValueOf(item.variable, ValueForPeople(device_, item.variable, value, lang_));
-                 };
-                 if (!item.carriedBy.empty()) {
-                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with "
-                          << item.carriedBy << ", whose command carries it\n";
-                 } else if (item.done) {
-                     out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
-                          << item.done->command << "; read back " << shown(item.done->readBack);
-                     if (!item.why.empty()) out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
-                     out_ << '\n';
-                 } else {
-                     out_ << "not written: " << item.variable << " = " << shown(item.value) << " "
-                          << ShownLine(item.why) << '\n';
-                 }
-                 out_.flush();  // someone watching a long download sees each value as it goes
-             }});
+                     // Off the list as it goes: a download cut short leaves the rest.
+                     if (item.outcome == DownloadItem::Outcome::Written) pending_.erase(item.variable);
+                     const auto shown = [&](const host::Variant& value) {
+                         return ShownValueOf(item.variable,
+                                             ValueForPeople(device_, item.variable, value, lang_));
+                     };
+                     if (!item.carriedBy.empty()) {
+                         out_ << "wrote " << item.variable << " = " << shown(item.value) << " with "
+                              << item.carriedBy << ", whose command carries it\n";
+                     } else if (item.done) {
+                         out_ << "wrote " << item.variable << " = " << shown(item.value) << " with command "
+                              << item.done->command << "; read back " << shown(item.done->readBack);
+                         if (!item.why.empty())
+                             out_ << " (" << ShownLine(PickLanguage(item.why, lang_)) << ")";
+                         out_ << '\n';
+                     } else {
+                         out_ << "not written: " << item.variable << " = " << shown(item.value) << " "
+                              << ShownLine(item.why) << '\n';
+                     }
+                     out_.flush();  // someone watching a long download sees each value as it goes
+                 }});
+    } catch (const TrailProblem& problem) {
+        // Nothing more was sent, and the device was locked again.
+        out_ << ShownLine(problem.what()) << '\n' << "download stopped: " << pending_.size() << " left\n";
+        return !interrupts_.Stop();
+    }
     std::vector<std::string> written;
     std::vector<std::string> left;
     for (const auto& item : result.items) {
         if (item.outcome == DownloadItem::Outcome::Written) {
             written.push_back(item.variable);
-            pending_.erase(item.variable);
         } else {
             left.push_back(item.variable);
         }

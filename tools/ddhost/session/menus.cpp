@@ -19,11 +19,14 @@ std::string TerminalSession::HeaderLine() {
     const TreeNode access = items.Variable("HMISTATELOCKING");
     // Appended: GCC 12 warns falsely on a chain of + here (-Wrestrict).
     std::string line = "[";
-    line.append(ShownLine(channel_->Name())).append(" | ");
+    line.append(Where()).append(" | ");
     line.append(linkLost_ ? std::string(Word("link-lost", lang_)) : EntryText(header.value));
     line.append(" | ").append(Word("access", lang_)).append(" ").append(EntryText(access.value));
-    if (options_.offline)
-        line.append(" | ").append(Word("offline-pending", lang_, {std::to_string(pending_.size())}));
+    if (options_.offline) {
+        const std::string count = std::to_string(pending_.size());
+        line.append(" | ").append(configuration_ ? Word("offline-unsaved", lang_, {count})
+                                                 : Word("offline-pending", lang_, {count}));
+    }
     return line + "]";
 }
 

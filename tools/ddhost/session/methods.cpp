@@ -89,7 +89,7 @@ bool TerminalSession::RunAction(const std::string& method) {
     Talking([&] {
         const auto done = device_service::RunMethod(
             device_, {.method = method,
-                      .device = master_->Link(),
+                      .device = master_ ? master_->Link() : hart::DeviceLink(),  // none: no answer
                       .lang = lang_,
                       .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun& run) {
                           return Reply(prompt, run, shown);

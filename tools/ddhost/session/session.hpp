@@ -4,14 +4,19 @@
 // marked read-only or invalid, shown again when a command changed it; variables edited
 // with their choices and limits shown, checked before anything is sent, their
 // pre- and post-edit actions run; any method run with its prompts answered
-// here; upload and download; the device's status.
+// here; upload and download; the device's status; configurations kept in
+// the configuration store, and every write kept in its audit trail.
 //
 //   ddhost session [ADDRESS | --device ADDRESS] [--offline] [--lang L] [--plain] [--verbose]
+//                  [--store PATH] [--save [--name N]]
+//   ddhost session --offline --config FILE|ID [--store PATH]
 //
 // Online, an edit is sent with the command that carries it and read back.
 // Offline (--offline) the offline menus are shown, nothing is read at the
 // start and edits are kept until `download` writes them. Without --device
-// the device is a simulated Veltra 50 in this process.
+// the device is a simulated Veltra 50 in this process. With --config there is
+// no device: the offline menus show a stored configuration, and `save` keeps
+// the edits, into the store as a new configuration or back into its file.
 //
 // On a terminal lines are edited with libedit (a history of the command
 // lines, Tab completes command words and names); an access code asked for is
@@ -21,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +37,10 @@
 
 #include "device_service/download.hpp"
 #include "link/master.hpp"
+#include "store/store.hpp"
 #include "tools/ddhost/command_line.hpp"
 #include "tools/ddhost/session/line_input.hpp"
+#include "tools/ddhost/store_option.hpp"
 
 namespace veltra::ddhost {
 
@@ -50,12 +58,40 @@ struct SessionOptions {
     // What a method saved is listed whole, the methods' own index and status
     // variables too.
     bool verbose = false;
+    // Every write to the device goes into this audit trail, told the device
+    // once it is identified; none: writes are not recorded.
+    AuditOnWrite* audit = nullptr;
+    // The configuration store `save` keeps configurations in (--store); none:
+    // the user's own. Opened at the first save.
+    std::optional<std::string> store;
+    // The values the upload at the start read are stored at once, under this
+    // name ("": an automatic snapshot); none: not (--save, --name).
+    std::optional<std::string> saveAtStart;
 };
+
+// A configuration a session edits without a device.
+struct OfflineConfiguration {
+    store::Configuration configuration;  // its id: where it is in the store
+    // The exchange file it was read from and `save` writes back; none: it is in the store.
+    std::optional<std::filesystem::path> file;
+};
+
+// |fileOrId|: an exchange file when there is one of that name, else a
+// configuration in the store at |storePath| (the user's own when none) by id
+// or name. A Refusal (one line) for neither, a bad file, or a configuration of
+// another device type; a store::StoreError for a store that cannot be read.
+OfflineConfiguration LoadConfiguration(const std::string& fileOrId,
+                                       const std::optional<std::string>& storePath);
 
 // Runs a session with the Veltra 50 on the channel (polling address 0), lines
 // from |in|, until `quit` or the end of input. Exit code 0, or 1 when the
 // device cannot be reached or identified at the start, when the link was lost
-// and not restored by the end, or when SIGINT or SIGTERM ended the session.
+// and not restored by the end, when SIGINT or SIGTERM ended the session, or
+// when the configuration saveAtStart asked for could not be stored (and no
+// `save` stored one later).
+//
+// The device gets options.audit as its write journal: a write the audit trail
+// cannot keep is not sent, said in one line as a failed write is.
 //
 // A lost link is shown in the header; the session keeps its values and its
 // place, and the next command that needs the device (or `connect`) opens the
@@ -68,6 +104,15 @@ struct SessionOptions {
 // SIGTERM while the first is dealt with ends the process at once.
 int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
                std::ostream& err);
+
+// A session over |configuration| with no device: the offline menus over its
+// values (at service access: no device guards a stored configuration), edits
+// kept until `save` stores them: into the store as a new configuration of
+// origin offline, with the same name and device, or back into its file.
+// Methods that talk to the device fail; upload, download and connect say there
+// is none. Exit code 0, or 1 when SIGINT or SIGTERM ended the session.
+int RunSession(const SessionOptions& options, OfflineConfiguration configuration, LineInput& in,
+               std::ostream& out, std::ostream& err);
 
 Subcommand AddSession(CLI::App& app, const CommonOptions& common);
 

@@ -9,12 +9,15 @@
 #include "device_service/download.hpp"
 #include "device_service/texts.hpp"
 #include "link/address.hpp"
+#include "store/store.hpp"
+#include "tools/ddhost/store_option.hpp"
 
 namespace veltra::ddhost::terminal {
 
 using namespace device_service;
 
-TerminalSession::TerminalSession(const SessionOptions& options, link::Channel& channel, LineInput& in,
+TerminalSession::TerminalSession(const SessionOptions& options, link::Channel* channel,
+                                 std::optional<OfflineConfiguration> configuration, LineInput& in,
                                  std::ostream& out, std::ostream& err, InterruptNote& interrupts)
     : options_(options),
       lang_(options.lang),
@@ -22,15 +25,20 @@ TerminalSession::TerminalSession(const SessionOptions& options, link::Channel& c
       out_(out),
       err_(err),
       device_(),
-      channel_(&channel),
-      master_(std::in_place, channel, options.master),
-      interrupts_(interrupts) {
+      channel_(channel),
+      interrupts_(interrupts),
+      configuration_(std::move(configuration)) {
+    if (channel_) master_.emplace(*channel_, options.master);
     root_ = options.offline ? "offline_root_menu" : "root_menu";
     path_ = {root_};
 }
 
 int TerminalSession::Run() {
-    if (!Connect()) return kFailed;
+    if (configuration_) {
+        OpenConfiguration();
+    } else if (!Connect()) {
+        return kFailed;
+    }
     ShowMenu();
     // A signal ends the session once the work in hand is done; at a
     // terminal's prompt Ctrl-C only drops what was typed, as in a shell.
@@ -50,6 +58,8 @@ int TerminalSession::Run() {
             if (!Execute(Trimmed(*line))) break;
         } catch (const Mistake& mistake) {
             out_ << mistake.text << '\n';
+        } catch (const TrailProblem& problem) {  // the work stopped at the write
+            out_ << ShownLine(problem.what()) << '\n';
         } catch (const EndOfInput&) {
             break;
         } catch (const LineInterrupted&) {
@@ -59,7 +69,7 @@ int TerminalSession::Run() {
     }
     if (!pending_.empty()) {
         out_ << pending_.size() << " edited value" << (pending_.size() == 1 ? " was" : "s were")
-             << " not downloaded\n";
+             << (configuration_ ? " not saved\n" : " not downloaded\n");
     }
     if (const int signal = interrupts_.Noted()) {
         out_ << "session ended by " << SignalName(signal) << '\n';
@@ -69,7 +79,7 @@ int TerminalSession::Run() {
         out_ << "the link to " << ShownLine(channel_->Name()) << " was lost and not restored\n";
         return kFailed;
     }
-    return kSucceeded;
+    return saveFailed_ ? kFailed : kSucceeded;
 }
 
 // Runs |work|; a device that went away or answered what cannot be read is
@@ -80,6 +90,9 @@ bool TerminalSession::Talking(const std::function<void()>& work) {
     try {
         work();
     } catch (const DeviceProblem& problem) {
+        through = false;
+        out_ << ShownLine(problem.what()) << '\n';
+    } catch (const TrailProblem& problem) {
         through = false;
         out_ << ShownLine(problem.what()) << '\n';
     } catch (const link::LinkError& error) {
@@ -166,7 +179,18 @@ namespace veltra::ddhost {
 int RunSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
                std::ostream& err) {
     InterruptNote interrupts;
-    terminal::TerminalSession run(options, channel, in, out, err, interrupts);
+    terminal::TerminalSession run(options, &channel, std::nullopt, in, out, err, interrupts);
+    return run.Run();
+}
+
+int RunSession(const SessionOptions& options, OfflineConfiguration configuration, LineInput& in,
+               std::ostream& out, std::ostream& err) {
+    SessionOptions offline = options;
+    offline.offline = true;
+    offline.audit = nullptr;  // no device, nothing written
+    offline.saveAtStart.reset();
+    InterruptNote interrupts;
+    terminal::TerminalSession run(offline, nullptr, std::move(configuration), in, out, err, interrupts);
     return run.Run();
 }
 
@@ -176,40 +200,81 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
         bool offline = false;
         bool plain = false;
         bool verbose = false;
+        bool save = false;
+        std::optional<std::string> name;
+        std::optional<std::string> config;
+        std::optional<std::string> store;
         LinkOptions link;
     };
     auto options = std::make_shared<Options>();
     auto* command =
         app.add_subcommand("session", "work with the device interactively: menus, edits, methods");
-    command->add_option("address,--device", options->device,
-                        "where the device is, as connect takes it: sim: (the default: a simulated "
-                        "Veltra 50 in this process), hart-ip://HOST[:PORT] (TCP), udp://HOST[:PORT] "
-                        "or serial:/dev/ttyX");
-    command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
+    auto* device =
+        command->add_option("address,--device", options->device,
+                            "where the device is, as connect takes it: sim: (the default: a simulated "
+                            "Veltra 50 in this process), hart-ip://HOST[:PORT] (TCP), udp://HOST[:PORT] "
+                            "or serial:/dev/ttyX");
+    auto* offline =
+        command->add_flag("--offline", options->offline, "the offline menus; edits kept until download");
     command->add_flag("--plain", options->plain, "read plain lines even on a terminal (no line editing)");
     command->add_flag("--verbose", options->verbose,
                       "list every value a method saves, its own index and status variables too");
+    auto* save = command->add_flag("--save", options->save,
+                                   "keep the values the upload at the start read in the configuration store");
+    command->add_option("--name", options->name, "the name --save keeps them under")->needs(save);
+    command
+        ->add_option("--config", options->config,
+                     "with --offline: edit a stored configuration (an exchange file, or an id or "
+                     "name in the store) without a device; save keeps the edits")
+        ->needs(offline)
+        ->excludes(device)
+        ->excludes(save);
+    save->excludes(offline);
+    AddStoreOption(*command, options->store);
     AddLinkOptions(*command, options->link);
     return {command, [options, &common] {
+                SessionOptions shell{.offline = options->offline,
+                                     .lang = common.lang,
+                                     .master = options->link.Master(),
+                                     .verbose = options->verbose,
+                                     .store = options->store};
+                if (options->save) shell.saveAtStart = options->name.value_or("");
+                const bool terminal =
+                    !options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+                if (options->config) {
+                    OfflineConfiguration configuration;
+                    try {
+                        configuration = LoadConfiguration(*options->config, options->store);
+                    } catch (const store::StoreError& problem) {
+                        std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
+                        return static_cast<int>(kFailed);
+                    }
+                    if (terminal) {
+                        auto input = OpenTerminalInput();
+                        return RunSession(shell, std::move(configuration), *input, std::cout, std::cerr);
+                    }
+                    PlainInput plain(std::cin);
+                    return RunSession(shell, std::move(configuration), plain, std::cout, std::cerr);
+                }
+
                 const std::string address = options->device.value_or("sim:");
                 auto channel = OpenChannelOrSay(address, std::chrono::milliseconds(options->link.timeoutMs));
                 if (!channel) return static_cast<int>(kFailed);
                 const auto backups = device_service::AccessBackups::ForUser(address);
                 const auto timeout = std::chrono::milliseconds(options->link.timeoutMs);
-                SessionOptions shell{.offline = options->offline,
-                                     .lang = common.lang,
-                                     .master = options->link.Master(),
-                                     .backups = backups ? &*backups : nullptr,
-                                     .verbose = options->verbose};
+                shell.backups = backups ? &*backups : nullptr;
+                // Every write this session makes is on record; the store is opened at the first.
+                AuditOnWrite audit(options->store, "session");
+                shell.audit = &audit;
                 // A simulated device lives in the channel: opened again, it would start afresh.
                 if (link::ParseAddress(address).kind != link::AddressKind::Simulated) {
                     shell.reopen = [address, timeout] {
                         return device_service::OpenChannel(address, timeout);
                     };
                 }
-                if (!options->plain && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
-                    auto terminal = OpenTerminalInput();
-                    return RunSession(shell, *channel, *terminal, std::cout, std::cerr);
+                if (terminal) {
+                    auto input = OpenTerminalInput();
+                    return RunSession(shell, *channel, *input, std::cout, std::cerr);
                 }
                 PlainInput plain(std::cin);
                 return RunSession(shell, *channel, plain, std::cout, std::cerr);

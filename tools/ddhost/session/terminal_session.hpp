@@ -1,7 +1,8 @@
 // The terminal session inside: its state in one class, its work split by part
 // across the files of this folder (commands.cpp: the command words and
 // dispatch; menus.cpp; variables.cpp: show and edit; methods.cpp;
-// device_work.cpp: connecting, upload, download, status;
+// device_work.cpp: connecting, upload, download, status; configurations.cpp:
+// the store, saving and a stored configuration edited without a device;
 // terminal_session.cpp: the loop and the line). Only the session's files
 // include this; session.hpp is what the rest of ddhost calls.
 #pragma once
@@ -11,11 +12,13 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "device_service/words.hpp"
 #include "link/master.hpp"
 #include "refhost/method_run.hpp"
+#include "store/store.hpp"
 #include "tools/ddhost/interrupt.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "tools/ddhost/session/session.hpp"
@@ -50,6 +54,12 @@ struct Mistake {
 
 // The person ended the input where an answer was wanted.
 struct EndOfInput {};
+
+// The audit trail could not keep a write: before its frame nothing was sent,
+// after it the write was made and its outcome is not on record.
+struct TrailProblem : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 inline std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -89,7 +99,9 @@ std::span<const CommandWord> CommandWords();
 
 class TerminalSession {
 public:
-    TerminalSession(const SessionOptions& options, link::Channel& channel, LineInput& in, std::ostream& out,
+    // |channel|: the device's; none for |configuration|, edited without a device.
+    TerminalSession(const SessionOptions& options, link::Channel* channel,
+                    std::optional<OfflineConfiguration> configuration, LineInput& in, std::ostream& out,
                     std::ostream& err, InterruptNote& interrupts);
 
     int Run();
@@ -104,6 +116,7 @@ public:
     bool DownloadCommand(const std::string& rest);
     bool StatusCommand(const std::string& rest);
     bool ConnectCommand(const std::string& rest);
+    bool SaveCommand(const std::string& rest);
     bool Lang(const std::string& rest);
     bool Help(const std::string& rest);
     bool Quit(const std::string& rest);
@@ -175,6 +188,8 @@ private:
 
     // ---- the device (device_work.cpp)
     bool Connect();
+    // The audit trail told the device identified (identity_), and the device its journal.
+    void Audit();
     // Opens the channel again and identifies the device: the same device
     // (manufacturer, type, id) or the session stays disconnected.
     bool Reconnect();
@@ -188,6 +203,21 @@ private:
     // all the same, and the session ends.
     bool Download();
     void Status();
+
+    // ---- configurations (configurations.cpp)
+    // The start of a session over a stored configuration: its values over the profile's.
+    void OpenConfiguration();
+    // Without a device (a stored configuration): says |what| needs one; true then.
+    bool NoDevice(std::string_view what);
+    // The device's address, or the configuration edited.
+    std::string Where() const;
+    // The session's values now, as a configuration named |name|; a Mistake
+    // when the session has none to keep.
+    store::Configuration Snapshot(const std::string& name);
+    // Keeps Snapshot(name): in the store, or back into the configuration's
+    // file. One line saying where, or why not; false then.
+    bool Save(const std::string& name);
+    store::Store& OpenedStore();
 
     const SessionOptions& options_;
     std::string lang_;
@@ -207,6 +237,13 @@ private:
     bool endOfInput_ = false;
     InterruptNote& interrupts_;
     link::Identity identity_;
+    // The journal the device tells its writes to: options_.audit, its failures told apart.
+    std::unique_ptr<device_service::WriteJournal> journal_;
+    // Every variable the last upload read, its value as read.
+    std::map<std::string, host::Variant> uploaded_;
+    std::optional<OfflineConfiguration> configuration_;  // edited without a device
+    std::optional<store::Store> store_;                  // opened at the first save
+    bool saveFailed_ = false;                            // the save asked for at the start
 };
 
 }  // namespace veltra::ddhost::terminal

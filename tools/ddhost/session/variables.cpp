@@ -197,7 +197,10 @@ void TerminalSession::Edit(const std::string& name, std::optional<std::string> t
         device_.host().SetValue(name, value);
         if (write) pending_.insert(name);
         out_ << described.label << " = " << ValueShown(name) << ' '
-             << (write ? Word("kept-for-download", lang_) : Word("kept-in-host", lang_)) << '\n';
+             << (!write           ? Word("kept-in-host", lang_)
+                 : configuration_ ? Word("kept-until-save", lang_)
+                                  : Word("kept-for-download", lang_))
+             << '\n';
     } else {
         const bool written = Talking([&] {
             const auto done =
