@@ -235,6 +235,11 @@ Configuration ImportText(std::string_view text, std::string_view context) {
     configuration.tag = read.Text(device, "device", "tag");
     if (document.contains("name")) configuration.name = read.Text(document, "the document", "name");
     if (document.contains("takenAt")) configuration.takenAt = read.Text(document, "the document", "takenAt");
+    // Where the values came from, as the file says; a word this version does not know reads as an import.
+    if (document.contains("origin")) {
+        configuration.origin =
+            OriginNamed(read.Text(document, "the document", "origin")).value_or(Origin::Import);
+    }
 
     const VariantTypes types;
     std::vector<refhost::Assignment> assignments;

@@ -10,8 +10,8 @@
 //
 // Types are the variant types the device's values travel in (I2, I4, UI1,
 // R4, R8, STR, ...); a single-precision value is written in the fewest digits
-// that read back as it. The access codes are not written. An imported
-// configuration's origin is Import, whatever the file says.
+// that read back as it. The access codes are not written. A file's origin
+// is what it says (an import where it says none); `config import` keeps it as an import.
 #pragma once
 
 #include <filesystem>

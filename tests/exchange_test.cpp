@@ -65,7 +65,7 @@ TEST(Exchange, AnUploadsValuesComeBackAsTheyWereSent) {
     EXPECT_EQ(text.find("\"HMIACCESSCODE\""), std::string::npos);  // access codes stay with the device
 
     const auto imported = ImportText(text, "test");
-    EXPECT_EQ(imported.origin, Origin::Import);
+    EXPECT_EQ(imported.origin, uploaded.origin);  // as the file says
     EXPECT_EQ(imported.name, uploaded.name);
     EXPECT_EQ(imported.device, uploaded.device);
     EXPECT_EQ(imported.tag, uploaded.tag);
