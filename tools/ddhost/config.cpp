@@ -381,13 +381,12 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
             return kSucceeded;
         }
         out << "restore " << heading << '\n'
-            << "onto " << DeviceText(KeyOf(now->identity)) << " at " << ShownLine(now->channel->Name())
-            << ": a dry run, nothing is written\n";
+            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name()) << '\n'
+            << "a dry run, nothing is written: " << PlanText(plan) << '\n';
         for (const auto& write : plan.writes) {
             out << "  would write " << write.variable << " = " << shown(write.variable, write.value) << " (now "
                 << shown(write.variable, write.before) << ")\n";
         }
-        out << PlanText(plan) << '\n';
         return kSucceeded;
     }
 
@@ -397,8 +396,8 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
     InterruptNote interrupts;
     if (!options.asJson) {
         out << "restore " << heading << '\n'
-            << "onto " << DeviceText(KeyOf(now->identity)) << " at " << ShownLine(now->channel->Name()) << ": "
-            << PlanText(plan) << '\n'
+            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name()) << '\n'
+            << "plan: " << PlanText(plan) << '\n'
             << std::flush;
     }
     device_service::DownloadResult result;
@@ -554,7 +553,7 @@ int Export(const ConfigOptions& options, const std::string& what, const std::opt
         return kSucceeded;
     }
     store::WriteFile(*file, *found);
-    std::cerr << "ddhost: wrote " << ConfigurationText(*found) << " to " << ShownLine(*file) << '\n';
+    std::cerr << "ddhost: wrote " << ShownLine(*file) << ": " << ConfigurationText(*found) << '\n';
     return kSucceeded;
 }
 
