@@ -425,7 +425,8 @@ std::optional<Configuration> Store::Find(std::string_view idOrName) const {
     std::int64_t id = 0;
     const auto* end = idOrName.data() + idOrName.size();
     const auto parsed = std::from_chars(idOrName.data(), end, id);
-    const bool byId = !idOrName.empty() && idOrName.front() != '-' && parsed.ec == std::errc() && parsed.ptr == end;
+    const bool byId =
+        !idOrName.empty() && idOrName.front() != '-' && parsed.ec == std::errc() && parsed.ptr == end;
     sql::Statement query(impl_->db,
                          std::string(kConfigurationColumns) +
                              (byId ? "WHERE c.id = ?1" : "WHERE c.name = ?1 ORDER BY c.id DESC LIMIT 1"));

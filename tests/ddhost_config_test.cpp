@@ -72,9 +72,9 @@ private:
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("ddhost_config_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("ddhost_config_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         // The processes keep their store, and their notes of open devices, here.
@@ -94,9 +94,9 @@ protected:
 
 // The writes that make a meter's configuration differ from the profile's:
 // unlocked with the service code, locked again at the end.
-const std::vector<std::string> kChanges = {"HMIACCESSCODE=8261", "tag='\"LOOP-9\"'", "HMILCDCONTRAST=40",
-                                           "CURROUTPASSIGNEDVAL20MA=120.5", "descriptor='\"TO TANK 4\"'",
-                                           "HMIACCESSCODE=0"};
+const std::vector<std::string> kChanges = {"HMIACCESSCODE=8261",         "tag='\"LOOP-9\"'",
+                                           "HMILCDCONTRAST=40",          "CURROUTPASSIGNEDVAL20MA=120.5",
+                                           "descriptor='\"TO TANK 4\"'", "HMIACCESSCODE=0"};
 
 std::string Writes(const std::vector<std::string>& writes) {
     std::string arguments;
@@ -120,7 +120,7 @@ TEST_F(ConfigTest, SaveListShowExportImportAndDiffAgree) {
     const auto shown = Config("show 'before trim'");
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("(tag) = \"FT-1042\""), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("m³/h"), std::string::npos) << shown.out;           // units
+    EXPECT_NE(shown.out.find("m³/h"), std::string::npos) << shown.out;             // units
     EXPECT_EQ(shown.out.find("(HMIACCESSCODE)"), std::string::npos) << shown.out;  // codes are not kept
 
     const auto file = File("meter.json");
@@ -152,14 +152,16 @@ TEST_F(ConfigTest, RestoreThenDiffShowsNoDifference) {
         ServedMeter source(profile);
         ServedMeter target(profile);
         ASSERT_FALSE(source.address().empty());
-        ASSERT_EQ(RunDdhost("connect " + Quote(source.address()) + Writes(kChanges) + " --store " + Quote(Store()))
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            RunDdhost("connect " + Quote(source.address()) + Writes(kChanges) + " --store " + Quote(Store()))
+                .exitCode,
+            0);
         const std::string name = "source " + std::to_string(&profile - profiles.data());
         ASSERT_EQ(Config("save " + Quote(source.address()) + " --name " + Quote(name)).exitCode, 0);
         EXPECT_EQ(Config("diff " + Quote(name) + " --device " + Quote(target.address())).exitCode, 1);
 
-        const auto dry = Config("restore " + Quote(name) + " --device " + Quote(target.address()) + " --dry-run");
+        const auto dry =
+            Config("restore " + Quote(name) + " --device " + Quote(target.address()) + " --dry-run");
         ASSERT_EQ(dry.exitCode, 0) << dry.err;
         EXPECT_NE(dry.out.find("would write tag = \"LOOP-9\""), std::string::npos) << dry.out;
         EXPECT_EQ(target.Values()["tag"], "FT-1042");  // a dry run writes nothing
@@ -198,11 +200,14 @@ TEST_F(ConfigTest, BadInputChangesNothing) {
     };
     const std::vector<Case> cases = {
         {"not JSON", "{\"format\": \"veltra-dd configuration\", ", "JSON"},
-        {"unknown variable",
-         variant([](auto& d) { d["values"]["CURROUTPASSIGNED"] = {{"type", "I2"}, {"value", 1}}; }),
+        {"unknown variable", variant([](auto& d) {
+             d["values"]["CURROUTPASSIGNED"] = {{"type", "I2"}, {"value", 1}};
+         }),
          "CURROUTPASSIGNED"},
         {"identity missing", variant([](auto& d) { d["values"].erase("device_type"); }), "device_type"},
-        {"wrong type", variant([](auto& d) { d["values"]["HMILCDCONTRAST"] = {{"type", "STR"}, {"value", "x"}}; }),
+        {"wrong type", variant([](auto& d) {
+             d["values"]["HMILCDCONTRAST"] = {{"type", "STR"}, {"value", "x"}};
+         }),
          "HMILCDCONTRAST"},
         {"out of limits", variant([](auto& d) { d["values"]["HMILCDCONTRAST"]["value"] = 1000.0; }),
          "HMILCDCONTRAST"},
@@ -285,12 +290,14 @@ Checked Check(const std::string& path) {
     checked.intact = sqlite3_step(statement) == SQLITE_ROW &&
                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
     sqlite3_finalize(statement);
-    sqlite3_prepare_v2(db,
-                       "SELECT c.id, (SELECT count(*) FROM configuration_value v WHERE v.configuration = c.id) "
-                       "FROM configuration c",
-                       -1, &statement, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT c.id, (SELECT count(*) FROM configuration_value v WHERE v.configuration = c.id) "
+        "FROM configuration c",
+        -1, &statement, nullptr);
     while (sqlite3_step(statement) == SQLITE_ROW)
-        checked.valuesPerConfiguration[sqlite3_column_int64(statement, 0)] = sqlite3_column_int64(statement, 1);
+        checked.valuesPerConfiguration[sqlite3_column_int64(statement, 0)] =
+            sqlite3_column_int64(statement, 1);
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return checked;
@@ -323,7 +330,8 @@ TEST_F(ConfigTest, SaveKilledAtAnyMomentLeavesWholeSnapshotsOrNone) {
     // How long a save takes here, so the kills spread over all of it.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Config("save sim:").exitCode, 0);
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(20261214);
     int killed = 0;
     for (int trial = 0; trial < 40; ++trial) {
@@ -331,7 +339,8 @@ TEST_F(ConfigTest, SaveKilledAtAnyMomentLeavesWholeSnapshotsOrNone) {
         killed += KillAfter({"config", "save", "sim:", "--store", Store()}, delay);
         const auto checked = Check(Store());
         ASSERT_TRUE(checked.intact) << "trial " << trial;
-        for (const auto& [id, values] : checked.valuesPerConfiguration) ASSERT_EQ(values, whole) << "configuration " << id;
+        for (const auto& [id, values] : checked.valuesPerConfiguration)
+            ASSERT_EQ(values, whole) << "configuration " << id;
     }
     EXPECT_GT(killed, 10);  // most trials did end it before its end
     EXPECT_EQ(Config("list").exitCode, 0);
@@ -350,7 +359,8 @@ TEST_F(ConfigTest, RestoreKilledAtAnyMomentKeepsEveryWriteOnRecord) {
         ServedMeter target;
         ASSERT_EQ(Config("restore source --device " + Quote(target.address())).exitCode, 0);
     }
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(1214);
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -365,7 +375,8 @@ TEST_F(ConfigTest, RestoreKilledAtAnyMomentKeepsEveryWriteOnRecord) {
         std::set<std::string> onRecord;
         for (std::size_t k = historyBefore; k < history.size(); ++k) onRecord.insert(history[k]["variable"]);
         for (const auto& [name, value] : after.items()) {
-            if (before.contains(name) && before[name] != value && name != "HMISTATELOCKING" && name != "device_status")
+            if (before.contains(name) && before[name] != value && name != "HMISTATELOCKING" &&
+                name != "device_status")
                 EXPECT_TRUE(onRecord.count(name)) << name << " changed on the device and is not on record";
         }
     }

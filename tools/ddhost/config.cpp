@@ -46,12 +46,11 @@ struct ConfigOptions {
 };
 
 // The device's key as people read it: "0xE1/0x3A device 0x01A2B3".
-std::string DeviceText(const store::DeviceKey& key) {
-    return "device " + HexNumber(key.deviceId, 6);
-}
+std::string DeviceText(const store::DeviceKey& key) { return "device " + HexNumber(key.deviceId, 6); }
 
 nlohmann::ordered_json DeviceJson(const store::DeviceKey& key) {
-    return {{"manufacturerId", key.manufacturerId}, {"deviceType", key.deviceType}, {"deviceId", key.deviceId}};
+    return {
+        {"manufacturerId", key.manufacturerId}, {"deviceType", key.deviceType}, {"deviceId", key.deviceId}};
 }
 
 std::string Quoted(const std::string& text) { return '"' + ShownLine(text) + '"'; }
@@ -59,10 +58,11 @@ std::string Quoted(const std::string& text) { return '"' + ShownLine(text) + '"'
 // "configuration 3 "before trim" of "FT-1042" (device 0x01A2B3) from an upload, taken 2026-12-14T18:30:05Z":
 // the time last, where a reader's eye ends.
 std::string ConfigurationText(const Configuration& configuration) {
-    std::string text = configuration.id ? "configuration " + std::to_string(configuration.id) : "a configuration";
+    std::string text =
+        configuration.id ? "configuration " + std::to_string(configuration.id) : "a configuration";
     if (!configuration.name.empty()) text += " " + Quoted(configuration.name);
-    text += " of " + (configuration.tag.empty() ? std::string("a device") : Quoted(configuration.tag)) + " (" +
-            DeviceText(configuration.device) + ") from ";
+    text += " of " + (configuration.tag.empty() ? std::string("a device") : Quoted(configuration.tag)) +
+            " (" + DeviceText(configuration.device) + ") from ";
     switch (configuration.origin) {
         case store::Origin::Upload:
             text += "an upload";
@@ -103,15 +103,15 @@ void RequireThisDescription(const Configuration& configuration) {
     const auto& theirs = configuration.description;
     if (theirs.manufacturerId != ours.manufacturerId || theirs.deviceType != ours.deviceType) {
         throw Refusal("the configuration is of another device type (manufacturer " +
-                      HexNumber(theirs.manufacturerId, 2) + ", device type " + HexNumber(theirs.deviceType, 2) +
-                      "); this description is for manufacturer " + HexNumber(ours.manufacturerId, 2) +
-                      ", device type " + HexNumber(ours.deviceType, 2));
+                      HexNumber(theirs.manufacturerId, 2) + ", device type " +
+                      HexNumber(theirs.deviceType, 2) + "); this description is for manufacturer " +
+                      HexNumber(ours.manufacturerId, 2) + ", device type " + HexNumber(ours.deviceType, 2));
     }
     if (theirs != ours) {
         throw Refusal("the configuration was read with description revision " +
-                      std::to_string(theirs.deviceRevision) + "." + std::to_string(theirs.descriptionRevision) +
-                      "; this is revision " + std::to_string(ours.deviceRevision) + "." +
-                      std::to_string(ours.descriptionRevision));
+                      std::to_string(theirs.deviceRevision) + "." +
+                      std::to_string(theirs.descriptionRevision) + "; this is revision " +
+                      std::to_string(ours.deviceRevision) + "." + std::to_string(ours.descriptionRevision));
     }
 }
 
@@ -185,8 +185,9 @@ int Save(const ConfigOptions& options, const std::string& address, const std::st
     }
     std::cout << "saved configuration " << id;
     if (!name.empty()) std::cout << ' ' << Quoted(name);
-    std::cout << " of " << Quoted(configuration.tag) << " (" << DeviceText(configuration.device) << "): "
-              << configuration.values.size() << " values, " << now->report.counts.frames << " frames\n";
+    std::cout << " of " << Quoted(configuration.tag) << " (" << DeviceText(configuration.device)
+              << "): " << configuration.values.size() << " values, " << now->report.counts.frames
+              << " frames\n";
     return kSucceeded;
 }
 
@@ -215,13 +216,14 @@ int List(const ConfigOptions& options) {
     std::size_t nameWidth = 4;
     for (const auto& row : rows) nameWidth = std::max(nameWidth, ShownLine(row.name).size());
     std::cout << std::left << std::setw(6) << "ID" << std::setw(10) << "DEVICE" << std::setw(18) << "TAG"
-              << std::setw(9) << "ORIGIN" << std::setw(8) << "VALUES" << std::setw(static_cast<int>(nameWidth + 2))
-              << "NAME" << "TAKEN\n";
+              << std::setw(9) << "ORIGIN" << std::setw(8) << "VALUES"
+              << std::setw(static_cast<int>(nameWidth + 2)) << "NAME"
+              << "TAKEN\n";
     for (const auto& row : rows) {
-        std::cout << std::setw(6) << row.id << std::setw(10) << HexNumber(row.device.deviceId, 6) << std::setw(18)
-                  << ShownLine(row.tag) << std::setw(9) << store::OriginWord(row.origin) << std::setw(8)
-                  << row.values << std::setw(static_cast<int>(nameWidth + 2)) << ShownLine(row.name)
-                  << row.takenAt << '\n';
+        std::cout << std::setw(6) << row.id << std::setw(10) << HexNumber(row.device.deviceId, 6)
+                  << std::setw(18) << ShownLine(row.tag) << std::setw(9) << store::OriginWord(row.origin)
+                  << std::setw(8) << row.values << std::setw(static_cast<int>(nameWidth + 2))
+                  << ShownLine(row.name) << row.takenAt << '\n';
     }
     return kSucceeded;
 }
@@ -244,8 +246,8 @@ int Show(const ConfigOptions& options, const std::string& what, const std::strin
         const auto value = configuration.values.find(name);
         if (value == configuration.values.end()) continue;
         const auto node = views.Variable(name);
-        std::cout << "  " << node.label << " (" << name << ") = " << ForPeople(device, name, value->second, lang)
-                  << '\n';
+        std::cout << "  " << node.label << " (" << name
+                  << ") = " << ForPeople(device, name, value->second, lang) << '\n';
     }
     return kSucceeded;
 }
@@ -267,14 +269,16 @@ int Diff(const ConfigOptions& options, const std::vector<std::string>& named,
         auto now = Upload(device, *address, link, lang);
         if (!now) return kFailed;
         auto configuration = UploadedConfiguration(now->identity, now->report, "");
-        const std::string heading = "the device at " + ShownLine(now->channel->Name()) + " now: " +
-                                    Quoted(configuration.tag) + " (" + DeviceText(configuration.device) + ")";
+        const std::string heading = "the device at " + ShownLine(now->channel->Name()) +
+                                    " now: " + Quoted(configuration.tag) + " (" +
+                                    DeviceText(configuration.device) + ")";
         sides.push_back({std::move(configuration), heading});
     }
     const auto differences = store::Compare(sides[0].configuration, sides[1].configuration);
     Device a(Assignments(sides[0].configuration), "A");
     Device b(Assignments(sides[1].configuration), "B");
-    const auto text = [&](Device& device, const std::string& name, const std::optional<host::Variant>& value) {
+    const auto text = [&](Device& device, const std::string& name,
+                          const std::optional<host::Variant>& value) {
         return value ? ForPeople(device, name, *value, lang) : std::string("(not kept)");
     };
     device_service::ItemViews labels(a, lang);
@@ -297,13 +301,15 @@ int Diff(const ConfigOptions& options, const std::vector<std::string>& named,
         std::cout << "A: " << sides[0].heading << '\n' << "B: " << sides[1].heading << '\n';
         for (const auto& difference : differences) {
             const auto& name = difference.variable;
-            std::cout << "  " << labels.Variable(name).label << " (" << name << "): " << text(a, name, difference.a)
-                      << " -> " << text(b, name, difference.b) << '\n';
+            std::cout << "  " << labels.Variable(name).label << " (" << name
+                      << "): " << text(a, name, difference.a) << " -> " << text(b, name, difference.b)
+                      << '\n';
         }
         if (differences.empty()) {
             std::cout << "no difference\n";
         } else {
-            std::cout << differences.size() << (differences.size() == 1 ? " value differs\n" : " values differ\n");
+            std::cout << differences.size()
+                      << (differences.size() == 1 ? " value differs\n" : " values differ\n");
         }
     }
     return differences.empty() ? kSucceeded : kFailed;
@@ -333,11 +339,13 @@ std::string PlanText(const device_service::RestorePlan& plan) {
     std::map<std::string, std::size_t> reasons;
     for (const auto& skip : plan.skipped) ++reasons[skip.why];
     std::vector<std::pair<std::string, std::size_t>> ordered(reasons.begin(), reasons.end());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& x, const auto& y) { return x.second > y.second; });
     std::string text = std::to_string(plan.writes.size()) + (plan.writes.size() == 1 ? " write" : " writes");
     if (ordered.empty()) return text;
     text += "; " + std::to_string(plan.skipped.size()) + " values left as they are:";
-    for (const auto& [why, count] : ordered) text += (&why == &ordered.front().first ? " " : ", ") + std::to_string(count) + " " + why;
+    for (const auto& [why, count] : ordered)
+        text += (&why == &ordered.front().first ? " " : ", ") + std::to_string(count) + " " + why;
     return text;
 }
 
@@ -369,23 +377,28 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
         if (options.asJson) {
             auto writes = nlohmann::ordered_json::array();
             for (const auto& write : plan.writes) {
-                writes.push_back({{"variable", write.variable},
-                                  {"value", device_service::VariableValueJson(write.variable, write.value)},
-                                  {"before", device_service::VariableValueJson(write.variable, write.before)}});
+                writes.push_back(
+                    {{"variable", write.variable},
+                     {"value", device_service::VariableValueJson(write.variable, write.value)},
+                     {"before", device_service::VariableValueJson(write.variable, write.before)}});
             }
             auto skipped = nlohmann::ordered_json::array();
-            for (const auto& skip : plan.skipped) skipped.push_back({{"variable", skip.variable}, {"why", skip.why}});
-            out << nlohmann::ordered_json{{"dryRun", true}, {"writes", std::move(writes)}, {"skipped", std::move(skipped)}}
+            for (const auto& skip : plan.skipped)
+                skipped.push_back({{"variable", skip.variable}, {"why", skip.why}});
+            out << nlohmann::ordered_json{{"dryRun", true},
+                                          {"writes", std::move(writes)},
+                                          {"skipped", std::move(skipped)}}
                        .dump(2)
                 << '\n';
             return kSucceeded;
         }
         out << "restore " << heading << '\n'
-            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name()) << '\n'
+            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name())
+            << '\n'
             << "a dry run, nothing is written: " << PlanText(plan) << '\n';
         for (const auto& write : plan.writes) {
-            out << "  would write " << write.variable << " = " << shown(write.variable, write.value) << " (now "
-                << shown(write.variable, write.before) << ")\n";
+            out << "  would write " << write.variable << " = " << shown(write.variable, write.value)
+                << " (now " << shown(write.variable, write.before) << ")\n";
         }
         return kSucceeded;
     }
@@ -396,7 +409,8 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
     InterruptNote interrupts;
     if (!options.asJson) {
         out << "restore " << heading << '\n'
-            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name()) << '\n'
+            << "onto " << DeviceText(KeyOf(now->identity)) << " over " << ShownLine(now->channel->Name())
+            << '\n'
             << "plan: " << PlanText(plan) << '\n'
             << std::flush;
     }
@@ -410,14 +424,15 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
              .stop = [&] { return interrupts.Stop(); },
              .itemDone =
                  [&](const device_service::DownloadItem& item) {
-                     if (options.asJson || item.outcome == device_service::DownloadItem::Outcome::NotSent) return;
+                     if (options.asJson || item.outcome == device_service::DownloadItem::Outcome::NotSent)
+                         return;
                      if (item.done) {
                          out << "wrote " << item.variable << " = " << shown(item.variable, item.value)
                              << " with command " << item.done->command << "; read back "
                              << shown(item.variable, item.done->readBack) << '\n';
                      } else if (!item.carriedBy.empty()) {
-                         out << "wrote " << item.variable << " = " << shown(item.variable, item.value) << " with "
-                             << item.carriedBy << ", whose command carries it\n";
+                         out << "wrote " << item.variable << " = " << shown(item.variable, item.value)
+                             << " with " << item.carriedBy << ", whose command carries it\n";
                      } else {
                          out << "not written: " << item.variable << " = " << shown(item.variable, item.value)
                              << ": " << ShownLine(item.why) << '\n';
@@ -436,9 +451,10 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
     if (options.asJson) {
         auto items = nlohmann::ordered_json::array();
         for (const auto& item : result.items) {
-            nlohmann::ordered_json entry{{"variable", item.variable},
-                                         {"value", device_service::VariableValueJson(item.variable, item.value)},
-                                         {"outcome", OutcomeWord(item.outcome)}};
+            nlohmann::ordered_json entry{
+                {"variable", item.variable},
+                {"value", device_service::VariableValueJson(item.variable, item.value)},
+                {"outcome", OutcomeWord(item.outcome)}};
             if (!item.why.empty()) entry["why"] = item.why;
             if (item.done) {
                 entry["command"] = item.done->command;
@@ -466,7 +482,9 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
             out << "the device is at " << device_service::StateOfAccessText(device, *result.stateAfter, lang)
                 << " now\n";
     }
-    if (!whole) std::cerr << "ddhost: the restore was not completed: " << written << " of " << result.items.size() << " values written\n";
+    if (!whole)
+        std::cerr << "ddhost: the restore was not completed: " << written << " of " << result.items.size()
+                  << " values written\n";
     return whole ? kSucceeded : kFailed;
 }
 
@@ -499,20 +517,22 @@ int History(const ConfigOptions& options, const std::optional<std::string>& addr
         auto list = nlohmann::ordered_json::array();
         for (const auto& entry : entries) {
             const auto& write = entry.write;
-            nlohmann::ordered_json row{{"id", entry.id},
-                                       {"at", entry.at},
-                                       {"device", DeviceJson(entry.device)},
-                                       {"user", entry.user},
-                                       {"frontEnd", entry.frontEnd},
-                                       {"how", write.how},
-                                       {"variable", write.variable},
-                                       {"before", device_service::VariableValueJson(write.variable, write.before)},
-                                       {"sent", device_service::VariableValueJson(write.variable, write.sent)},
-                                       {"command", write.command},
-                                       {"answered", entry.answered}};
+            nlohmann::ordered_json row{
+                {"id", entry.id},
+                {"at", entry.at},
+                {"device", DeviceJson(entry.device)},
+                {"user", entry.user},
+                {"frontEnd", entry.frontEnd},
+                {"how", write.how},
+                {"variable", write.variable},
+                {"before", device_service::VariableValueJson(write.variable, write.before)},
+                {"sent", device_service::VariableValueJson(write.variable, write.sent)},
+                {"command", write.command},
+                {"answered", entry.answered}};
             if (entry.answered) {
                 row["after"] = device_service::VariableValueJson(write.variable, write.after);
-                row["responseCode"] = write.responseCode ? nlohmann::ordered_json(*write.responseCode) : nullptr;
+                row["responseCode"] =
+                    write.responseCode ? nlohmann::ordered_json(*write.responseCode) : nullptr;
                 row["refused"] = write.refused;
             }
             list.push_back(std::move(row));
@@ -565,7 +585,8 @@ int Import(const ConfigOptions& options, const std::string& file, const std::opt
     auto keeper = OpenStore(options.store);
     configuration.id = keeper.Save(configuration);
     if (options.asJson) {
-        std::cout << nlohmann::ordered_json{{"id", configuration.id}, {"name", configuration.name}}.dump(2) << '\n';
+        std::cout << nlohmann::ordered_json{{"id", configuration.id}, {"name", configuration.name}}.dump(2)
+                  << '\n';
     } else {
         std::cout << "imported as " << ConfigurationText(configuration) << '\n';
     }
@@ -588,7 +609,8 @@ Subcommand AddConfig(CLI::App& app, const CommonOptions& common) {
         LinkOptions link;
     };
     auto options = std::make_shared<Options>();
-    auto* config = app.add_subcommand("config", "configurations kept in the store: save, compare, restore, audit");
+    auto* config =
+        app.add_subcommand("config", "configurations kept in the store: save, compare, restore, audit");
     config->require_subcommand(1);
     const auto common_options = [&](CLI::App& command) {
         AddStoreOption(command, options->config.store);
@@ -615,8 +637,10 @@ Subcommand AddConfig(CLI::App& app, const CommonOptions& common) {
     common_options(*diff);
     AddLinkOptions(*diff, options->link);
 
-    auto* restore = config->add_subcommand("restore", "write a configuration to a device, as a download does");
-    restore->add_option("CONFIGURATION", options->restore.what, "an id, a name or an exchange file")->required();
+    auto* restore =
+        config->add_subcommand("restore", "write a configuration to a device, as a download does");
+    restore->add_option("CONFIGURATION", options->restore.what, "an id, a name or an exchange file")
+        ->required();
     restore->add_option("--device", options->restore.address, "the device to write to")->required();
     restore->add_flag("--dry-run", options->restore.dryRun, "list the writes it would make, and make none");
     restore->add_flag("--polling-address", options->restore.pollingAddress,

@@ -153,7 +153,8 @@ int Connect(const ConnectCall& call, link::Channel& channel, const std::string& 
         if (journal) journal->SetDevice(KeyOf(identity));
         report = uploadAll({});
         if (call.store && call.store->save) {
-            saved = OpenStore(call.store->path).Save(UploadedConfiguration(identity, *report, call.store->name));
+            saved =
+                OpenStore(call.store->path).Save(UploadedConfiguration(identity, *report, call.store->name));
         }
         if (call.backups) {
             if (const auto found =

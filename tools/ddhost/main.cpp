@@ -8,9 +8,10 @@
 //   ddhost decode CMD HEX [--trans N] [--set V=X]... [--json]
 //   ddhost run METHOD [--set V=X]... [--answer X]... [--abort-at N] [--device ADDRESS] [--json|--trace]
 //   ddhost tree [MENU] [--offline] [--set V=X]... [--json]
-//   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]... [--timeout MS]
-//   [--retries N] ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
-//   ddhost session [--device ADDRESS] [--offline] [--plain] [--timeout MS] [--retries N]
+//   ddhost connect ADDRESS [--tag T] [--polling-address N] [--json] [--write VAR=X]...
+//                  [--save [--name N]] [--timeout MS] [--retries N]
+//   ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
+//   ddhost session [ADDRESS] [--offline [--config FILE|ID]] [--save [--name N]] [--plain]
 //   ddhost config save|list|show|diff|restore|history|export|import ... [--store PATH]
 //
 // A malformed command line or an unknown kind or name ends with one line on

@@ -43,7 +43,8 @@ store::Configuration UploadedConfiguration(const link::Identity& identity,
 namespace {
 
 device_service::WriteRecord Masked(device_service::WriteRecord record) {
-    if (device_service::IsSecret(record.variable)) record.before = record.sent = record.after = host::Variant();
+    if (device_service::IsSecret(record.variable))
+        record.before = record.sent = record.after = host::Variant();
     return record;
 }
 
