@@ -10,12 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "device_service/connection.hpp"
-#include "device_service/device.hpp"
-#include "device_service/upload.hpp"
-#include "refhost/upload.hpp"
+#include "device_service/journal.hpp"
 #include "store/compare.hpp"
 #include "store/store.hpp"
+#include "tests/support/simulated_upload.hpp"
 
 namespace veltra {
 namespace {
@@ -25,19 +23,6 @@ namespace fs = std::filesystem;
 constexpr int kSnapshots = 10000;
 constexpr int kAuditRows = 20000;  // half of them the benchmarked device's
 constexpr store::DeviceKey kOther{.manufacturerId = 0xE1, .deviceType = 0x3A, .deviceId = 1};
-
-store::Configuration Uploaded() {
-    device_service::Device device;
-    auto channel = device_service::OpenChannel("sim:", std::chrono::milliseconds(1000));
-    link::Master master(*channel, {});
-    const auto identity = device_service::IdentifyVeltra(master, *channel, {});
-    refhost::Upload upload(device.host(), device.model());
-    upload.Run(master.Link());
-    return {.device = {identity.manufacturerId, identity.deviceType, identity.deviceId},
-            .tag = "FT-1042",
-            .description = store::ThisDescription(),
-            .values = device_service::ReportUpload(upload, master.counts(), device.host(), "en").values};
-}
 
 void Sql(const fs::path& file, const char* text) {
     sqlite3* db = nullptr;
@@ -58,7 +43,7 @@ struct Filled {
         std::string name = (fs::temp_directory_path() / "store_bench.XXXXXX").string();
         folder = mkdtemp(name.data());
         file = folder / "store.sqlite";
-        snapshot = Uploaded();
+        snapshot = test_support::SimulatedUpload();
         store::Store store(file);
         first = store.Save(snapshot);
         store::AuditTrail trail(store, snapshot.device, "connect");

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -303,8 +305,9 @@ Checked Check(const std::string& path) {
     return checked;
 }
 
-// Starts ddhost with the arguments and kills it after |delay|; true when it was killed before its end.
-bool KillAfter(const std::vector<std::string>& arguments, std::chrono::microseconds delay) {
+// Starts ddhost with the arguments and kills it once |due| says so (asked
+// every 200 µs, for at most 20 s); true when it was killed before its end.
+bool KillWhen(const std::vector<std::string>& arguments, const std::function<bool()>& due) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<std::string> words{VELTRA_DDHOST};
@@ -317,11 +320,34 @@ bool KillAfter(const std::vector<std::string>& arguments, std::chrono::microseco
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    std::this_thread::sleep_for(delay);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!due() && std::chrono::steady_clock::now() < end && ::waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFSIGNALED(status);
+}
+
+bool KillAfter(const std::vector<std::string>& arguments, std::chrono::microseconds delay) {
+    const auto at = std::chrono::steady_clock::now() + delay;
+    return KillWhen(arguments, [at] { return std::chrono::steady_clock::now() >= at; });
+}
+
+// The audit trail's rows; 0 while the store cannot be read.
+long long AuditRows(const std::string& path) {
+    sqlite3* db = nullptr;
+    long long rows = 0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM audit", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 TEST_F(ConfigTest, SaveKilledAtAnyMomentLeavesWholeSnapshotsOrNone) {
@@ -354,32 +380,53 @@ TEST_F(ConfigTest, RestoreKilledAtAnyMomentKeepsEveryWriteOnRecord) {
         ASSERT_EQ(RunDdhost("connect " + Quote(source.address()) + Writes(kChanges)).exitCode, 0);
         ASSERT_EQ(Config("save " + Quote(source.address()) + " --name source").exitCode, 0);
     }
-    const auto start = std::chrono::steady_clock::now();
+    // How long a whole restore takes here, so the kills spread over all of it.
+    std::chrono::microseconds span{};
     {
         ServedMeter target;
+        const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(Config("restore source --device " + Quote(target.address())).exitCode, 0);
+        span =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     }
-    const auto span =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(1214);
-    for (int trial = 0; trial < 12; ++trial) {
+    int killed = 0;
+    int written = 0;  // trials in which writes reached the device
+    for (int trial = 0; trial < 16; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         ServedMeter target;
         const auto before = target.Values();
         const auto historyBefore = nlohmann::json::parse(Config("history --json").out).size();
-        KillAfter({"config", "restore", "source", "--device", target.address(), "--store", Store()},
-                  std::chrono::microseconds(random() % (span.count() + 1)));
+        // Half the trials at a random moment; half once the k-th row of the
+        // audit trail is there, the moment its write is sent or about to be.
+        const std::vector<std::string> restore{"config",         "restore", "source", "--device",
+                                               target.address(), "--store", Store()};
+        if (trial % 2 == 0) {
+            killed += KillAfter(restore, std::chrono::microseconds(random() % (span.count() + 1)));
+        } else {
+            const auto rows =
+                static_cast<long long>(historyBefore) + 1 + static_cast<long long>(random() % 8);
+            killed += KillWhen(restore, [&] { return AuditRows(Store()) >= rows; });
+        }
         ASSERT_TRUE(Check(Store()).intact);
         const auto after = target.Values();
         const auto history = nlohmann::json::parse(Config("history --json").out);
         std::set<std::string> onRecord;
         for (std::size_t k = historyBefore; k < history.size(); ++k) onRecord.insert(history[k]["variable"]);
+        written += after["tag"] != before["tag"] || after["HMILCDCONTRAST"] != before["HMILCDCONTRAST"];
         for (const auto& [name, value] : after.items()) {
-            if (before.contains(name) && before[name] != value && name != "HMISTATELOCKING" &&
-                name != "device_status")
+            // The state of access and the status change by the device's own doing.
+            const bool changed = before.contains(name) && before[name] != value &&
+                                 name != "HMISTATELOCKING" && name != "device_status";
+            if (changed) {
                 EXPECT_TRUE(onRecord.count(name)) << name << " changed on the device and is not on record";
+            }
         }
     }
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(written, 0);
+    std::cout << "restores killed: " << killed << " of 16, " << written
+              << " after writes reached the device\n";
 }
 
 }  // namespace

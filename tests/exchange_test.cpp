@@ -13,15 +13,13 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "device_service/connection.hpp"
 #include "device_service/device.hpp"
 #include "device_service/refusal.hpp"
 #include "device_service/secrets.hpp"
-#include "device_service/upload.hpp"
 #include "device_service/values.hpp"
 #include "host/types.hpp"
-#include "refhost/upload.hpp"
 #include "store/compare.hpp"
+#include "support/simulated_upload.hpp"
 
 namespace veltra::store {
 namespace {
@@ -29,26 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-// Every value an upload of the simulated Veltra 50 reads.
-Configuration UploadedConfiguration() {
-    device_service::Device device;
-    auto channel = device_service::OpenChannel("sim:", std::chrono::milliseconds(1000));
-    link::Master master(*channel, {});
-    const auto identity = device_service::IdentifyVeltra(master, *channel, {});
-    refhost::Upload upload(device.host(), device.model());
-    upload.Run(master.Link());
-    const auto report = device_service::ReportUpload(upload, master.counts(), device.host(), "en");
-    return {.name = "before trim",
-            .device = {identity.manufacturerId, identity.deviceType, identity.deviceId},
-            .tag = "FT-1042",
-            .takenAt = "2026-12-14T18:30:05Z",
-            .description = ThisDescription(),
-            .origin = Origin::Upload,
-            .values = report.values};
-}
-
 const Configuration& Uploaded() {
-    static const Configuration uploaded = UploadedConfiguration();
+    static const Configuration uploaded = [] {
+        auto configuration = test_support::SimulatedUpload();
+        configuration.name = "before trim";
+        return configuration;
+    }();
     return uploaded;
 }
 

@@ -20,6 +20,7 @@
 #include "refhost/upload.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
+#include "support/recording_wire.hpp"
 
 namespace veltra {
 namespace {
@@ -33,20 +34,6 @@ host::Variant I2(int value) { return host::Variant::I2(static_cast<std::int16_t>
 
 // A simulated meter on a wire that keeps the command of every request.
 struct Meter {
-    class Wire final : public link::Channel {
-    public:
-        explicit Wire(simulator::BusDevice& bus) : bus_(bus) {}
-        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
-            commands.push_back(request.command);
-            return bus_.Answer(request);
-        }
-        std::string Name() const override { return "test-wire"; }
-        std::vector<int> commands;
-
-    private:
-        simulator::BusDevice& bus_;
-    };
-
     explicit Meter(const Values& settings) {
         for (const auto& [name, value] : settings) device.SetValue(name, value);
         identity = *master.IdentifyByPollingAddress(0);
@@ -76,7 +63,7 @@ struct Meter {
     std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
     simulator::Veltra50 device{*model};
     simulator::BusDevice bus{device};
-    Wire wire{bus};
+    test_support::RecordingWire wire{bus};
     link::Master master{wire, {}};
     link::Identity identity;
 };

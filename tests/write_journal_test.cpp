@@ -15,6 +15,7 @@
 #include "link/master.hpp"
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
+#include "support/recording_wire.hpp"
 
 namespace veltra {
 namespace {
@@ -43,20 +44,6 @@ public:
     bool refuse = false;
     std::int64_t last = 100;
     std::vector<Told> told;
-};
-
-class Wire final : public link::Channel {
-public:
-    explicit Wire(simulator::BusDevice& bus) : bus_(bus) {}
-    std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
-        commands.push_back(request.command);
-        return bus_.Answer(request);
-    }
-    std::string Name() const override { return "test-wire"; }
-    std::vector<int> commands;
-
-private:
-    simulator::BusDevice& bus_;
 };
 
 class WriteJournalTest : public ::testing::Test {
@@ -92,7 +79,7 @@ protected:
     std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
     simulator::Veltra50 meter{*model};
     simulator::BusDevice bus{meter};
-    Wire wire{bus};
+    test_support::RecordingWire wire{bus};
     link::Master master{wire, {}};
     Device device;
     RecordingJournal journal;

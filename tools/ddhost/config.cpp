@@ -148,16 +148,11 @@ std::optional<DeviceNow> Upload(Device& device, const std::string& address, cons
     now.channel = OpenChannelOrSay(address, std::chrono::milliseconds(link.timeoutMs));
     if (!now.channel) return std::nullopt;
     now.master = std::make_unique<link::Master>(*now.channel, link.Master());
-    try {
+    const bool read = TalkingTo(*now.channel, std::cerr, [&] {
         now.identity = device_service::IdentifyVeltra(*now.master, *now.channel, {});
         now.report = UploadAll(device, *now.master, {}, lang, std::cerr, ::isatty(STDERR_FILENO) == 1);
-    } catch (const device_service::DeviceProblem& problem) {
-        std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
-        return std::nullopt;
-    } catch (const link::LinkError& error) {
-        std::cerr << "ddhost: " << ShownLine(device_service::LinkProblem(*now.channel, error)) << '\n';
-        return std::nullopt;
-    }
+    });
+    if (!read) return std::nullopt;
     return now;
 }
 
@@ -415,7 +410,7 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
             << std::flush;
     }
     device_service::DownloadResult result;
-    try {
+    const bool done = TalkingTo(*now->channel, std::cerr, [&] {
         result = device_service::Restore(
             device, *now->master, plan,
             {.lang = lang,
@@ -439,13 +434,8 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
                      }
                      out.flush();  // someone watching sees each value as it goes
                  }});
-    } catch (const device_service::DeviceProblem& problem) {
-        std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
-        return kFailed;
-    } catch (const link::LinkError& error) {
-        std::cerr << "ddhost: " << ShownLine(device_service::LinkProblem(*now->channel, error)) << '\n';
-        return kFailed;
-    }
+    });
+    if (!done) return kFailed;
     const std::size_t written = result.Count(device_service::DownloadItem::Outcome::Written);
     const bool whole = result.opened && result.closed && written == result.items.size();
     if (options.asJson) {
@@ -498,13 +488,8 @@ int History(const ConfigOptions& options, const std::optional<std::string>& addr
         auto channel = OpenChannelOrSay(*address, std::chrono::milliseconds(link.timeoutMs));
         if (!channel) return kFailed;
         link::Master master(*channel, link.Master());
-        try {
-            device = KeyOf(device_service::IdentifyVeltra(master, *channel, {}));
-        } catch (const device_service::DeviceProblem& problem) {
-            std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
-            return kFailed;
-        } catch (const link::LinkError& error) {
-            std::cerr << "ddhost: " << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
+        if (!TalkingTo(*channel, std::cerr,
+                       [&] { device = KeyOf(device_service::IdentifyVeltra(master, *channel, {})); })) {
             return kFailed;
         }
     }

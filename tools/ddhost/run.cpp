@@ -20,6 +20,7 @@
 #include "refhost/codec.hpp"
 #include "refhost/method_run.hpp"
 #include "simulator/veltra50.hpp"
+#include "uploading.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -177,19 +178,14 @@ int RunMethod(const RunCall& call, RunOutput output, const std::string& lang, li
     hart::DeviceLink link;
     if (channel) {
         master.emplace(*channel, call.master);
-        try {
+        const bool identified = TalkingTo(*channel, std::cerr, [&] {
             const auto identity = device_service::IdentifyVeltra(*master, *channel, {});
             if (call.journal) {
                 call.journal->SetDevice(KeyOf(identity));
                 device.SetJournal(call.journal);
             }
-        } catch (const device_service::DeviceProblem& problem) {
-            std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
-            return kFailed;
-        } catch (const link::LinkError& error) {
-            std::cerr << "ddhost: " << ShownLine(device_service::LinkProblem(*channel, error)) << '\n';
-            return kFailed;
-        }
+        });
+        if (!identified) return kFailed;
         link = master->Link();
     } else {
         simulated.emplace(device.model());

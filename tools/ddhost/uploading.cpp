@@ -1,9 +1,23 @@
 #include "uploading.hpp"
 
+#include "device_service/carrying.hpp"
+#include "device_service/connection.hpp"
 #include "progress_bar.hpp"
 #include "refhost/upload.hpp"
 
 namespace veltra::ddhost {
+
+bool TalkingTo(const link::Channel& channel, std::ostream& err, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const device_service::DeviceProblem& problem) {
+        err << "ddhost: " << ShownLine(problem.what()) << '\n';
+    } catch (const link::LinkError& error) {
+        err << "ddhost: " << ShownLine(device_service::LinkProblem(channel, error)) << '\n';
+    }
+    return false;
+}
 
 link::MasterCounts Since(const link::MasterCounts& now, const link::MasterCounts& before) {
     return {.frames = now.frames - before.frames,
