@@ -23,6 +23,7 @@
 #include "simulator/bus_device.hpp"
 #include "simulator/veltra50.hpp"
 #include "support/ddhost_process.hpp"
+#include "support/recording_wire.hpp"
 
 namespace veltra {
 namespace {
@@ -39,23 +40,6 @@ bool InOrder(const std::string& text, const std::string& first, const std::strin
 
 class SessionTest : public ::testing::Test {
 protected:
-    // Every request that reaches the device, in order.
-    class RecordingChannel final : public link::Channel {
-    public:
-        explicit RecordingChannel(simulator::BusDevice& bus) : bus_(bus) {}
-        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
-            commands.push_back(request.command);
-            if (beforeAnswer) beforeAnswer(request);  // may throw link::LinkError: the wire is cut
-            return bus_.Answer(request);
-        }
-        std::string Name() const override { return "test-wire"; }
-        std::vector<int> commands;
-        std::function<void(const hart::Frame&)> beforeAnswer;  // the device changed behind the session's back
-
-    private:
-        simulator::BusDevice& bus_;
-    };
-
     // A channel opened again to the address: the frames go to |target|.
     class Forwarding final : public link::Channel {
     public:
@@ -90,7 +74,7 @@ protected:
     std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
     simulator::Veltra50 device{*model};
     simulator::BusDevice bus{device};
-    RecordingChannel channel{bus};
+    test_support::RecordingWire channel{bus};
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -364,7 +348,7 @@ TEST_F(SessionTest, ALinkNotRestoredEndsTheSessionWithExitCode1) {
     simulator::Veltra50 otherDevice{*other};
     otherDevice.SetValue("device_id", host::Variant::I4(0x0BEEF0));
     simulator::BusDevice otherBus{otherDevice};
-    RecordingChannel otherChannel{otherBus};
+    test_support::RecordingWire otherChannel{otherBus};
 
     struct Case {
         std::string name;

@@ -23,6 +23,7 @@
 #include "store/exchange.hpp"
 #include "store/store.hpp"
 #include "support/ddhost_process.hpp"
+#include "support/recording_wire.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "tools/ddhost/session/session.hpp"
 #include "tools/ddhost/store_option.hpp"
@@ -41,22 +42,6 @@ constexpr store::DeviceKey kMeter{.manufacturerId = 0xE1, .deviceType = 0x3A, .d
 
 class SessionStoreTest : public ::testing::Test {
 protected:
-    class RecordingChannel final : public link::Channel {
-    public:
-        explicit RecordingChannel(simulator::BusDevice& bus) : bus_(bus) {}
-        std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
-            commands.push_back(request.command);
-            if (beforeAnswer) beforeAnswer(request);
-            return bus_.Answer(request);
-        }
-        std::string Name() const override { return "test-wire"; }
-        std::vector<int> commands;
-        std::function<void(const hart::Frame&)> beforeAnswer;
-
-    private:
-        simulator::BusDevice& bus_;
-    };
-
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder =
@@ -107,7 +92,7 @@ protected:
     std::unique_ptr<host::IDDDataModel> model = CreateDDDataModel();
     simulator::Veltra50 device{*model};
     simulator::BusDevice bus{device};
-    RecordingChannel channel{bus};
+    test_support::RecordingWire channel{bus};
     std::ostringstream out;
     std::ostringstream err;
 };

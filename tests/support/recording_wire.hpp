@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@ public:
     explicit RecordingWire(simulator::BusDevice& bus) : bus_(bus) {}
     std::optional<hart::Frame> Exchange(const hart::Frame& request, std::chrono::milliseconds) override {
         commands.push_back(request.command);
+        if (beforeAnswer) beforeAnswer(request);  // may throw link::LinkError: the wire is cut
         return bus_.Answer(request);
     }
     std::string Name() const override { return "test-wire"; }
     std::vector<int> commands;
+    std::function<void(const hart::Frame&)> beforeAnswer;  // the device changed behind the host's back
 
 private:
     simulator::BusDevice& bus_;
