@@ -130,8 +130,10 @@ std::string DisplayFormatted(double number, std::string_view format, bool single
     const auto c = ReadFormat(format);
     if (!c || !std::isfinite(number)) return Shortest(number, single);
     const bool negative = std::signbit(number);
-    std::string sign = negative ? "-" : c->plus ? "+" : c->space ? " " : "";
-    std::string prefix;
+    // Views of literals, and a char inserted below: assigning or inserting
+    // literals into strings here draws a false -Wrestrict from GCC 12.
+    std::string_view sign = negative ? "-" : c->plus ? "+" : c->space ? " " : "";
+    std::string_view prefix;
     std::string body;
     bool zeroPads = c->zero && !c->left;
     switch (c->letter) {
@@ -147,12 +149,12 @@ std::string DisplayFormatted(double number, std::string_view format, bool single
                 (unsignedOnly && number < 0)) {
                 return Shortest(number, single);
             }
-            if (unsignedOnly) sign.clear();
+            if (unsignedOnly) sign = {};
             if (number == 0 && negative) sign = c->plus ? "+" : c->space ? " " : "";  // a whole -0 is 0
             const auto magnitude = static_cast<std::uint64_t>(std::fabs(number));
             const int base = c->letter == 'o' ? 8 : c->letter == 'x' || c->letter == 'X' ? 16 : 10;
             body = WholeDigits(magnitude, base, c->letter == 'X', c->precision);
-            if (c->alternate && base == 8 && !body.starts_with('0')) body.insert(0, "0");
+            if (c->alternate && base == 8 && !body.starts_with('0')) body.insert(body.begin(), '0');
             if (c->alternate && base == 16 && magnitude != 0) prefix = c->letter == 'X' ? "0X" : "0x";
             zeroPads = zeroPads && !c->precision;  // as printf: a precision turns the zero flag off
             break;
@@ -177,7 +179,8 @@ std::string DisplayFormatted(double number, std::string_view format, bool single
     if (c->letter == 'E' || c->letter == 'G') {
         for (char& ch : body) ch = ch == 'e' ? 'E' : ch;
     }
-    std::string shown = sign + prefix;
+    std::string shown(sign);
+    shown += prefix;
     const std::size_t length = shown.size() + body.size();
     if (zeroPads && static_cast<std::size_t>(c->width) > length) {
         shown.append(static_cast<std::size_t>(c->width) - length, '0');
