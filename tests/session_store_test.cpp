@@ -75,7 +75,7 @@ protected:
         out.str("");
         err.str("");
         channel.commands.clear();
-        return ddhost::RunSession({.store = storePath}, ddhost::LoadConfiguration(fileOrId, storePath), input,
+        return ddhost::RunSession({.store = storePath}, ddhost::FindConfiguration(fileOrId, storePath), input,
                                   out, err);
     }
 
@@ -200,7 +200,7 @@ TEST_F(SessionStoreTest, AConfigurationThatCannotBeEditedIsRefusedInOneLine) {
     for (const auto& [name, text] : cases) {
         const fs::path file = folder / name;
         if (!text.empty()) std::ofstream(file) << text;
-        EXPECT_THROW(ddhost::LoadConfiguration(file.string(), storePath), device_service::Refusal) << name;
+        EXPECT_THROW(ddhost::FindConfiguration(file.string(), storePath), device_service::Refusal) << name;
 
         const auto run = test_support::RunDdhost("session --offline --store '" + storePath + "' --config '" +
                                                  file.string() + "' </dev/null");

@@ -45,9 +45,6 @@ struct ConfigOptions {
     bool asJson = false;
 };
 
-// The device's key as people read it: "0xE1/0x3A device 0x01A2B3".
-std::string DeviceText(const store::DeviceKey& key) { return "device " + HexNumber(key.deviceId, 6); }
-
 nlohmann::ordered_json DeviceJson(const store::DeviceKey& key) {
     return {
         {"manufacturerId", key.manufacturerId}, {"deviceType", key.deviceType}, {"deviceId", key.deviceId}};
@@ -77,42 +74,17 @@ std::string ConfigurationText(const Configuration& configuration) {
     return text + ", taken " + configuration.takenAt;
 }
 
-// A configuration named on the command line: a file that exists, else an id or
-// a name in the store; and how people are told which it is.
+// A configuration named on the command line, and how people are told which it is.
 struct Named {
     Configuration configuration;
     std::string heading;
 };
 
 Named Find(const std::string& what, const ConfigOptions& options) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(what, error)) {
-        auto configuration = store::ReadFile(what);
-        auto heading = ShownLine(what) + ": " + ConfigurationText(configuration);
-        return {std::move(configuration), std::move(heading)};
-    }
-    auto found = OpenStore(options.store).Find(what);
-    if (!found) throw Refusal("no configuration " + Shown(what) + " in the store, and no such file");
-    auto heading = ConfigurationText(*found);
-    return {std::move(*found), std::move(heading)};
-}
-
-// Refuses a configuration another description read: its values would mean other things here.
-void RequireThisDescription(const Configuration& configuration) {
-    const auto ours = store::ThisDescription();
-    const auto& theirs = configuration.description;
-    if (theirs.manufacturerId != ours.manufacturerId || theirs.deviceType != ours.deviceType) {
-        throw Refusal("the configuration is of another device type (manufacturer " +
-                      HexNumber(theirs.manufacturerId, 2) + ", device type " +
-                      HexNumber(theirs.deviceType, 2) + "); this description is for manufacturer " +
-                      HexNumber(ours.manufacturerId, 2) + ", device type " + HexNumber(ours.deviceType, 2));
-    }
-    if (theirs != ours) {
-        throw Refusal("the configuration was read with description revision " +
-                      std::to_string(theirs.deviceRevision) + "." +
-                      std::to_string(theirs.descriptionRevision) + "; this is revision " +
-                      std::to_string(ours.deviceRevision) + "." + std::to_string(ours.descriptionRevision));
-    }
+    auto found = FindConfiguration(what, options.store);
+    auto heading = (found.file ? ShownLine(found.file->string()) + ": " : std::string()) +
+                   ConfigurationText(found.configuration);
+    return {std::move(found.configuration), std::move(heading)};
 }
 
 std::vector<refhost::Assignment> Assignments(const Configuration& configuration) {
@@ -225,7 +197,6 @@ int List(const ConfigOptions& options) {
 
 int Show(const ConfigOptions& options, const std::string& what, const std::string& lang) {
     const auto [configuration, heading] = Find(what, options);
-    RequireThisDescription(configuration);
     Device device(Assignments(configuration), what);
     if (options.asJson) {
         auto document = nlohmann::ordered_json::parse(store::ExportText(configuration));
@@ -256,7 +227,6 @@ int Diff(const ConfigOptions& options, const std::vector<std::string>& named,
     std::vector<Named> sides;
     for (const auto& what : named) {
         auto [configuration, heading] = Find(what, options);
-        RequireThisDescription(configuration);
         sides.push_back({std::move(configuration), std::move(heading)});
     }
     if (address) {
@@ -338,9 +308,9 @@ std::string PlanText(const device_service::RestorePlan& plan) {
                      [](const auto& x, const auto& y) { return x.second > y.second; });
     std::string text = std::to_string(plan.writes.size()) + (plan.writes.size() == 1 ? " write" : " writes");
     if (ordered.empty()) return text;
-    text += "; " + std::to_string(plan.skipped.size()) + " values left as they are:";
-    for (const auto& [why, count] : ordered)
-        text += (&why == &ordered.front().first ? " " : ", ") + std::to_string(count) + " " + why;
+    text += "; " + std::to_string(plan.skipped.size()) + " values left as they are: ";
+    for (std::size_t k = 0; k < ordered.size(); ++k)
+        text += (k ? ", " : "") + std::to_string(ordered[k].second) + " " + ordered[k].first;
     return text;
 }
 
@@ -354,7 +324,6 @@ struct RestoreArguments {
 
 int Restore(const ConfigOptions& options, const RestoreArguments& arguments, const std::string& lang) {
     const auto [configuration, heading] = Find(arguments.what, options);
-    RequireThisDescription(configuration);
     // The audit trail must be there before anything is sent.
     AuditOnWrite journal(options.store, "restore");
     if (!arguments.dryRun) (void)OpenStore(options.store);
@@ -563,8 +532,7 @@ int Export(const ConfigOptions& options, const std::string& what, const std::opt
 }
 
 int Import(const ConfigOptions& options, const std::string& file, const std::optional<std::string>& name) {
-    auto configuration = store::ReadFile(file);
-    RequireThisDescription(configuration);
+    auto configuration = store::ReadFile(file);  // refuses another description's
     if (name) configuration.name = *name;
     configuration.origin = store::Origin::Import;
     auto keeper = OpenStore(options.store);

@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "command_line.hpp"
 #include "device_service/secrets.hpp"
+#include "device_service/texts.hpp"
+#include "store/exchange.hpp"
 
 namespace veltra::ddhost {
 
@@ -21,6 +24,37 @@ store::DeviceKey KeyOf(const link::Identity& identity) {
     return {.manufacturerId = identity.manufacturerId,
             .deviceType = identity.deviceType,
             .deviceId = identity.deviceId};
+}
+
+std::string DeviceText(const store::DeviceKey& device) {
+    return "device " + device_service::HexNumber(device.deviceId, 6);
+}
+
+NamedConfiguration FindConfiguration(const std::string& what, const std::optional<std::string>& path) {
+    NamedConfiguration found;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(what, error)) {
+        found.file = what;
+        found.configuration = store::ReadFile(what);  // refuses another description's
+        return found;
+    }
+    auto stored = OpenStore(path).Find(what);
+    if (!stored) throw Refusal("no configuration " + Shown(what) + " in the store, and no such file");
+    const auto ours = store::ThisDescription();
+    const auto& theirs = stored->description;
+    if (theirs != ours) {
+        const bool otherType =
+            theirs.manufacturerId != ours.manufacturerId || theirs.deviceType != ours.deviceType;
+        throw Refusal("configuration " + Shown(what) + " is of " +
+                      (otherType
+                           ? "another device type (manufacturer " +
+                                 device_service::HexNumber(theirs.manufacturerId, 2) + ", device type " +
+                                 device_service::HexNumber(theirs.deviceType, 2) + ")"
+                           : "another description revision (" + std::to_string(theirs.deviceRevision) + "." +
+                                 std::to_string(theirs.descriptionRevision) + ")"));
+    }
+    found.configuration = std::move(*stored);
+    return found;
 }
 
 store::Configuration UploadedConfiguration(const link::Identity& identity,

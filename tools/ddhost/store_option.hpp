@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,21 @@ store::Store OpenStore(const std::optional<std::string>& path);
 
 // The device's key in the store, from the identity command 0 gave.
 store::DeviceKey KeyOf(const link::Identity& identity);
+
+// "device 0x01A2B3": a device as people tell it from its sister meters.
+std::string DeviceText(const store::DeviceKey& device);
+
+// A configuration named on the command line, and the exchange file it was read
+// from (none: it is in the store, under its id).
+struct NamedConfiguration {
+    store::Configuration configuration;
+    std::optional<std::filesystem::path> file;
+};
+// A path to a file that exists names an exchange file; anything else an id or
+// a name in the store. A Refusal when there is none, and for a configuration of
+// another device type or description revision: its values would mean other
+// things here.
+NamedConfiguration FindConfiguration(const std::string& what, const std::optional<std::string>& path);
 
 // What an upload read, as a configuration to keep: every value but the
 // secrets (the access codes are not kept anywhere), the tag, the time now.

@@ -10,47 +10,13 @@
 namespace veltra::ddhost {
 namespace {
 
-std::string DeviceText(const store::DeviceKey& device) {
-    return "device " + device_service::HexNumber(device.deviceId, 6);
-}
-
 // `configuration 12 "before trim"`, or `configuration 12`.
-std::string ConfigurationText(const store::Configuration& configuration) {
+std::string StoredName(const store::Configuration& configuration) {
     return "configuration " + std::to_string(configuration.id) +
            (configuration.name.empty() ? "" : " " + Shown(configuration.name));
 }
 
 }  // namespace
-
-OfflineConfiguration LoadConfiguration(const std::string& fileOrId,
-                                       const std::optional<std::string>& storePath) {
-    OfflineConfiguration found;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(fileOrId, error)) {
-        found.file = fileOrId;
-        found.configuration = store::ReadFile(*found.file);
-    } else {
-        const store::Store store = OpenStore(storePath);
-        auto stored = store.Find(fileOrId);
-        if (!stored) {
-            throw Refusal("--config " + Shown(fileOrId) +
-                          ": no such file, and no configuration of that id or name in " +
-                          ShownLine(store.path().string()));
-        }
-        found.configuration = std::move(*stored);
-    }
-    // A file is checked as it is read; the store's own are checked here too.
-    const auto ours = store::ThisDescription();
-    const auto& theirs = found.configuration.description;
-    if (theirs.manufacturerId != ours.manufacturerId || theirs.deviceType != ours.deviceType) {
-        throw Refusal("--config " + Shown(fileOrId) +
-                      ": a configuration of another device type (manufacturer " +
-                      std::to_string(theirs.manufacturerId) + ", device type " +
-                      std::to_string(theirs.deviceType) + ")");
-    }
-    return found;
-}
-
 }  // namespace veltra::ddhost
 
 namespace veltra::ddhost::terminal {
@@ -85,7 +51,7 @@ bool TerminalSession::NoDevice(std::string_view what) {
 std::string TerminalSession::Where() const {
     if (!configuration_) return ShownLine(channel_->Name());
     if (configuration_->file) return ShownLine(configuration_->file->string());
-    return ShownLine(ConfigurationText(configuration_->configuration));
+    return ShownLine(StoredName(configuration_->configuration));
 }
 
 store::Configuration TerminalSession::Snapshot(const std::string& name) {
@@ -129,7 +95,7 @@ bool TerminalSession::Save(const std::string& name) {
             out_ << "saved " << snapshot.values.size() << " values to " << Where() << '\n';
         } else {
             snapshot.id = OpenedStore().Save(snapshot);
-            out_ << "saved " << ConfigurationText(snapshot) << " of " << DeviceText(snapshot.device) << ", "
+            out_ << "saved " << StoredName(snapshot) << " of " << DeviceText(snapshot.device) << ", "
                  << snapshot.values.size() << " values, in " << ShownLine(OpenedStore().path().string())
                  << '\n';
         }

@@ -69,19 +69,9 @@ struct SessionOptions {
     std::optional<std::string> saveAtStart;
 };
 
-// A configuration a session edits without a device.
-struct OfflineConfiguration {
-    store::Configuration configuration;  // its id: where it is in the store
-    // The exchange file it was read from and `save` writes back; none: it is in the store.
-    std::optional<std::filesystem::path> file;
-};
-
-// |fileOrId|: an exchange file when there is one of that name, else a
-// configuration in the store at |storePath| (the user's own when none) by id
-// or name. A Refusal (one line) for neither, a bad file, or a configuration of
-// another device type; a store::StoreError for a store that cannot be read.
-OfflineConfiguration LoadConfiguration(const std::string& fileOrId,
-                                       const std::optional<std::string>& storePath);
+// A configuration a session edits without a device (FindConfiguration finds
+// it): `save` writes it back to its file, or keeps it in the store as a new one.
+using OfflineConfiguration = NamedConfiguration;
 
 // Runs a session with the Veltra 50 on the channel (polling address 0), lines
 // from |in|, until `quit` or the end of input. Exit code 0, or 1 when the

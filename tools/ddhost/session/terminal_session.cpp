@@ -244,7 +244,7 @@ Subcommand AddSession(CLI::App& app, const CommonOptions& common) {
                 if (options->config) {
                     OfflineConfiguration configuration;
                     try {
-                        configuration = LoadConfiguration(*options->config, options->store);
+                        configuration = FindConfiguration(*options->config, options->store);
                     } catch (const store::StoreError& problem) {
                         std::cerr << "ddhost: " << ShownLine(problem.what()) << '\n';
                         return static_cast<int>(kFailed);
