@@ -12,8 +12,9 @@ namespace {
 
 // `configuration 12 "before trim"`, or `configuration 12`.
 std::string StoredName(const store::Configuration& configuration) {
-    return "configuration " + std::to_string(configuration.id) +
-           (configuration.name.empty() ? "" : " " + Shown(configuration.name));
+    std::string text = "configuration " + std::to_string(configuration.id);
+    if (!configuration.name.empty()) text += ' ' + Shown(configuration.name);
+    return text;
 }
 
 }  // namespace
