@@ -345,7 +345,7 @@ Configuration Store::Impl::ReadConfiguration(sql::Statement& row) {
 std::filesystem::path Store::DefaultPath() {
     const auto under = [](const std::filesystem::path& data) { return data / "veltra-dd" / "store.sqlite"; };
     const char* data = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_DATA_HOME is ignored: it would move with the working folder.
     if (data && *data && std::filesystem::path(data).is_absolute()) return under(data);
     const char* home = std::getenv("HOME");
     if (home && *home) return under(std::filesystem::path(home) / ".local" / "share");

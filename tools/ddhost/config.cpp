@@ -326,7 +326,7 @@ int Restore(const ConfigOptions& options, const RestoreArguments& arguments, con
     const auto [configuration, heading] = Find(arguments.what, options);
     // The audit trail must be there before anything is sent.
     AuditOnWrite journal(options.store, "restore");
-    if (!arguments.dryRun) (void)OpenStore(options.store);
+    if (!arguments.dryRun) journal.Open();
 
     Device device;
     auto now = Upload(device, arguments.address, arguments.link, lang);

@@ -64,25 +64,19 @@ store::Configuration UploadedConfiguration(const link::Identity& identity,
                                        .takenAt = store::UtcNow(),
                                        .description = store::ThisDescription(),
                                        .origin = store::Origin::Upload};
-    for (const auto& [variable, value] : upload.values) {
-        if (!device_service::IsSecret(variable)) configuration.values.emplace(variable, value);
-    }
+    configuration.values = upload.values;
+    DropSecretsAndTakeTag(configuration);
+    return configuration;
+}
+
+void DropSecretsAndTakeTag(store::Configuration& configuration) {
+    std::erase_if(configuration.values,
+                  [](const auto& value) { return device_service::IsSecret(value.first); });
     if (const auto tag = configuration.values.find("tag");
         tag != configuration.values.end() && tag->second.is(host::VarType::Str)) {
         configuration.tag = tag->second.as<std::string>();
     }
-    return configuration;
 }
-
-namespace {
-
-device_service::WriteRecord Masked(device_service::WriteRecord record) {
-    if (device_service::IsSecret(record.variable))
-        record.before = record.sent = record.after = host::Variant();
-    return record;
-}
-
-}  // namespace
 
 AuditOnWrite::AuditOnWrite(std::optional<std::string> path, std::string frontEnd)
     : path_(std::move(path)), frontEnd_(std::move(frontEnd)) {}
@@ -92,11 +86,15 @@ void AuditOnWrite::SetDevice(const store::DeviceKey& device) {
     trail_.reset();
 }
 
+void AuditOnWrite::Open() {
+    if (!store_) store_.emplace(OpenStore(path_));
+}
+
 std::int64_t AuditOnWrite::Sending(const device_service::WriteRecord& record) {
     try {
-        if (!store_) store_.emplace(OpenStore(path_));
+        Open();
         if (!trail_) trail_.emplace(*store_, device_, frontEnd_);
-        return trail_->Sending(Masked(record));
+        return trail_->Sending(record);
     } catch (const std::runtime_error& error) {  // a Refusal or a StoreError
         throw store::StoreError("the audit trail cannot be kept, so " + record.variable +
                                 " was not written: " + error.what());
@@ -104,7 +102,7 @@ std::int64_t AuditOnWrite::Sending(const device_service::WriteRecord& record) {
 }
 
 void AuditOnWrite::Done(std::int64_t id, const device_service::WriteRecord& record) {
-    if (trail_) trail_->Done(id, Masked(record));
+    if (trail_) trail_->Done(id, record);
 }
 
 }  // namespace veltra::ddhost

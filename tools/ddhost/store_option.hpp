@@ -47,15 +47,21 @@ NamedConfiguration FindConfiguration(const std::string& what, const std::optiona
 store::Configuration UploadedConfiguration(const link::Identity& identity,
                                            const device_service::UploadReport& upload, std::string name);
 
+// The values as a configuration keeps them: without the secrets (the access
+// codes are not kept anywhere), and the tag taken from among them.
+void DropSecretsAndTakeTag(store::Configuration& configuration);
+
 // The audit trail of the store at |path| (the user's own when none), opened
 // at the first write: work that only reads never touches the store. A store
-// that cannot be opened throws from Sending, so nothing is sent. A secret's
-// values (an access code) are kept as nothing.
+// that cannot be opened throws from Sending, so nothing is sent. The device
+// service tells a secret's values (an access code) masked already.
 class AuditOnWrite final : public device_service::WriteJournal {
 public:
     AuditOnWrite(std::optional<std::string> path, std::string frontEnd);
     // The device written to from now on (after it was identified).
     void SetDevice(const store::DeviceKey& device);
+    // The store opened now, so that one that cannot be opened is said before any work.
+    void Open();
 
     std::int64_t Sending(const device_service::WriteRecord& record) override;
     void Done(std::int64_t id, const device_service::WriteRecord& record) override;

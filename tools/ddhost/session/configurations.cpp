@@ -1,7 +1,6 @@
 #include <filesystem>
 
 #include "common/device_codes.hpp"
-#include "device_service/secrets.hpp"
 #include "device_service/texts.hpp"
 #include "store/exchange.hpp"
 #include "tools/ddhost/session/terminal_session.hpp"
@@ -77,12 +76,7 @@ store::Configuration TerminalSession::Snapshot(const std::string& name) {
     }
     for (const auto& variable : pending_)
         snapshot.values.insert_or_assign(variable, host.StoredValue(variable));
-    // The access codes are never kept.
-    std::erase_if(snapshot.values, [](const auto& value) { return IsSecret(value.first); });
-    if (const auto tag = snapshot.values.find("tag");
-        tag != snapshot.values.end() && tag->second.is(host::VarType::Str)) {
-        snapshot.tag = tag->second.as<std::string>();
-    }
+    DropSecretsAndTakeTag(snapshot);
     return snapshot;
 }
 
