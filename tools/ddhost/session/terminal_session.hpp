@@ -35,6 +35,7 @@
 #include "tools/ddhost/interrupt.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "tools/ddhost/session/session.hpp"
+#include "tools/ddhost/store_option.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -54,12 +55,6 @@ struct Mistake {
 
 // The person ended the input where an answer was wanted.
 struct EndOfInput {};
-
-// The audit trail could not keep a write: before its frame nothing was sent,
-// after it the write was made and its outcome is not on record.
-struct TrailProblem : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 inline std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

@@ -193,40 +193,6 @@ bool Flag(const ApiRequest& request, const std::string& key) {
     return false;
 }
 
-// The write's outcome the audit trail could not keep: nothing sent before the frame.
-struct TrailProblem {
-    std::string text;
-};
-
-class TrailKept final : public WriteJournal {
-public:
-    explicit TrailKept(WriteJournal& trail) : trail_(trail) {}
-    std::int64_t Sending(const WriteRecord& record) override {
-        try {
-            return trail_.Sending(record);
-        } catch (const Refusal& problem) {
-            throw TrailProblem{NotKept("nothing sent", problem.what())};
-        } catch (const store::StoreError& problem) {
-            throw TrailProblem{NotKept("nothing sent", problem.what())};
-        }
-    }
-    void Done(std::int64_t id, const WriteRecord& record) override {
-        try {
-            trail_.Done(id, record);
-        } catch (const Refusal& problem) {
-            throw TrailProblem{NotKept("written, but its outcome is not on record", problem.what())};
-        } catch (const store::StoreError& problem) {
-            throw TrailProblem{NotKept("written, but its outcome is not on record", problem.what())};
-        }
-    }
-
-private:
-    static std::string NotKept(std::string_view what, std::string_view why) {
-        return "the audit trail cannot keep the write: " + std::string(why) + "; " + std::string(what);
-    }
-    WriteJournal& trail_;
-};
-
 }  // namespace
 
 std::span<const Route> Routes() { return kRoutes; }
@@ -349,7 +315,7 @@ struct Console::Impl {
             linkLost = true;
             throw CallError{503, LinkProblem(*channel, error)};
         } catch (const TrailProblem& problem) {
-            throw CallError{500, problem.text};
+            throw CallError{500, problem.what()};
         }
     }
 
