@@ -787,14 +787,15 @@ void WebServer::Serve() {
     if (impl.port == 0) throw std::logic_error("the web console serves once bound");
     impl.workers.emplace(std::max<std::size_t>(impl.options.threads, 1));
     std::thread watcher([&impl] { impl.WatchIdle(); });
-    impl.door.listen_after_bind();
+    const bool listened = impl.door.listen_after_bind();
     // Stop ended it, or the listening socket failed: the idle connections go
     // first, then the workers finish what they hold.
-    impl.stopping = true;
+    const bool stopped = impl.stopping.exchange(true);
     impl.Wake();
     watcher.join();
     impl.workers->shutdown();
     impl.workers.reset();
+    if (!listened && !stopped) throw std::runtime_error("the web console could not accept connections any more");
 }
 
 void WebServer::Stop() {
