@@ -70,7 +70,9 @@ export function valueField(type = {}, {current, shown, secret, label, t}) {
       autocomplete: 'off', 'aria-describedby': errorId});
     if (!secret && (typeof current === 'number' || typeof current === 'string')) input.value = String(current);
     const ranges = Array.isArray(type.ranges) ? type.ranges : [];
-    if (ranges.length) hints.push(t('ranges', ranges.map((r) => `${r.min} … ${r.max}`).join(', ')));
+    const rangeText = ranges.map((r) => `${r.min ?? '−∞'} … ${r.max ?? '∞'}`).join(', ');
+    const within = (number, r) => (typeof r.min !== 'number' || number >= r.min) && (typeof r.max !== 'number' || number <= r.max);
+    if (ranges.length) hints.push(t('ranges', rangeText));
     if (type.editFormat) hints.push(t('editFormat', type.editFormat));
     read = () => {
       const text = input.value.trim();
@@ -78,9 +80,7 @@ export function valueField(type = {}, {current, shown, secret, label, t}) {
       const number = Number(text);
       if (!Number.isFinite(number)) return {error: t('notNumber')};
       if (isInteger(type) && !Number.isInteger(number)) return {error: t('notInteger')};
-      if (ranges.length && !ranges.some((r) => number >= r.min && number <= r.max)) {
-        return {error: t('outOfRange', ranges.map((r) => `${r.min} … ${r.max}`).join(', '))};
-      }
+      if (ranges.length && !ranges.some((r) => within(number, r))) return {error: t('outOfRange', rangeText)};
       return {value: text};
     };
   }

@@ -28,6 +28,7 @@ export function menuView(app, path) {
   let entries = [];
   let editing = null;  // the variable the editor shows
   let lastReply = null;  // {name, result} of the last edit, kept while its editor is open
+  let sending = false;   // an edit on its way: the editor stays as it is until it ends
   let disposed = false;
 
   function showCrumbs() {
@@ -157,6 +158,8 @@ export function menuView(app, path) {
       }
       field.showError(null);
       send.disabled = true;
+      sending = true;
+      lastReply = null;
       replace(reply, el('p', {class: 'busy'}, el('span', {class: 'spinner', 'aria-hidden': 'true'}), t('sending')));
       try {
         const result = await app.runs.watch(app.api.post('/edit', {name: info.name, value: typed.value}));
@@ -172,6 +175,7 @@ export function menuView(app, path) {
         else field.showError(t('refused', error.message));
         field.focus();
       } finally {
+        sending = false;
         send.disabled = false;
       }
     });
@@ -215,7 +219,7 @@ export function menuView(app, path) {
     node,
     onChanges: () => {
       load();
-      if (editing && !editor.contains(document.activeElement)) openEditor(editing, false);
+      if (editing && !sending && !editor.contains(document.activeElement)) openEditor(editing, false);
     },
     dispose() {
       disposed = true;
