@@ -11,11 +11,13 @@ import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 const require = createRequire(path.join(process.env.BROWSER_TEST_MODULES ?? '.', 'index.js'));
 const {chromium} = require('playwright-core');
 
 const DDHOST = process.env.DDHOST;
+const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../tools/ddhost/web/page');
 const SHOTS = process.env.WEB_SCREENSHOTS;
 // Generous: in CI the programs are built with the sanitizers and run slowly.
 const WAIT_MS = 60_000;
@@ -177,6 +179,21 @@ test('the page connects, takes the token out of the address and shows who and ho
   assert.match(await root.textContent(), /VOLUME FLOW.*36\.25/s);
   assert.equal(await root.locator('.entry.is-readonly').count() > 0, true);
   await shot(page, 'menus');
+});
+
+test('a tab opened without the token says where to find it, and calls nothing', async () => {
+  const calls = [];
+  const tab = await context.newPage();
+  tab.on('request', (request) => { if (request.url().includes('/api/')) calls.push(request.url()); });
+  await tab.goto(new URL('/', web.url).href);
+  await tab.locator('#no-token').waitFor();
+  assert.deepEqual(calls, []);
+  await tab.close();
+});
+
+test('every word of the page is there in each language', async () => {
+  const {missingWords} = await import(pathToFileURL(path.join(PAGE_DIR, 'i18n.js')).href);
+  assert.deepEqual(missingWords(), []);
 });
 
 test('the access code unlocks the device', async () => {
