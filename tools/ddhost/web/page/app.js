@@ -177,6 +177,8 @@ class App {
       'aria-label': this.t('close'), onclick: () => { this.notice.hidden = true; }}, '×'));
     this.notice.className = `notice notice-${kind}`;
     this.notice.hidden = false;
+    clearTimeout(this.noticeTimer);
+    if (kind !== 'error') this.noticeTimer = setTimeout(() => { this.notice.hidden = true; }, 6000);
   }
 
   reportError(error) {

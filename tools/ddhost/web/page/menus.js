@@ -212,6 +212,14 @@ export function menuView(app, path) {
     replace(target, lines);
   }
 
+  // Escape closes the editor, back to its entry.
+  editor.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !event.defaultPrevented) {
+      event.preventDefault();
+      closeEditor();
+    }
+  });
+
   showCrumbs();
   load();
   const timers = [app.repeat('dynamic', readLive), app.repeat('static', load)];
