@@ -88,6 +88,11 @@ MethodResult RunMethod(Device& device, const MethodCall& call) {
                               .translate = [lang = call.lang](std::string_view text) {
                                   return std::string(PickLanguage(text, lang));
                               }};
+    script.abortAsked = [&call, &abortReplied] {
+        const bool asked = call.abortAsked && call.abortAsked();
+        abortReplied = abortReplied || asked;
+        return asked;
+    };
     script.ask = [&result, &call, &abortReplied](const refhost::Prompt& prompt) {
         if (!call.ask) return refhost::PromptReply{.abort = true};  // nobody to ask: not an abort asked for
         auto reply = call.ask(prompt, *result.run);

@@ -29,6 +29,8 @@ struct MethodCall {
     // The person at the prompts, shown the run so far; none: a prompt aborts the run.
     std::function<refhost::PromptReply(const refhost::Prompt&, const refhost::MethodRun&)> ask;
     std::optional<std::int32_t> abortAt;  // the abort check that finds the run aborted, from 1
+    // An abort asked for from outside the prompts: the next abort check finds it.
+    std::function<bool()> abortAsked;
     bool traced = false;                  // record the host calls the component makes
 };
 

@@ -10,6 +10,7 @@ set(VELTRA_DEVICE_SERVICE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/secrets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/texts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/typing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/values.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views.cpp
     ${CMAKE_CURRENT_LIST_DIR}/words.cpp)

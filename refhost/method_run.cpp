@@ -119,7 +119,7 @@ host::Variant MethodRun::TypedLike(std::string_view variable, double value, host
 bool MethodRun::Check(bool& aborted) {
     ++checks_;
     if (script_.abortAt && *script_.abortAt == checks_) aborted = true;
-    if (abortAsked_) aborted = true;
+    if (abortAsked_ || (script_.abortAsked && script_.abortAsked())) aborted = true;
     abortAsked_ = false;
     if (aborted && !abortedCheck_) {
         abortedCheck_ = checks_;

@@ -65,6 +65,10 @@ struct RunScript {
     // The person at the prompts, when there is one: asked at every
     // acknowledgement, and at every value prompt once the answers are used up.
     std::function<PromptReply(const Prompt&)> ask;
+    // Whether the person asked for an abort since the last check (a button
+    // pressed while the run talks to the device): the next abort check finds
+    // the run aborted.
+    std::function<bool()> abortAsked;
 };
 
 // ---- what a run did ------------------------------------------------------------------

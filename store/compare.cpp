@@ -23,10 +23,17 @@ Comparison::Comparison() {
     for (const auto& name : device.Names(host::kKindVariable)) {
         const auto variable = device.host().ComputedVariable(device.model(), name);
         const auto& classes = variable->OwnClasses()->state();
-        const auto dynamic = classes.find(codes::kClassDynamic);
-        const bool measured = dynamic != classes.end() && dynamic->second;
+        const auto in = [&](std::int32_t code) {
+            const auto found = classes.find(code);
+            return found != classes.end() && found->second;
+        };
+        const bool measured = in(codes::kClassDynamic);
+        // The methods' own helpers (local, no handling of their own: an index
+        // a method last used) are the host's scratch, not the device's configuration.
+        const bool helper = in(codes::kClassLocal) && variable->state().handling.empty();
         // Access codes are not kept, so never compared.
-        if (name != kOwnIdentity && !measured && !device_service::IsSecret(name)) compared_.push_back(name);
+        if (name != kOwnIdentity && !measured && !helper && !device_service::IsSecret(name))
+            compared_.push_back(name);
         known_.push_back(name);
     }
     std::sort(known_.begin(), known_.end());

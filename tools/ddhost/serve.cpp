@@ -12,6 +12,7 @@
 
 #include "device_service/device.hpp"
 #include "interrupt.hpp"
+#include "stop_signals.hpp"
 #include "link/address.hpp"
 #include "link/hart_ip_server.hpp"
 #include "link/serial_server.hpp"
@@ -20,35 +21,6 @@
 
 namespace veltra::ddhost {
 namespace {
-
-// SIGINT and SIGTERM held back from every thread started from here on (the
-// server's inherits the mask), so that Wait() takes them and nothing else
-// does. Made before anything else of the command: a signal that comes while
-// the device is built waits, and the server stops as soon as it has started.
-// The mask is kept to the end of the process, so that a second signal while
-// the server stops changes nothing either.
-class StopSignals {
-public:
-    StopSignals() {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    // The signal taken.
-    int Wait() const {
-        int signal = 0;
-        while (sigwait(&signals_, &signal) != 0) {
-        }
-        return signal;
-    }
-
-private:
-    sigset_t signals_{};
-};
 
 // The first line a client reads: where the device is.
 bool Announce(const std::string& address, std::string_view how) {

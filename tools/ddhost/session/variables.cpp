@@ -1,7 +1,7 @@
-#include <charconv>
-#include <sstream>
 
 #include "device_service/carrying.hpp"
+#include "device_service/refusal.hpp"
+#include "device_service/typing.hpp"
 #include "device_service/values.hpp"
 #include "refhost/type_kinds.hpp"
 #include "tools/ddhost/session/terminal_session.hpp"
@@ -18,12 +18,6 @@ std::string Padded(std::string_view word) {
     std::string padded(word);
     padded.resize(std::max<std::size_t>(padded.size() + 2, 8), ' ');
     return padded;
-}
-
-// "OFF" as OFF: a choice may be given in quotes, as the command line takes it.
-std::string Unquoted(const std::string& text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-    return text;
 }
 
 }  // namespace
@@ -88,61 +82,13 @@ std::string TerminalSession::AccessHint() {
     return "";
 }
 
-// The text typed, as a value of the variable's type; a Mistake otherwise.
 host::Variant TerminalSession::ValueFor(const std::string& name, const VariableDetail& described,
                                         const std::string& text) {
-    const std::int32_t typeKind = described.type ? described.type->kind.value_or(-1) : -1;
-    if (typeKind == kind::kAscii || typeKind == kind::kPackedAscii || typeKind == kind::kDate) {
-        return host::Variant::Str(Unquoted(text));
+    try {
+        return ValueFromText(name, described.label, described.type, text, lang_);
+    } catch (const Refusal& refusal) {
+        throw Mistake{refusal.what()};
     }
-    // What a refusal quotes of the text typed.
-    const std::string typed = ShownValueOf(name, Shown(text));
-    if (typeKind == kind::kEnumerated && described.type) {
-        const std::string choice = Lower(Unquoted(text));
-        for (const auto& [value, entry] : described.type->enumValues) {
-            auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-            if (own && Lower(PickLanguage(own->state().description.value_or(""), lang_)) == choice) {
-                return host::Variant::I4(value);
-            }
-        }
-    }
-    if (typeKind == kind::kBitEnumerated && described.type) {
-        std::int64_t bits = 0;
-        std::istringstream parts(Unquoted(text));
-        std::string part;
-        bool any = false;
-        while (std::getline(parts, part, '+')) {
-            part = Unquoted(Trimmed(part));
-            std::int64_t mask = -1;
-            if (part.starts_with("0x") || part.starts_with("0X")) {
-                std::uint32_t hex = 0;
-                const auto [end, error] =
-                    std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
-                if (error == std::errc() && end == part.data() + part.size() && part.size() > 2) mask = hex;
-            } else if (const auto number = IntText(part); number && *number >= 0) {
-                mask = *number;
-            } else {
-                for (const auto& [value, entry] : described.type->bitEnumValues) {
-                    auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-                    if (own &&
-                        Lower(PickLanguage(own->state().description.value_or(""), lang_)) == Lower(part)) {
-                        mask = value;
-                    }
-                }
-            }
-            if (mask < 0) throw Mistake{Shown(part) + " is no bit of " + described.label};
-            bits |= mask;
-            any = true;
-        }
-        if (any) return host::Variant::I4(static_cast<std::int32_t>(bits));
-    }
-    const auto value = ParseValue(text);
-    if (!value || !value->isNumeric()) {
-        if (typeKind == kind::kEnumerated) throw Mistake{typed + " is no choice of " + described.label};
-        if (const auto range = IntegerRangeProblem(text)) throw Mistake{typed + ": " + *range};
-        throw Mistake{typed + " is not a number"};
-    }
-    return *value;
 }
 
 host::Variant TerminalSession::CheckedValue(const std::string& name, const VariableDetail& described,
