@@ -516,6 +516,12 @@ void WebServer::Impl::Configure() {
     door.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return Screen(request, response);
     });
+    // A client waiting for "100 Continue" before it sends its body hears a
+    // refusal instead, and sends nothing.
+    door.set_expect_100_continue_handler([this](const httplib::Request& request,
+                                                httplib::Response& response) {
+        return Screen(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
+    });
     for (const Route& route : Routes()) {
         const std::string pattern = RegexOf(route.path);
         if (route.method == "GET") {
@@ -795,7 +801,8 @@ void WebServer::Serve() {
     watcher.join();
     impl.workers->shutdown();
     impl.workers.reset();
-    if (!listened && !stopped) throw std::runtime_error("the web console could not accept connections any more");
+    if (!listened && !stopped)
+        throw std::runtime_error("the web console could not accept connections any more");
 }
 
 void WebServer::Stop() {
