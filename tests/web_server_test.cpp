@@ -237,6 +237,12 @@ TEST_F(WebServerTest, AnswersTheConsolesOwnPageByEveryNameOfThisServer) {
         EXPECT_NE(answer.Status(), 0) << origin;
         EXPECT_LT(answer.Status(), 500) << origin << answer.text;
     }
+    // A body in chunks reaches the console as one document: its value is refused, not the request.
+    const RawAnswer chunked =
+        Exchange(Request("POST /api/edit HTTP/1.1", Bearer() + json + "Transfer-Encoding: chunked\r\n",
+                         "10\r\n{\"name\": \"HMIDAM\r\n13\r\nPING\", \"value\": []}\r\n0\r\n\r\n"));
+    EXPECT_EQ(chunked.Status(), 400) << chunked.text;
+    EXPECT_NE(chunked.Body().find("value"), std::string::npos) << chunked.text;
     // Two requests in one write, on one connection: two answers.
     const std::string get = "GET /api/state HTTP/1.1\r\nHost: " + Host() + "\r\n" + Bearer() + "\r\n";
     const RawAnswer both = Exchange(get + Request("GET /api/state HTTP/1.1", Bearer()));
