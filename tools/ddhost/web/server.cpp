@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
@@ -56,6 +58,8 @@ constexpr auto kLinger = std::chrono::seconds(1);
 constexpr std::size_t kMaxLinger = 1024 * 1024;
 constexpr auto kLingerGap = std::chrono::milliseconds(50);
 constexpr int kBacklog = 128;
+// An answer is sent once gathered, or in pieces of this size.
+constexpr std::size_t kGathered = 16 * 1024;
 // How often a wait looks whether the server stops.
 constexpr auto kStopCheck = std::chrono::milliseconds(100);
 
@@ -192,12 +196,17 @@ std::string RegexOf(std::string_view path) {
 class Connection final : public httplib::Stream {
 public:
     Connection(int fd, const ServerOptions& options, const std::atomic<bool>& stopping)
-        : fd_(fd), options_(options), stopping_(stopping) {}
+        : fd_(fd), options_(options), stopping_(stopping) {
+        // Each answer goes out whole at once: nothing to gain from waiting.
+        const int yes = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
     // The answer is all sent; after a refusal the client may still be
     // sending what was not read, and closing with bytes unread would reset
     // the connection before the client read its answer: they are read first,
     // for a while.
     ~Connection() override {
+        if (!outgoing_.empty()) Flush();
         ::shutdown(fd_, SHUT_WR);
         if (closing_) Drain();
         ::close(fd_);
@@ -231,6 +240,7 @@ public:
     }
 
     ssize_t read(char* to, size_t size) override {
+        if (!outgoing_.empty() && !Flush()) return -1;  // "100 Continue"
         if (begin_ == end_) {
             if (!headEnded_ && headBytes_ >= kMaxHead) return EndOfHead();
             if (!Fill()) return closing_ ? -1 : 0;
@@ -251,12 +261,21 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // httplib writes an answer in many pieces (a header a call): they are
+    // gathered and sent at once, before the next read and after the answer.
     ssize_t write(const char* from, size_t size) override {
         if (!writeDeadline_) writeDeadline_ = Clock::now() + options_.writeTimeout;
         if (sniffing_) Sniff(std::string_view(from, size));
+        outgoing_.append(from, size);
+        if (outgoing_.size() >= kGathered && !Flush()) return -1;
+        return static_cast<ssize_t>(size);
+    }
+
+    bool Flush() {
         std::size_t sent = 0;
-        while (sent < size) {
-            const ssize_t count = ::send(fd_, from + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        while (sent < outgoing_.size()) {
+            const ssize_t count =
+                ::send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (count > 0) {
                 sent += static_cast<std::size_t>(count);
             } else if (count < 0 && errno == EINTR) {
@@ -266,10 +285,12 @@ public:
                 continue;
             } else {
                 closing_ = true;
-                return -1;
+                outgoing_.clear();
+                return false;
             }
         }
-        return static_cast<ssize_t>(size);
+        outgoing_.clear();
+        return true;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -379,6 +400,7 @@ private:
     std::size_t headBytes_ = 0;
     bool headEnded_ = false;
     std::uint32_t lastBytes_ = 0;
+    std::string outgoing_;
     std::string answerHead_;
     bool sniffing_ = false;
 };
@@ -694,7 +716,7 @@ void WebServer::Impl::Take(std::shared_ptr<Connection> connection) {
             connection->BeginRequest();
             bool closedByClient = false;
             const bool answered = door.Exchange(*connection, connection->RequestsLeft() == 0, closedByClient);
-            if (!answered || closedByClient || connection->Closing()) return;
+            if (!connection->Flush() || !answered || closedByClient || connection->Closing()) return;
         }
     } catch (...) {
     }
