@@ -243,6 +243,12 @@ TEST_F(WebServerTest, AnswersTheConsolesOwnPageByEveryNameOfThisServer) {
                          "10\r\n{\"name\": \"HMIDAM\r\n13\r\nPING\", \"value\": []}\r\n0\r\n\r\n"));
     EXPECT_EQ(chunked.Status(), 400) << chunked.text;
     EXPECT_NE(chunked.Body().find("value"), std::string::npos) << chunked.text;
+    // A long answer (the whole menu tree) arrives whole.
+    const RawAnswer report = Exchange(Request("GET /api/report?menu=root_menu HTTP/1.1", Bearer()));
+    EXPECT_EQ(report.Status(), 200) << report.text.substr(0, 300);
+    EXPECT_GT(report.Body().size(), 16u * 1024);
+    EXPECT_EQ(report.Header("Content-Length"), std::to_string(report.Body().size()));
+    EXPECT_TRUE(nlohmann::json::parse(report.Body(), nullptr, false).is_object());
     // Two requests in one write, on one connection: two answers.
     const std::string get = "GET /api/state HTTP/1.1\r\nHost: " + Host() + "\r\n" + Bearer() + "\r\n";
     const RawAnswer both = Exchange(get + Request("GET /api/state HTTP/1.1", Bearer()));

@@ -262,35 +262,23 @@ public:
     }
 
     // httplib writes an answer in many pieces (a header a call): they are
-    // gathered and sent at once, before the next read and after the answer.
+    // gathered and sent at once, before the next read and after the answer;
+    // a large piece (a body) goes out as it is, after what was gathered.
     ssize_t write(const char* from, size_t size) override {
         if (!writeDeadline_) writeDeadline_ = Clock::now() + options_.writeTimeout;
         if (sniffing_) Sniff(std::string_view(from, size));
-        outgoing_.append(from, size);
-        if (outgoing_.size() >= kGathered && !Flush()) return -1;
+        if (outgoing_.size() + size < kGathered) {
+            outgoing_.append(from, size);
+        } else if (!Flush() || !Send(from, size)) {
+            return -1;
+        }
         return static_cast<ssize_t>(size);
     }
 
     bool Flush() {
-        std::size_t sent = 0;
-        while (sent < outgoing_.size()) {
-            const ssize_t count =
-                ::send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (count > 0) {
-                sent += static_cast<std::size_t>(count);
-            } else if (count < 0 && errno == EINTR) {
-                continue;
-            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                       WaitFor(POLLOUT, *writeDeadline_)) {
-                continue;
-            } else {
-                closing_ = true;
-                outgoing_.clear();
-                return false;
-            }
-        }
+        const bool sent = Send(outgoing_.data(), outgoing_.size());
         outgoing_.clear();
-        return true;
+        return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -327,6 +315,25 @@ private:
 
     // While the client goes on sending, with gaps under kLingerGap; one that
     // sent everything is not waited for.
+    bool Send(const char* from, std::size_t size) {
+        std::size_t sent = 0;
+        while (sent < size) {
+            const ssize_t count = ::send(fd_, from + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) {
+                sent += static_cast<std::size_t>(count);
+            } else if (count < 0 && errno == EINTR) {
+                continue;
+            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                       WaitFor(POLLOUT, *writeDeadline_)) {
+                continue;
+            } else {
+                closing_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
     void Drain() {
         const auto end = Clock::now() + kLinger;
         int gap = 0;
