@@ -3,7 +3,9 @@
 // and the console on the simulated Veltra 50. Counter: the answer's bytes.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -30,6 +32,7 @@ public:
     ~Served() {
         server_.Stop();
         serving_.join();
+        std::filesystem::remove(store_);
     }
     Served(const Served&) = delete;
     Served& operator=(const Served&) = delete;
@@ -45,7 +48,10 @@ public:
     }
 
 private:
-    Console console_{{.address = "sim:"}};
+    // A store of its own: an edit is kept in its audit trail, with an fsync.
+    std::filesystem::path store_ = std::filesystem::temp_directory_path() /
+                                   ("veltra_web_bench_" + std::to_string(::getpid()) + ".sqlite");
+    Console console_{{.address = "sim:", .store = store_.string()}};
     std::string token_ = NewToken();
     WebServer server_{console_, {.bind = "127.0.0.1", .port = 0, .token = token_}};
     std::uint16_t port_ = server_.Bind();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -67,7 +69,9 @@ protected:
     static constexpr auto kReadTimeout = 2s;
 
     static void SetUpTestSuite() {
-        console_ = new Console({.address = "sim:"});
+        store_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("web_server_test_" + std::to_string(::getpid()) + ".sqlite"));
+        console_ = new Console({.address = "sim:", .store = store_->string()});
         std::string problem;
         ASSERT_TRUE(console_->Connect(&problem)) << problem;
         token_ = new std::string(NewToken());
@@ -88,6 +92,8 @@ protected:
         delete server_;
         delete token_;
         delete console_;
+        std::filesystem::remove(*store_);
+        delete store_;
     }
 
     static std::string Host() { return "127.0.0.1:" + std::to_string(port_); }
@@ -133,6 +139,7 @@ protected:
         EXPECT_EQ(answer.Header("X-Frame-Options"), "DENY") << what;
     }
 
+    inline static std::filesystem::path* store_ = nullptr;
     inline static Console* console_ = nullptr;
     inline static WebServer* server_ = nullptr;
     inline static std::string* token_ = nullptr;
