@@ -32,7 +32,6 @@ public:
     ~Served() {
         server_.Stop();
         serving_.join();
-        std::filesystem::remove(store_);
     }
     Served(const Served&) = delete;
     Served& operator=(const Served&) = delete;
@@ -48,10 +47,14 @@ public:
     }
 
 private:
-    // A store of its own: an edit is kept in its audit trail, with an fsync.
-    std::filesystem::path store_ = std::filesystem::temp_directory_path() /
-                                   ("veltra_web_bench_" + std::to_string(::getpid()) + ".sqlite");
-    Console console_{{.address = "sim:", .store = store_.string()}};
+    // A store of its own, removed once the console has closed it: an edit is
+    // kept in its audit trail, with an fsync.
+    struct Store {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("veltra_web_bench_" + std::to_string(::getpid()) + ".sqlite");
+        ~Store() { std::filesystem::remove(path); }
+    } store_;
+    Console console_{{.address = "sim:", .store = store_.path.string()}};
     std::string token_ = NewToken();
     WebServer server_{console_, {.bind = "127.0.0.1", .port = 0, .token = token_}};
     std::uint16_t port_ = server_.Bind();
