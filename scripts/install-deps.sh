@@ -6,7 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libasio-dev libedit-dev libsqlite3-dev
-        binutils tmux)
+        libcpp-httplib-dev binutils tmux
+        # The web console's page in a real browser, and its printed report read back.
+        chromium chromium-driver fonts-liberation poppler-utils)
+# Node.js and npm fetch the page's chart library and drive the browser; the
+# machine's own are used where it has them.
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
 if [ "${1:-}" = --fuzz ]; then
   needed+=(clang libclang-rt-14-dev)
 fi

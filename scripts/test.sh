@@ -31,6 +31,9 @@ done
 
 step build/test/ctest.log ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 summary+=("ctest, gcc with ASan and UBSan:  $(grep -E '^[0-9]+% tests passed' build/test/ctest.log)")
+# The web console's page in Debian's Chromium ran as one of them, or was skipped with its reason.
+browser=$(grep -E 'Test +#[0-9]+: web_console_browser ' build/test/ctest.log | sed -E 's/.*web_console_browser \.* *//; s/ +[0-9.]+ sec$//') || true
+summary+=("web console in Chromium:         ${browser:-not run}")
 
 # The library as it ships (Release, stripped): at most 512 KiB, exports and writable data as reviewed.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null

@@ -98,6 +98,7 @@ TEST_F(WebConsoleTest, StateNamesTheDeviceItsPlacesAndRefresh) {
     EXPECT_TRUE(state["connected"].get<bool>());
     EXPECT_EQ(state["root"], "root_menu");
     EXPECT_EQ(state["identity"]["manufacturer"], "0xE1");
+    EXPECT_EQ(state["identity"]["tag"], "FT-1042");
     EXPECT_EQ(state["refresh"]["dynamicSeconds"], 10);
     EXPECT_EQ(state["refresh"]["staticSeconds"], 600);
     std::map<int, std::string> places;
@@ -106,7 +107,8 @@ TEST_F(WebConsoleTest, StateNamesTheDeviceItsPlacesAndRefresh) {
     EXPECT_EQ(places[3], "menu_Print_Online");
     EXPECT_EQ(places[4], "menuObserveTrend");
     EXPECT_EQ(places[12], "__ZEMO__connection_menu");
-    EXPECT_EQ(Get("/api/state", {})["header"]["access"], Get("/api/variable", {{"name", "HMISTATELOCKING"}})["shown"]);
+    EXPECT_EQ(state["header"]["access"], "LOCKED");
+    EXPECT_EQ(state["header"]["status"], "System OK");
 }
 
 TEST_F(WebConsoleTest, UnknownNamesAndBadCallsAreRefusedWithTheirField) {
@@ -283,6 +285,18 @@ TEST_F(WebConsoleTest, ADeviceThatStopsAnsweringShowsAndComesBack) {
     const std::string address = line.substr(at, line.find(' ', at) - at);
     const std::string port = address.substr(address.rfind(':') + 1);
     Open(address);
+    // With refresh on connect off, connecting again takes the values stored
+    // for the device, not those the device holds now.
+    const auto saved = Call("POST", "/api/configs/save", {{"name", "stored"}});
+    ASSERT_EQ(saved.status, 200) << saved.body.dump();
+    const auto changed = veltra::test_support::RunDdhost("connect " + address +
+                                                         " --write HMIACCESSCODE=8261 --write 'tag=\"CHANGED\"'");
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    Edit("__ZEMO__RefreshOnConnect", "0");
+    EXPECT_EQ(Call("POST", "/api/connect").body["identity"]["tag"], "FT-1042");
+    Edit("__ZEMO__RefreshOnConnect", "1");
+    EXPECT_EQ(Call("POST", "/api/connect").body["identity"]["tag"], "CHANGED");
+
     served->Stop();
     const auto lost = Call("GET", "/api/values", nullptr, {{"names", "MEASVARVOLFLOW"}});
     EXPECT_EQ(lost.status, 503) << lost.body.dump();

@@ -13,6 +13,7 @@
 //   ddhost serve [--hart-ip PORT | --pty] [--bind ADDRESS] [--max-sessions N] [--set V=X]...
 //   ddhost session [ADDRESS] [--offline [--config FILE|ID]] [--save [--name N]] [--plain]
 //   ddhost config save|list|show|diff|restore|history|export|import ... [--store PATH]
+//   ddhost web [--device ADDRESS] [--offline] [--store PATH] [--bind ADDRESS] [--port N]
 //
 // A malformed command line or an unknown kind or name ends with one line on
 // stderr and exit code 2, nothing on stdout; output that cannot be written and
@@ -32,6 +33,7 @@
 #include "serve.hpp"
 #include "tools/ddhost/session/session.hpp"
 #include "tree.hpp"
+#include "web.hpp"
 
 namespace veltra::ddhost {
 namespace {
@@ -58,6 +60,7 @@ int Main(int argc, char** argv) {
         AddServe(app),
         AddSession(app, common),
         AddConfig(app, common),
+        AddWeb(app, common),
     };
 
     try {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "command_line.hpp"
+#include "device_service/refusal.hpp"
 #include "device_service/secrets.hpp"
 #include "device_service/texts.hpp"
 #include "store/exchange.hpp"
@@ -103,6 +104,35 @@ std::int64_t AuditOnWrite::Sending(const device_service::WriteRecord& record) {
 
 void AuditOnWrite::Done(std::int64_t id, const device_service::WriteRecord& record) {
     if (trail_) trail_->Done(id, record);
+}
+
+namespace {
+
+TrailProblem NotKept(std::string_view what, std::string_view why) {
+    return TrailProblem(std::string("the audit trail cannot keep the write of this value: ") + std::string(why) +
+                        "; " + std::string(what));
+}
+
+}  // namespace
+
+std::int64_t TrailKept::Sending(const device_service::WriteRecord& record) {
+    try {
+        return trail_.Sending(record);
+    } catch (const device_service::Refusal& problem) {
+        throw NotKept("nothing sent", problem.what());
+    } catch (const store::StoreError& problem) {
+        throw NotKept("nothing sent", problem.what());
+    }
+}
+
+void TrailKept::Done(std::int64_t id, const device_service::WriteRecord& record) {
+    try {
+        trail_.Done(id, record);
+    } catch (const device_service::Refusal& problem) {
+        throw NotKept("written, but its outcome is not on record", problem.what());
+    } catch (const store::StoreError& problem) {
+        throw NotKept("written, but its outcome is not on record", problem.what());
+    }
 }
 
 }  // namespace veltra::ddhost

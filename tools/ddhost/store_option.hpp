@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "device_service/journal.hpp"
@@ -72,6 +73,25 @@ private:
     store::DeviceKey device_;
     std::optional<store::Store> store_;
     std::optional<store::AuditTrail> trail_;
+};
+
+// The audit trail could not keep a write: before its frame nothing was sent,
+// after it the write was made and its outcome is not on record.
+struct TrailProblem : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An audit trail whose failures are told apart from the device's: what it
+// throws (a store that cannot be opened or written) reaches the front end as
+// a TrailProblem, so that a write it cannot keep is not sent.
+class TrailKept final : public device_service::WriteJournal {
+public:
+    explicit TrailKept(device_service::WriteJournal& trail) : trail_(trail) {}
+    std::int64_t Sending(const device_service::WriteRecord& record) override;
+    void Done(std::int64_t id, const device_service::WriteRecord& record) override;
+
+private:
+    device_service::WriteJournal& trail_;
 };
 
 }  // namespace veltra::ddhost

@@ -15,43 +15,6 @@ namespace veltra::ddhost::terminal {
 
 using namespace device_service;
 
-namespace {
-
-// The audit trail, its failures told apart from the device's (TrailProblem):
-// a write it cannot keep is not sent.
-class TrailKept final : public WriteJournal {
-public:
-    explicit TrailKept(WriteJournal& trail) : trail_(trail) {}
-
-    std::int64_t Sending(const WriteRecord& record) override {
-        try {
-            return trail_.Sending(record);
-        } catch (const Refusal& problem) {
-            throw NotKept("nothing sent", problem.what());
-        } catch (const store::StoreError& problem) {
-            throw NotKept("nothing sent", problem.what());
-        }
-    }
-    void Done(std::int64_t id, const WriteRecord& record) override {
-        try {
-            trail_.Done(id, record);
-        } catch (const Refusal& problem) {
-            throw NotKept("written, but its outcome is not on record", problem.what());
-        } catch (const store::StoreError& problem) {
-            throw NotKept("written, but its outcome is not on record", problem.what());
-        }
-    }
-
-private:
-    static TrailProblem NotKept(std::string_view what, std::string_view why) {
-        return TrailProblem(std::string("the audit trail cannot keep the write of this value: ") +
-                            std::string(why) + "; " + std::string(what));
-    }
-
-    WriteJournal& trail_;
-};
-
-}  // namespace
 
 void TerminalSession::Audit() {
     if (!options_.audit) return;

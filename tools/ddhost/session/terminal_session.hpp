@@ -35,6 +35,7 @@
 #include "tools/ddhost/interrupt.hpp"
 #include "tools/ddhost/session/line_input.hpp"
 #include "tools/ddhost/session/session.hpp"
+#include "tools/ddhost/store_option.hpp"
 
 namespace veltra::ddhost::terminal {
 
@@ -55,12 +56,6 @@ struct Mistake {
 // The person ended the input where an answer was wanted.
 struct EndOfInput {};
 
-// The audit trail could not keep a write: before its frame nothing was sent,
-// after it the write was made and its outcome is not on record.
-struct TrailProblem : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 inline std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -73,13 +68,6 @@ inline std::string Lower(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return lower;
-}
-
-// "1 (VOLUME FLOW)" is shown as "VOLUME FLOW" where only the text matters.
-inline std::string EntryText(const std::string& shown) {
-    const auto open = shown.find(" (");
-    if (open == std::string::npos || shown.empty() || shown.back() != ')') return shown;
-    return shown.substr(open + 2, shown.size() - open - 3);
 }
 
 class TerminalSession;

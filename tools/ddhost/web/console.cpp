@@ -45,6 +45,7 @@ constexpr auto kRoutes = std::to_array<Route>({
     {"GET", "/api/state", true, &Console::State},
     {"POST", "/api/connect", false, &Console::ConnectCall},
     {"POST", "/api/upload", false, &Console::UploadCall},
+    {"POST", "/api/download", false, &Console::DownloadCall},
     {"GET", "/api/menu", false, &Console::Menu},
     {"GET", "/api/variable", false, &Console::Variable},
     {"POST", "/api/edit", false, &Console::Edit},
@@ -192,40 +193,6 @@ bool Flag(const ApiRequest& request, const std::string& key) {
     return false;
 }
 
-// The write's outcome the audit trail could not keep: nothing sent before the frame.
-struct TrailProblem {
-    std::string text;
-};
-
-class TrailKept final : public WriteJournal {
-public:
-    explicit TrailKept(WriteJournal& trail) : trail_(trail) {}
-    std::int64_t Sending(const WriteRecord& record) override {
-        try {
-            return trail_.Sending(record);
-        } catch (const Refusal& problem) {
-            throw TrailProblem{NotKept("nothing sent", problem.what())};
-        } catch (const store::StoreError& problem) {
-            throw TrailProblem{NotKept("nothing sent", problem.what())};
-        }
-    }
-    void Done(std::int64_t id, const WriteRecord& record) override {
-        try {
-            trail_.Done(id, record);
-        } catch (const Refusal& problem) {
-            throw TrailProblem{NotKept("written, but its outcome is not on record", problem.what())};
-        } catch (const store::StoreError& problem) {
-            throw TrailProblem{NotKept("written, but its outcome is not on record", problem.what())};
-        }
-    }
-
-private:
-    static std::string NotKept(std::string_view what, std::string_view why) {
-        return "the audit trail cannot keep the write: " + std::string(why) + "; " + std::string(what);
-    }
-    WriteJournal& trail_;
-};
-
 }  // namespace
 
 std::span<const Route> Routes() { return kRoutes; }
@@ -291,6 +258,9 @@ struct Console::Impl {
     std::set<std::string> pending;                  // edited offline, not yet downloaded
     std::map<std::string, host::Variant> uploaded;  // every variable the last upload read
     std::optional<store::Store> store;
+    // Where a download or a restore notes the device open while it is, so
+    // that a process killed in the middle leaves word for the next host.
+    std::optional<AccessBackups> backups;
 
     std::string Lang(const ApiRequest& request) const {
         if (request.lang.empty()) return options.lang;
@@ -345,7 +315,7 @@ struct Console::Impl {
             linkLost = true;
             throw CallError{503, LinkProblem(*channel, error)};
         } catch (const TrailProblem& problem) {
-            throw CallError{500, problem.text};
+            throw CallError{500, problem.what()};
         }
     }
 
@@ -365,14 +335,14 @@ struct Console::Impl {
                 uploaded.clear();
                 pending.clear();
             }
-            const bool again = connected && found.deviceId == identity.deviceId;
             identity = found;
             address = where;
+            backups = AccessBackups::ForUser(where);
             connected = true;
             linkLost = false;
             audit.SetDevice(KeyOf(identity));
             device->SetJournal(&journal);
-            if (!options.offline) Read(again);
+            if (!options.offline) Read();
             UpdateHeader(*device, false);
             device->Recompute();
             changes++;
@@ -390,12 +360,9 @@ struct Console::Impl {
 
     // The device's values: read again, or, where the connection settings say
     // not to refresh on connecting, the values last stored for this device.
-    void Read(bool again) {
+    void Read() {
         const auto refresh = device->host().StoredValue("__ZEMO__RefreshOnConnect");
-        if (refresh.isNumeric() && refresh.toDouble() == 0) {
-            if (again && !uploaded.empty()) return;  // the values held are this device's
-            if (StoredValues()) return;
-        }
+        if (refresh.isNumeric() && refresh.toDouble() == 0 && StoredValues()) return;
         Upload();
     }
 
@@ -429,15 +396,16 @@ struct Console::Impl {
     json Header(const std::string& lang) {
         auto views = Views(lang);
         const auto access = device->host().StoredValue("HMISTATELOCKING");
-        json header{{"status", views.Variable("header_status").value},
-                    {"access", views.Variable("HMISTATELOCKING").value}};
+        json header{{"status", linkLost ? std::string(Word("link-lost", lang))
+                                        : EntryText(views.Variable("header_status").value)},
+                    {"access", EntryText(views.Variable("HMISTATELOCKING").value)}};
         header["accessValue"] = access.isNumeric() ? json(static_cast<int>(access.toDouble())) : json(nullptr);
         return header;
     }
 
     json IdentityJson() {
         if (!connected) return nullptr;
-        const auto tag = device->host().StoredValue("TAG");
+        const auto tag = device->host().StoredValue("tag");
         return {{"manufacturer", HexNumber(identity.manufacturerId, 2)},
                 {"deviceType", HexNumber(identity.deviceType, 2)},
                 {"deviceId", HexNumber(identity.deviceId, 6)},
@@ -601,8 +569,10 @@ struct Console::Impl {
     // Runs the method with the browser at its prompts; true when it ran to its end.
     bool RunAction(const std::string& method, const std::string& lang, std::optional<CallError>* failure = nullptr) {
         const std::string label = Views(lang).Method(method).label;
+        auto state = StateJson(lang);  // what State answers while the run holds the device
         {
             std::lock_guard lock(runMutex);
+            lastState = std::move(state);
             run.active = true;
             run.method = method;
             run.label = label;
@@ -659,6 +629,42 @@ struct Console::Impl {
         return out;
     }
 
+    // A download's bracket: stopped before its next write when the console
+    // closes (SIGINT, SIGTERM), the device locked again all the same.
+    device_service::DownloadCall Bracket(std::vector<std::string> names, const std::string& lang) {
+        return {.variables = std::move(names),
+                .lang = lang,
+                .identity = &identity,
+                .backups = backups ? &*backups : nullptr,
+                .stop = [this] { return closed.load(); }};
+    }
+
+    // What a download or a restore wrote, and what it left; a 502 when it
+    // was not completed, the device locked again all the same.
+    ApiReply WritesReply(const DownloadResult& result, const std::string& lang, const std::string& unfinished) {
+        const auto shown = [&](const std::string& variable, const host::Variant& value) {
+            return ShownValueOf(variable, ValueForPeople(*device, variable, value, lang));
+        };
+        json written = json::array();
+        json left = json::array();
+        for (const auto& item : result.items) {
+            json entry{{"variable", item.variable}, {"value", shown(item.variable, item.value)}};
+            if (!item.why.empty()) entry["why"] = ShownLine(PickLanguage(item.why, lang));
+            if (item.outcome == DownloadItem::Outcome::Written) {
+                pending.erase(item.variable);
+                written.push_back(std::move(entry));
+            } else {
+                left.push_back(std::move(entry));
+            }
+        }
+        const bool whole = result.opened && result.closed && left.empty();
+        json out{{"opened", result.opened}, {"closed", result.closed}, {"written", std::move(written)},
+                 {"left", std::move(left)}};
+        if (result.stateAfter) out["access"] = StateOfAccessText(*device, *result.stateAfter, lang);
+        if (!whole) out["error"] = unfinished;
+        return {whole ? 200 : 502, std::move(out)};
+    }
+
     // ---- configurations
 
     // The device's values now, as a configuration named |name|.
@@ -713,11 +719,7 @@ ApiReply Console::Call(const Route& route, const ApiRequest& request) {
                 return ErrorReply(409, "busy: " + impl_->run.label + " runs; answer or abort it first");
             if (impl_->closed) return ErrorReply(503, "the console is closing");
         }
-        auto reply = (this->*route.answer)(request);
-        const auto state = impl_->StateJson(impl_->Lang(request));
-        std::lock_guard lock(impl_->runMutex);
-        impl_->lastState = state;
-        return reply;
+        return (this->*route.answer)(request);
     } catch (const CallError& error) {
         return ErrorReply(error.status, error.text, error.field);
     } catch (const Refusal& refusal) {
@@ -765,6 +767,19 @@ ApiReply Console::UploadCall(const ApiRequest& request) {
     impl_->device->Recompute();
     impl_->changes++;
     return {200, {{"read", report.read}, {"items", report.items}, {"skipped", report.skipped}}};
+}
+
+ApiReply Console::DownloadCall(const ApiRequest& request) {
+    auto& impl = *impl_;
+    const std::string lang = impl.Lang(request);
+    if (impl.pending.empty()) return ErrorReply(409, "nothing to download: no value was edited offline");
+    const std::vector<std::string> names(impl.pending.begin(), impl.pending.end());
+    const auto result = impl.Talking([&] {
+        return Download(*impl.device, *impl.master, impl.Bracket(names, lang));
+    });
+    impl.device->Recompute();
+    impl.changes++;
+    return impl.WritesReply(result, lang, "the download was not completed");
 }
 
 ApiReply Console::Menu(const ApiRequest& request) {
@@ -1094,24 +1109,11 @@ ApiReply Console::RestoreConfiguration(const ApiRequest& request) {
         return {200, {{"dryRun", true}, {"writes", std::move(writes)}, {"skipped", std::move(skipped)}}};
     }
     const auto result = impl.Talking([&] {
-        return device_service::Restore(*impl.device, *impl.master, plan, {.lang = lang, .identity = &impl.identity});
+        return device_service::Restore(*impl.device, *impl.master, plan, impl.Bracket({}, lang));
     });
     impl.device->Recompute();
     impl.changes++;
-    json written = json::array();
-    json left = json::array();
-    for (const auto& item : result.items) {
-        json entry{{"variable", item.variable}, {"value", shown(item.variable, item.value)}};
-        if (!item.why.empty()) entry["why"] = ShownLine(PickLanguage(item.why, lang));
-        (item.outcome == DownloadItem::Outcome::Written ? written : left).push_back(std::move(entry));
-    }
-    json out{{"opened", result.opened}, {"closed", result.closed}, {"written", std::move(written)}, {"left", std::move(left)}};
-    if (result.stateAfter) out["access"] = StateOfAccessText(*impl.device, *result.stateAfter, lang);
-    if (!result.opened || !result.closed || !out["left"].empty()) return {502, [&] {
-                                                                                  out["error"] = "the restore was not completed";
-                                                                                  return out;
-                                                                              }()};
-    return {200, std::move(out)};
+    return impl.WritesReply(result, lang, "the restore was not completed");
 }
 
 }  // namespace veltra::ddhost::web

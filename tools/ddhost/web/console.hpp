@@ -80,6 +80,7 @@ public:
     ApiReply State(const ApiRequest& request);
     ApiReply ConnectCall(const ApiRequest& request);
     ApiReply UploadCall(const ApiRequest& request);
+    ApiReply DownloadCall(const ApiRequest& request);
     ApiReply Menu(const ApiRequest& request);
     ApiReply Variable(const ApiRequest& request);
     ApiReply Edit(const ApiRequest& request);
