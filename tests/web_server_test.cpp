@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -67,7 +69,9 @@ protected:
     static constexpr auto kReadTimeout = 2s;
 
     static void SetUpTestSuite() {
-        console_ = new Console({.address = "sim:"});
+        store_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("web_server_test_" + std::to_string(::getpid()) + ".sqlite"));
+        console_ = new Console({.address = "sim:", .store = store_->string()});
         std::string problem;
         ASSERT_TRUE(console_->Connect(&problem)) << problem;
         token_ = new std::string(NewToken());
@@ -88,6 +92,8 @@ protected:
         delete server_;
         delete token_;
         delete console_;
+        std::filesystem::remove(*store_);
+        delete store_;
     }
 
     static std::string Host() { return "127.0.0.1:" + std::to_string(port_); }
@@ -133,6 +139,7 @@ protected:
         EXPECT_EQ(answer.Header("X-Frame-Options"), "DENY") << what;
     }
 
+    inline static std::filesystem::path* store_ = nullptr;
     inline static Console* console_ = nullptr;
     inline static WebServer* server_ = nullptr;
     inline static std::string* token_ = nullptr;
@@ -237,6 +244,18 @@ TEST_F(WebServerTest, AnswersTheConsolesOwnPageByEveryNameOfThisServer) {
         EXPECT_NE(answer.Status(), 0) << origin;
         EXPECT_LT(answer.Status(), 500) << origin << answer.text;
     }
+    // A body in chunks reaches the console as one document: its value is refused, not the request.
+    const RawAnswer chunked =
+        Exchange(Request("POST /api/edit HTTP/1.1", Bearer() + json + "Transfer-Encoding: chunked\r\n",
+                         "10\r\n{\"name\": \"HMIDAM\r\n13\r\nPING\", \"value\": []}\r\n0\r\n\r\n"));
+    EXPECT_EQ(chunked.Status(), 400) << chunked.text;
+    EXPECT_NE(chunked.Body().find("value"), std::string::npos) << chunked.text;
+    // A long answer (the whole menu tree) arrives whole.
+    const RawAnswer report = Exchange(Request("GET /api/report?menu=root_menu HTTP/1.1", Bearer()));
+    EXPECT_EQ(report.Status(), 200) << report.text.substr(0, 300);
+    EXPECT_GT(report.Body().size(), 16u * 1024);
+    EXPECT_EQ(report.Header("Content-Length"), std::to_string(report.Body().size()));
+    EXPECT_TRUE(nlohmann::json::parse(report.Body(), nullptr, false).is_object());
     // Two requests in one write, on one connection: two answers.
     const std::string get = "GET /api/state HTTP/1.1\r\nHost: " + Host() + "\r\n" + Bearer() + "\r\n";
     const RawAnswer both = Exchange(get + Request("GET /api/state HTTP/1.1", Bearer()));
@@ -287,6 +306,9 @@ TEST_F(WebServerTest, RefusesMalformedRequestsAndGoesOn) {
                  }()),
          400},
         {"Content-Length of 10 MB", Request("POST /api/edit HTTP/1.1", json + "Content-Length: 10485760\r\n"),
+         413},
+        {"10 MB announced, waiting for 100 Continue",
+         Request("POST /api/edit HTTP/1.1", json + "Content-Length: 10485760\r\nExpect: 100-continue\r\n"),
          413},
         {"Content-Length no number",
          Request("POST /api/edit HTTP/1.1", json + "Content-Length: 12a\r\n", "{}"), 400},

@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
@@ -56,6 +58,8 @@ constexpr auto kLinger = std::chrono::seconds(1);
 constexpr std::size_t kMaxLinger = 1024 * 1024;
 constexpr auto kLingerGap = std::chrono::milliseconds(50);
 constexpr int kBacklog = 128;
+// An answer is sent once gathered, or in pieces of this size.
+constexpr std::size_t kGathered = 16 * 1024;
 // How often a wait looks whether the server stops.
 constexpr auto kStopCheck = std::chrono::milliseconds(100);
 
@@ -192,12 +196,17 @@ std::string RegexOf(std::string_view path) {
 class Connection final : public httplib::Stream {
 public:
     Connection(int fd, const ServerOptions& options, const std::atomic<bool>& stopping)
-        : fd_(fd), options_(options), stopping_(stopping) {}
+        : fd_(fd), options_(options), stopping_(stopping) {
+        // Each answer goes out whole at once: nothing to gain from waiting.
+        const int yes = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    }
     // The answer is all sent; after a refusal the client may still be
     // sending what was not read, and closing with bytes unread would reset
     // the connection before the client read its answer: they are read first,
     // for a while.
     ~Connection() override {
+        if (!outgoing_.empty()) Flush();
         ::shutdown(fd_, SHUT_WR);
         if (closing_) Drain();
         ::close(fd_);
@@ -231,6 +240,7 @@ public:
     }
 
     ssize_t read(char* to, size_t size) override {
+        if (!outgoing_.empty() && !Flush()) return -1;  // "100 Continue"
         if (begin_ == end_) {
             if (!headEnded_ && headBytes_ >= kMaxHead) return EndOfHead();
             if (!Fill()) return closing_ ? -1 : 0;
@@ -251,25 +261,24 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // httplib writes an answer in many pieces (a header a call): they are
+    // gathered and sent at once, before the next read and after the answer;
+    // a large piece (a body) goes out as it is, after what was gathered.
     ssize_t write(const char* from, size_t size) override {
         if (!writeDeadline_) writeDeadline_ = Clock::now() + options_.writeTimeout;
         if (sniffing_) Sniff(std::string_view(from, size));
-        std::size_t sent = 0;
-        while (sent < size) {
-            const ssize_t count = ::send(fd_, from + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (count > 0) {
-                sent += static_cast<std::size_t>(count);
-            } else if (count < 0 && errno == EINTR) {
-                continue;
-            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                       WaitFor(POLLOUT, *writeDeadline_)) {
-                continue;
-            } else {
-                closing_ = true;
-                return -1;
-            }
+        if (outgoing_.size() + size < kGathered) {
+            outgoing_.append(from, size);
+        } else if (!Flush() || !Send(from, size)) {
+            return -1;
         }
         return static_cast<ssize_t>(size);
+    }
+
+    bool Flush() {
+        const bool sent = Send(outgoing_.data(), outgoing_.size());
+        outgoing_.clear();
+        return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -306,6 +315,25 @@ private:
 
     // While the client goes on sending, with gaps under kLingerGap; one that
     // sent everything is not waited for.
+    bool Send(const char* from, std::size_t size) {
+        std::size_t sent = 0;
+        while (sent < size) {
+            const ssize_t count = ::send(fd_, from + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) {
+                sent += static_cast<std::size_t>(count);
+            } else if (count < 0 && errno == EINTR) {
+                continue;
+            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                       WaitFor(POLLOUT, *writeDeadline_)) {
+                continue;
+            } else {
+                closing_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
     void Drain() {
         const auto end = Clock::now() + kLinger;
         int gap = 0;
@@ -379,6 +407,7 @@ private:
     std::size_t headBytes_ = 0;
     bool headEnded_ = false;
     std::uint32_t lastBytes_ = 0;
+    std::string outgoing_;
     std::string answerHead_;
     bool sniffing_ = false;
 };
@@ -515,6 +544,12 @@ void WebServer::Impl::Configure() {
     door.new_task_queue = [this] { return new SharedQueue(*workers); };
     door.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return Screen(request, response);
+    });
+    // A client waiting for "100 Continue" before it sends its body hears a
+    // refusal instead, and sends nothing.
+    door.set_expect_100_continue_handler([this](const httplib::Request& request,
+                                                httplib::Response& response) {
+        return Screen(request, response) == httplib::Server::HandlerResponse::Handled ? response.status : 100;
     });
     for (const Route& route : Routes()) {
         const std::string pattern = RegexOf(route.path);
@@ -688,7 +723,7 @@ void WebServer::Impl::Take(std::shared_ptr<Connection> connection) {
             connection->BeginRequest();
             bool closedByClient = false;
             const bool answered = door.Exchange(*connection, connection->RequestsLeft() == 0, closedByClient);
-            if (!answered || closedByClient || connection->Closing()) return;
+            if (!connection->Flush() || !answered || closedByClient || connection->Closing()) return;
         }
     } catch (...) {
     }
@@ -795,7 +830,8 @@ void WebServer::Serve() {
     watcher.join();
     impl.workers->shutdown();
     impl.workers.reset();
-    if (!listened && !stopped) throw std::runtime_error("the web console could not accept connections any more");
+    if (!listened && !stopped)
+        throw std::runtime_error("the web console could not accept connections any more");
 }
 
 void WebServer::Stop() {
