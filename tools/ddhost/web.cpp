@@ -1,5 +1,8 @@
 #include "web.hpp"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
@@ -33,9 +36,8 @@ int Web(const WebOptions& options, const std::string& lang) {
                           .timeout = std::chrono::milliseconds(options.link.timeoutMs),
                           .master = options.link.Master()});
     web::WebServer server(console, {.bind = options.bind, .port = options.port, .token = web::NewToken()});
-    std::uint16_t port = 0;
     try {
-        port = server.Bind();
+        server.Bind();
     } catch (const std::runtime_error& error) {
         if (dynamic_cast<const device_service::Refusal*>(&error)) throw;
         std::cerr << "ddhost: " << device_service::ShownLine(error.what()) << '\n';
@@ -47,12 +49,24 @@ int Web(const WebOptions& options, const std::string& lang) {
         std::cerr << "ddhost: not connected: " << device_service::ShownLine(problem)
                   << " (the page connects again)" << std::endl;
     }
-    (void)port;
-    std::thread serving([&server] { server.Serve(); });
+    // A listening socket that fails on its own ends the wait as a signal would.
+    std::string failure;
+    std::thread serving([&server, &failure] {
+        try {
+            server.Serve();
+        } catch (const std::runtime_error& error) {
+            failure = error.what();
+            ::kill(::getpid(), SIGTERM);
+        }
+    });
     signals.Wait();
     console.Close();
     server.Stop();
     serving.join();
+    if (!failure.empty()) {
+        std::cerr << "ddhost: " << device_service::ShownLine(failure) << '\n';
+        return kFailed;
+    }
     return kSucceeded;
 }
 
