@@ -1,6 +1,6 @@
 // The header bar: which device, its status and state of access, whether it
 // is connected, the address to connect to, and the page's language.
-import {el, replace} from './dom.js';
+import {el, enumText, replace} from './dom.js';
 
 export function deviceIdText(id) {
   if (typeof id === 'number') return `0x${id.toString(16).toUpperCase().padStart(6, '0')}`;
@@ -26,6 +26,25 @@ export class Header {
       this.connect(address ? {address} : {});
     });
     this.language.addEventListener('change', () => app.setLanguage(this.language.value));
+    this.download = document.getElementById('download');
+    this.download.addEventListener('click', () => this.downloadEdits());
+  }
+
+  // Offline: the values edited go to the device in one go, between the
+  // methods that open it and lock it again.
+  async downloadEdits() {
+    const {t} = this.app;
+    if (!await this.app.confirm(t('downloadConfirm'))) return;
+    this.download.disabled = true;
+    try {
+      const done = await this.app.runs.watch(this.app.api.post('/download'));
+      this.app.notify(t('downloaded', (done.written ?? []).length, (done.left ?? []).length, done.access ?? ''), 'ok');
+    } catch (error) {
+      this.app.notify(error.message, 'error');
+    } finally {
+      this.download.disabled = false;
+      this.app.refreshState();
+    }
   }
 
   async connect(body) {
@@ -50,14 +69,15 @@ export class Header {
         el('span', {id: 'device-id', class: 'hint'}, t('deviceIdShort', deviceIdText(identity.deviceId)))]
       : el('span', {class: 'hint'}, t('noDevice')));
     replace(this.access,
-      el('span', {id: 'device-status'}, state.header?.status ?? ''),
-      el('span', {id: 'device-access', class: 'access-state'}, state.header?.access ?? ''),
+      el('span', {id: 'device-status'}, enumText(state.header?.status)),
+      el('span', {id: 'device-access', class: 'access-state'}, enumText(state.header?.access)),
       state.offline ? el('span', {class: 'mark'}, t('offline')) : null);
     const down = !state.connected || state.linkLost;
     this.link.textContent = down ? t('disconnected') : t('connectedTo', state.address ?? '');
     this.link.className = down ? 'link down' : 'link up';
     document.body.classList.toggle('disconnected', down);
     this.reconnect.hidden = !down;
+    this.download.hidden = !state.offline;
     if (Array.isArray(state.languages) && this.language.options.length !== state.languages.length) {
       replace(this.language, state.languages.map((code) => el('option', {value: code}, code)));
     }
