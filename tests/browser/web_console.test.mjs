@@ -249,13 +249,13 @@ test('a value the page refuses is not sent: out of range, too long, not a number
   page.off('request', listener);
   assert.equal(edits.length, 1, `only the faked call went out: ${edits}`);
   assert.equal(await changes(), before, 'nothing changed on the host');
-  await shot(page, 'edit');
 });
 
 test('the root menu follows ASSIGN CURRENT', async () => {
   await openMenu(page, ['MainMenuVeltra50_Menu', 'GroupSelection_Menu', 'currOutpBlock7_Menu']);
   const editor = await edit(page, 'CURROUTPASSIGN', 'OFF', {choice: true});
   assert.match(await editDone(editor), /OFF/);
+  await shot(page, 'edit');
   await page.locator('.breadcrumb a').first().click();
   const root = page.locator('.entries');
   await root.locator('.entry', {hasText: 'OffValue'}).waitFor();
@@ -291,15 +291,30 @@ test('the trim of the current output runs to its end, and once aborted', async (
   const transcript = await editor.locator('.transcript').textContent();
   assert.match(transcript, /meter value/);
   assert.match(transcript, /4\.02/);
+  assert.equal(await editor.locator('.transcript .line-aborted').count(), 0);
 
   // Again, aborted at its first prompt: the run ends aborted, the dialog closes.
   await edit(page, 'CURROUTPADJSEL', '20 mA', {choice: true});
   await dialog.locator('.prompt-text', {hasText: /automatic control/}).waitFor();
   await dialog.locator('#prompt-abort').click();
   await page.waitForFunction(() => !document.getElementById('prompt-dialog').open);
-  await page.locator('#editor .transcript, #editor .field-error').first().waitFor();
-  assert.match(await page.locator('#editor').textContent(), /abort/i);
+  await page.locator('#editor :is(.edit-result, .field-error:not([hidden]))').first().waitFor();
+  assert.equal(await page.locator('#editor .transcript .line-aborted').count(), 1, 'the transcript says it was aborted');
   assert.equal((await api('/run')).body.running, false);
+});
+
+test('a method of a menu runs from its entry; its transcript stays after the run', async () => {
+  // A menu no place leads to, reached by its address.
+  await page.evaluate(() => { window.location.hash = '#/menu/menu_Diagnosis'; });
+  await menuAtDepth(page, 1);
+  await page.locator('.entries [data-name="__ZEMO__ResetCCFMethod"]').click();
+  const panel = page.locator('#run-panel');
+  await panel.locator('.run-end.end-completed').waitFor();
+  assert.match(await panel.locator('.transcript').textContent(), /command 38/);
+  await page.locator('#place-menus').click();
+  assert.equal(await panel.isVisible(), true, 'the transcript is still there');
+  await panel.locator('button').click();
+  assert.equal(await panel.isVisible(), false);
 });
 
 test('the trend gains points at the dynamic interval and exports them', async () => {
