@@ -455,6 +455,32 @@ test('the device stopping shows disconnected; the page stays usable and reconnec
   assert.equal(await page.locator('#reconnect').isVisible(), false);
 });
 
+test('offline: edits are kept and marked, then downloaded in one go', {
+  todo: 'the console runs an offline edit\'s methods without a link to the device: the access code reaches no device',
+}, async () => {
+  const {child, match} = await start(
+    ['web', '--offline', '--device', `hart-ip://127.0.0.1:${serve.port}`, '--port', '0', '--store', path.join(work, 'offline.sqlite')],
+    /(http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]+)/);
+  const tab = await newTab(match[1]);
+  try {
+    await tab.locator('#download').waitFor();
+    await openMenu(tab, ['MainMenuVeltra50_Menu', 'GroupSelection_Menu', 'hmiBlock5_Menu']);
+    await edit(tab, 'HMIACCESSCODE_LOCAL', '8261');
+    await tab.locator('#device-access', {hasText: 'SERVICE'}).waitFor({timeout: 20_000});
+    await openMenu(tab, ['DeviceData_Menu']);
+    const editor = await edit(tab, 'tag', 'FT-4000');
+    await editor.locator('.edit-reply', {hasText: /download/}).waitFor();
+    await tab.locator('.entries [data-name="tag"] .mark-edited').waitFor();
+    await tab.locator('#download').click();
+    await tab.locator('#confirm-yes').click();
+    await tab.locator('#notice', {hasText: /1 written/}).waitFor();
+    await tab.waitForFunction(() => document.querySelectorAll('.entries .mark-edited').length === 0);
+  } finally {
+    await tab.close();
+    await stop(child);
+  }
+});
+
 test('memory of ddhost web with 1 and with 10 tabs (a figure, not a check)', async (t) => {
   await page.locator('#place-menus').click();
   await page.waitForTimeout(12_000);
