@@ -274,4 +274,10 @@ ComponentInfo ReadComponentInfo(host::IKernelInformation& information) {
     return info;
 }
 
+std::string EntryText(const std::string& shown) {
+    const auto open = shown.find(" (");
+    if (open == std::string::npos || shown.back() != ')') return shown;
+    return shown.substr(open + 2, shown.size() - open - 3);
+}
+
 }  // namespace veltra::device_service

@@ -65,6 +65,10 @@ std::string ValueForPeople(const refhost::Host& host, const std::string& name,
 std::string ValueForPeople(Device& device, const std::string& name, const host::Variant& value,
                            std::string_view lang);
 
+// "1 (VOLUME FLOW)", an enumeration's value as ValueForPeople shows it, as
+// "VOLUME FLOW" where only the text matters (a header); any other text as it is.
+std::string EntryText(const std::string& shown);
+
 // One computed item as people read it: its label where it has one, and rows of
 // what its kind holds (a variable's value, validity and writability; a menu's
 // entries; an array's elements; ...).

@@ -107,7 +107,8 @@ TEST_F(WebConsoleTest, StateNamesTheDeviceItsPlacesAndRefresh) {
     EXPECT_EQ(places[3], "menu_Print_Online");
     EXPECT_EQ(places[4], "menuObserveTrend");
     EXPECT_EQ(places[12], "__ZEMO__connection_menu");
-    EXPECT_EQ(Get("/api/state", {})["header"]["access"], Get("/api/variable", {{"name", "HMISTATELOCKING"}})["shown"]);
+    EXPECT_EQ(state["header"]["access"], "LOCKED");
+    EXPECT_EQ(state["header"]["status"], "System OK");
 }
 
 TEST_F(WebConsoleTest, UnknownNamesAndBadCallsAreRefusedWithTheirField) {

@@ -70,13 +70,6 @@ inline std::string Lower(std::string_view text) {
     return lower;
 }
 
-// "1 (VOLUME FLOW)" is shown as "VOLUME FLOW" where only the text matters.
-inline std::string EntryText(const std::string& shown) {
-    const auto open = shown.find(" (");
-    if (open == std::string::npos || shown.empty() || shown.back() != ')') return shown;
-    return shown.substr(open + 2, shown.size() - open - 3);
-}
-
 class TerminalSession;
 
 // A command word of the session: what it is typed as, its usage and help for

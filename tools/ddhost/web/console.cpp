@@ -396,8 +396,9 @@ struct Console::Impl {
     json Header(const std::string& lang) {
         auto views = Views(lang);
         const auto access = device->host().StoredValue("HMISTATELOCKING");
-        json header{{"status", views.Variable("header_status").value},
-                    {"access", views.Variable("HMISTATELOCKING").value}};
+        json header{{"status", linkLost ? std::string(Word("link-lost", lang))
+                                        : EntryText(views.Variable("header_status").value)},
+                    {"access", EntryText(views.Variable("HMISTATELOCKING").value)}};
         header["accessValue"] = access.isNumeric() ? json(static_cast<int>(access.toDouble())) : json(nullptr);
         return header;
     }
