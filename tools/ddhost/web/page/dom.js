@@ -61,9 +61,3 @@ export function readable(label, fallback) {
   const text = String(label ?? '').trim();
   return !text || /^[A-Za-z0-9]*_[A-Za-z0-9_]*$/.test(text) ? fallback : text;
 }
-
-// An enumeration's value as the API shows it, "2 (ACCESS SERVICE)": its text.
-export function enumText(shown) {
-  const match = /^-?\d+ \((.*)\)$/.exec(String(shown ?? ''));
-  return match ? match[1] : String(shown ?? '');
-}

@@ -1,6 +1,6 @@
 // The header bar: which device, its status and state of access, whether it
 // is connected, the address to connect to, and the page's language.
-import {el, enumText, replace} from './dom.js';
+import {el, replace} from './dom.js';
 
 export function deviceIdText(id) {
   if (typeof id === 'number') return `0x${id.toString(16).toUpperCase().padStart(6, '0')}`;
@@ -69,8 +69,8 @@ export class Header {
         el('span', {id: 'device-id', class: 'hint'}, t('deviceIdShort', deviceIdText(identity.deviceId)))]
       : el('span', {class: 'hint'}, t('noDevice')));
     replace(this.access,
-      el('span', {id: 'device-status'}, enumText(state.header?.status)),
-      el('span', {id: 'device-access', class: 'access-state'}, enumText(state.header?.access)),
+      el('span', {id: 'device-status'}, state.header?.status ?? ''),
+      el('span', {id: 'device-access', class: 'access-state'}, state.header?.access ?? ''),
       state.offline ? el('span', {class: 'mark'}, t('offline')) : null);
     const down = !state.connected || state.linkLost;
     this.link.textContent = down ? t('disconnected') : t('connectedTo', state.address ?? '');

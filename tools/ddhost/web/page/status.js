@@ -1,5 +1,5 @@
 // The device's status, read at the dynamic interval: every bit set, or that none is.
-import {el, enumText, replace} from './dom.js';
+import {el, replace} from './dom.js';
 
 export function statusView(app) {
   const {t} = app;
@@ -21,7 +21,7 @@ export function statusView(app) {
       return;
     }
     if (disposed) return;
-    summary.textContent = [status.header?.status, status.header?.access].filter(Boolean).map(enumText).join(' · ');
+    summary.textContent = [status.header?.status, status.header?.access].filter(Boolean).join(' · ');
     const set = status.bits ?? [];
     replace(bits, set.length
       ? el('ul', {class: 'status-bits'}, set.map((bit) => el('li', {}, el('strong', {}, bit.label ?? ''), ' ', bit.text ?? '')))
