@@ -48,6 +48,10 @@ function start(args, pattern) {
       }
     });
     child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.on('error', (error) => {
+      clearTimeout(timer);
+      reject(new Error(`ddhost ${args[0]} did not start: ${error.message}`));
+    });
     child.on('exit', (code) => {
       processes.delete(child);
       clearTimeout(timer);
