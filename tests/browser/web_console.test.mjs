@@ -358,6 +358,7 @@ test('the online report prints to A4 with the tag and the values', async () => {
   assert.match(text, /VOLUME FLOW\s+36\.250000 m³\/h/);
   assert.match(text, /Signature/);
   assert.doesNotMatch(text, /Configurations|Reconnect/, 'the navigation is not printed');
+  assert.doesNotMatch(text, /8261/, 'the access code entered is not printed');
 });
 
 test('a configuration is saved, compared, and put back', async () => {
