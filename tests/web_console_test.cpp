@@ -33,9 +33,9 @@ protected:
 
     std::string StorePath() const { return (folder_ / "store.sqlite").string(); }
 
-    Console& Open(const std::string& address = "sim:") {
+    Console& Open(const std::string& address = "sim:", bool offline = false) {
         console_ = std::make_unique<Console>(
-            veltra::ddhost::web::ConsoleOptions{.address = address, .store = StorePath()});
+            veltra::ddhost::web::ConsoleOptions{.address = address, .offline = offline, .store = StorePath()});
         std::string problem;
         EXPECT_TRUE(console_->Connect(&problem)) << problem;
         return *console_;
@@ -234,6 +234,23 @@ TEST_F(WebConsoleTest, AbortEndsTheRunAtItsNextCheck) {
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body["end"], "aborted") << reply.body.dump();
     EXPECT_FALSE(Get("/api/run")["running"].get<bool>());
+}
+
+TEST_F(WebConsoleTest, OfflineEditsAreKeptThenDownloaded) {
+    Open("sim:", true);
+    EXPECT_EQ(Get("/api/state")["root"], "offline_root_menu");
+    EXPECT_EQ(Call("POST", "/api/download").status, 409);  // nothing edited
+    // The access code's method reaches the device offline too, as in the session.
+    Edit("HMIACCESSCODE_LOCAL", "8261");
+    EXPECT_EQ(Get("/api/state")["header"]["accessValue"], 2);
+    EXPECT_EQ(Edit("tag", "OFFLINE")["kept"], "download");
+    EXPECT_TRUE(Entry("DeviceData_Menu", "tag")["edited"].get<bool>());
+    const auto done = Call("POST", "/api/download");
+    ASSERT_EQ(done.status, 200) << done.body.dump();
+    ASSERT_EQ(done.body["written"].size(), 1U);
+    EXPECT_EQ(done.body["written"][0]["variable"], "tag");
+    EXPECT_FALSE(Entry("DeviceData_Menu", "tag")["edited"].get<bool>());
+    EXPECT_EQ(Audit().back().write.how, "method __ZEMO__post_download");
 }
 
 TEST_F(WebConsoleTest, TrendValuesAndStatusAreReadFromTheDevice) {

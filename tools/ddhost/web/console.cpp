@@ -595,7 +595,7 @@ struct Console::Impl {
             Talking([&] {
                 const auto done = RunMethod(
                     *device, {.method = method,
-                              .device = master && !options.offline ? master->Link() : hart::DeviceLink(),
+                              .device = master ? master->Link() : hart::DeviceLink(),  // offline too: the access code reaches the device as in the session
                               .lang = lang,
                               .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun& running) {
                                   return Ask(prompt, running, shown, lang);
