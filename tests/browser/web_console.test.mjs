@@ -460,9 +460,7 @@ test('the device stopping shows disconnected; the page stays usable and reconnec
   assert.equal(await page.locator('#reconnect').isVisible(), false);
 });
 
-test('offline: edits are kept and marked, then downloaded in one go', {
-  todo: 'the console runs an offline edit\'s methods without a link to the device: the access code reaches no device',
-}, async () => {
+test('offline: edits are kept and marked, then downloaded in one go', async () => {
   const {child, match} = await start(
     ['web', '--offline', '--device', `hart-ip://127.0.0.1:${serve.port}`, '--port', '0', '--store', path.join(work, 'offline.sqlite')],
     /(http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]+)/);
