@@ -1,7 +1,7 @@
 #!/bin/sh
 # The web console's browser test, as ctest runs it:
 #   sh run.sh DDHOST WORK_DIR
-# Skipped (exit 77) where node, npm or Debian's Chromium is missing. Installs
+# Skipped (exit 77) where node, npm, pdftotext or Debian's Chromium is missing. Installs
 # playwright-core from this folder's lock file into WORK_DIR (npm's output in
 # WORK_DIR/npm.log), then runs the test with node's test runner.
 set -eu
@@ -9,9 +9,9 @@ ddhost=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in node npm; do
-  if ! command -v "$tool" > /dev/null 2>&1; then
-    echo "skipped: $tool is not installed (apt-get install nodejs npm)"
+for tool in node:nodejs npm:npm pdftotext:poppler-utils; do
+  if ! command -v "${tool%%:*}" > /dev/null 2>&1; then
+    echo "skipped: ${tool%%:*} is not installed (apt-get install ${tool#*:})"
     exit 77
   fi
 done

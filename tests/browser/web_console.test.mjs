@@ -48,6 +48,10 @@ function start(args, pattern) {
       }
     });
     child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.on('error', (error) => {
+      clearTimeout(timer);
+      reject(new Error(`ddhost ${args[0]} did not start: ${error.message}`));
+    });
     child.on('exit', (code) => {
       processes.delete(child);
       clearTimeout(timer);
@@ -249,13 +253,13 @@ test('a value the page refuses is not sent: out of range, too long, not a number
   page.off('request', listener);
   assert.equal(edits.length, 1, `only the faked call went out: ${edits}`);
   assert.equal(await changes(), before, 'nothing changed on the host');
-  await shot(page, 'edit');
 });
 
 test('the root menu follows ASSIGN CURRENT', async () => {
   await openMenu(page, ['MainMenuVeltra50_Menu', 'GroupSelection_Menu', 'currOutpBlock7_Menu']);
   const editor = await edit(page, 'CURROUTPASSIGN', 'OFF', {choice: true});
   assert.match(await editDone(editor), /OFF/);
+  await shot(page, 'edit');
   await page.locator('.breadcrumb a').first().click();
   const root = page.locator('.entries');
   await root.locator('.entry', {hasText: 'OffValue'}).waitFor();
@@ -291,15 +295,30 @@ test('the trim of the current output runs to its end, and once aborted', async (
   const transcript = await editor.locator('.transcript').textContent();
   assert.match(transcript, /meter value/);
   assert.match(transcript, /4\.02/);
+  assert.equal(await editor.locator('.transcript .line-aborted').count(), 0);
 
   // Again, aborted at its first prompt: the run ends aborted, the dialog closes.
   await edit(page, 'CURROUTPADJSEL', '20 mA', {choice: true});
   await dialog.locator('.prompt-text', {hasText: /automatic control/}).waitFor();
   await dialog.locator('#prompt-abort').click();
   await page.waitForFunction(() => !document.getElementById('prompt-dialog').open);
-  await page.locator('#editor .transcript, #editor .field-error').first().waitFor();
-  assert.match(await page.locator('#editor').textContent(), /abort/i);
+  await page.locator('#editor :is(.edit-result, .field-error:not([hidden]))').first().waitFor();
+  assert.equal(await page.locator('#editor .transcript .line-aborted').count(), 1, 'the transcript says it was aborted');
   assert.equal((await api('/run')).body.running, false);
+});
+
+test('a method of a menu runs from its entry; its transcript stays after the run', async () => {
+  // A menu no place leads to, reached by its address.
+  await page.evaluate(() => { window.location.hash = '#/menu/menu_Diagnosis'; });
+  await menuAtDepth(page, 1);
+  await page.locator('.entries [data-name="__ZEMO__ResetCCFMethod"]').click();
+  const panel = page.locator('#run-panel');
+  await panel.locator('.run-end.end-completed').waitFor();
+  assert.match(await panel.locator('.transcript').textContent(), /command 38/);
+  await page.locator('#place-menus').click();
+  assert.equal(await panel.isVisible(), true, 'the transcript is still there');
+  await panel.locator('button').click();
+  assert.equal(await panel.isVisible(), false);
 });
 
 test('the trend gains points at the dynamic interval and exports them', async () => {
@@ -339,6 +358,7 @@ test('the online report prints to A4 with the tag and the values', async () => {
   assert.match(text, /VOLUME FLOW\s+36\.250000 m³\/h/);
   assert.match(text, /Signature/);
   assert.doesNotMatch(text, /Configurations|Reconnect/, 'the navigation is not printed');
+  assert.doesNotMatch(text, /8261/, 'the access code entered is not printed');
 });
 
 test('a configuration is saved, compared, and put back', async () => {
@@ -438,6 +458,30 @@ test('the device stopping shows disconnected; the page stays usable and reconnec
   await page.locator('#link-state.up').waitFor();
   await page.locator('#device-tag', {hasText: 'FT-1042'}).waitFor();
   assert.equal(await page.locator('#reconnect').isVisible(), false);
+});
+
+test('offline: edits are kept and marked, then downloaded in one go', async () => {
+  const {child, match} = await start(
+    ['web', '--offline', '--device', `hart-ip://127.0.0.1:${serve.port}`, '--port', '0', '--store', path.join(work, 'offline.sqlite')],
+    /(http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]+)/);
+  const tab = await newTab(match[1]);
+  try {
+    await tab.locator('#download').waitFor();
+    await openMenu(tab, ['MainMenuVeltra50_Menu', 'GroupSelection_Menu', 'hmiBlock5_Menu']);
+    await edit(tab, 'HMIACCESSCODE_LOCAL', '8261');
+    await tab.locator('#device-access', {hasText: 'SERVICE'}).waitFor({timeout: 20_000});
+    await openMenu(tab, ['DeviceData_Menu']);
+    const editor = await edit(tab, 'tag', 'FT-4000');
+    await editor.locator('.edit-reply', {hasText: /download/}).waitFor();
+    await tab.locator('.entries [data-name="tag"] .mark-edited').waitFor();
+    await tab.locator('#download').click();
+    await tab.locator('#confirm-yes').click();
+    await tab.locator('#notice', {hasText: /1 written/}).waitFor();
+    await tab.waitForFunction(() => document.querySelectorAll('.entries .mark-edited').length === 0);
+  } finally {
+    await tab.close();
+    await stop(child);
+  }
 });
 
 test('memory of ddhost web with 1 and with 10 tabs (a figure, not a check)', async (t) => {

@@ -3,7 +3,7 @@
 // Everything it shows comes from the console's API (api.js).
 import {Api, ApiError, takeToken} from './api.js';
 import {configsView} from './configs.js';
-import {el, replace} from './dom.js';
+import {el, readable, replace} from './dom.js';
 import {Header} from './header.js';
 import {translate, LANGUAGES} from './i18n.js';
 import {menuHref, menuView} from './menus.js';
@@ -18,6 +18,8 @@ const LANGUAGE_KEY = 'veltra.web.lang';
 const DEFAULT_SECONDS = {dynamic: 10, static: 600};
 
 // Where each standard place leads; places the page does not know open their menu.
+// The places the page shows in its own views carry its own words.
+const OWN_VIEWS = new Set([1, 2, 3, 6]);
 const PLACE_ROUTES = {
   1: () => '#/upload',
   2: (menu) => `#/report/${encodeURIComponent(menu)}`,
@@ -116,7 +118,9 @@ class App {
       const route = PLACE_ROUTES[place.place];
       const href = route ? route(place.menu) : menuHref([place.menu]);
       if (links.some((link) => link.href === href)) continue;
-      links.push({href, label: place.label || t(`place_${place.place}`), id: `place-${place.place}`});
+      const own = t(`place_${place.place}`);
+      const label = OWN_VIEWS.has(place.place) ? own : readable(place.label, own === `place_${place.place}` ? place.menu : own);
+      links.push({href, label, id: `place-${place.place}`});
     }
     links.push({href: '#/configs', label: t('configurations'), id: 'place-configs'});
     replace(this.nav, el('ul', {}, links.map((link) => el('li', {}, el('a', {href: link.href, id: link.id}, link.label)))));
@@ -185,7 +189,7 @@ class App {
     if (!(error instanceof ApiError)) {
       this.notify(String(error), 'error');
     } else if (error.status === 409) {
-      this.notify(this.t('busyRun'), 'info');
+      // A method runs: the run's banner says so; the view loads again after it.
     } else if (error.status === 503) {
       this.notify(this.t('noDeviceConnected'), 'error');
       this.refreshState();

@@ -54,3 +54,10 @@ export function uniqueId(prefix) {
   uniqueCount += 1;
   return `${prefix}-${uniqueCount}`;
 }
+
+// A label from the device description, or |fallback| where the description
+// gives only an item's name ("menu_Print_Online", "UPLOAD_MENU_DTM").
+export function readable(label, fallback) {
+  const text = String(label ?? '').trim();
+  return !text || /^[A-Za-z0-9]*_[A-Za-z0-9_]*$/.test(text) ? fallback : text;
+}

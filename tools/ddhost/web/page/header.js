@@ -26,6 +26,25 @@ export class Header {
       this.connect(address ? {address} : {});
     });
     this.language.addEventListener('change', () => app.setLanguage(this.language.value));
+    this.download = document.getElementById('download');
+    this.download.addEventListener('click', () => this.downloadEdits());
+  }
+
+  // Offline: the values edited go to the device in one go, between the
+  // methods that open it and lock it again.
+  async downloadEdits() {
+    const {t} = this.app;
+    if (!await this.app.confirm(t('downloadConfirm'))) return;
+    this.download.disabled = true;
+    try {
+      const done = await this.app.runs.watch(this.app.api.post('/download'));
+      this.app.notify(t('downloaded', (done.written ?? []).length, (done.left ?? []).length, done.access ?? ''), 'ok');
+    } catch (error) {
+      this.app.notify(error.message, 'error');
+    } finally {
+      this.download.disabled = false;
+      this.app.refreshState();
+    }
   }
 
   async connect(body) {
@@ -58,6 +77,7 @@ export class Header {
     this.link.className = down ? 'link down' : 'link up';
     document.body.classList.toggle('disconnected', down);
     this.reconnect.hidden = !down;
+    this.download.hidden = !state.offline;
     if (Array.isArray(state.languages) && this.language.options.length !== state.languages.length) {
       replace(this.language, state.languages.map((code) => el('option', {value: code}, code)));
     }

@@ -1,7 +1,7 @@
 // A report to print: a menu's whole tree with the values as the device has
 // them, the device's identity, the date, and a place to sign. The print style
 // sheet leaves only the report on the page.
-import {el} from './dom.js';
+import {el, readable} from './dom.js';
 import {deviceIdText} from './header.js';
 
 function heading(depth, text) {
@@ -54,10 +54,11 @@ export function reportView(app, menuName) {
     const identity = report.identity ?? {};
     const date = new Date(report.date);
     const dateText = Number.isNaN(date.getTime()) ? String(report.date ?? '') : date.toLocaleString(app.lang);
-    app.setTitle(report.label ?? menuName);
+    const title = readable(report.label, t('reportTitle'));
+    app.setTitle(title);
     body.replaceChildren(el('article', {class: 'report', id: 'report'},
       el('header', {},
-        el('h1', {}, report.label ?? menuName),
+        el('h1', {}, title),
         el('table', {class: 'identity'}, el('tbody', {},
           [[t('tag'), identity.tag], [t('deviceId'), deviceIdText(identity.deviceId)],
             [t('manufacturer'), identity.manufacturer], [t('deviceType'), identity.deviceType], [t('date'), dateText]]

@@ -23,6 +23,11 @@ function seconds(time) {
   return Number.isNaN(parsed) ? Date.now() / 1000 : parsed / 1000;
 }
 
+// The unit of a value as people read it ("36.250000 m³/h"), where the API gives none apart.
+function unitOf(shown) {
+  return /^[-+]?[\d.]+(?:[eE][-+]?\d+)?\s+(\S.*)$/.exec(String(shown ?? ''))?.[1] ?? '';
+}
+
 function csvCell(text) {
   const value = String(text ?? '');
   return /[",\n;]/.test(value) ? `"${value.replaceAll('"', '""')}"` : value;
@@ -136,7 +141,7 @@ export function trendView(app, menuName) {
     times.push(seconds(reply.time));
     variables.forEach((variable, index) => {
       const value = reply.values?.[variable.name];
-      if (value?.unit) variable.unit = value.unit;
+      variable.unit = value?.unit || unitOf(value?.shown) || variable.unit;
       series[index].push(typeof value?.value === 'number' ? value.value : null);
     });
     if (times.length > MAX_POINTS) {
