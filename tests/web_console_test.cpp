@@ -263,6 +263,7 @@ TEST_F(WebConsoleTest, TrendValuesAndStatusAreReadFromTheDevice) {
     const auto first = Get("/api/values", {{"names", names}});
     EXPECT_GT(first["time"].get<std::int64_t>(), 0);
     for (const auto& [name, value] : first["values"].items()) EXPECT_FALSE(value["shown"].get<std::string>().empty()) << name;
+    EXPECT_EQ(first["values"]["MEASVARVOLFLOW"]["unit"], "m³/h");
     const auto status = Get("/api/status");
     EXPECT_TRUE(status["bits"].is_array());
     EXPECT_FALSE(status["header"]["status"].get<std::string>().empty());

@@ -60,8 +60,12 @@ function start(args, pattern) {
   });
 }
 
+// The meter's message holds markup, as a device might: the page must show it as text.
+const MARKUP = '<IMG SRC=X ONERROR=ALERT(1)>';
+
 async function startServe(port = 0) {
-  const {child, match} = await start(['serve', '--hart-ip', String(port)], /hart-ip:\/\/127\.0\.0\.1:(\d+)/);
+  const {child, match} = await start(['serve', '--hart-ip', String(port), '--set', `message="${MARKUP}"`],
+    /hart-ip:\/\/127\.0\.0\.1:(\d+)/);
   return {child, port: Number(match[1])};
 }
 
@@ -183,6 +187,17 @@ test('the page connects, takes the token out of the address and shows who and ho
   assert.match(await root.textContent(), /VOLUME FLOW.*36\.25/s);
   assert.equal(await root.locator('.entry.is-readonly').count() > 0, true);
   await shot(page, 'menus');
+});
+
+test('markup the device sends is shown as text, never as markup', async () => {
+  let alerted = false;
+  page.on('dialog', (dialog) => { alerted = true; dialog.dismiss(); });
+  await openMenu(page, ['DeviceData_Menu']);
+  const entries = page.locator('.entries');
+  await entries.locator('[data-name="message"]').waitFor();
+  assert.ok((await entries.textContent()).includes(MARKUP), 'the message reads as the device sent it');
+  assert.equal(await page.locator('main img, .entries img').count(), 0);
+  assert.equal(alerted, false);
 });
 
 test('a tab opened without the token says where to find it, and calls nothing', async () => {

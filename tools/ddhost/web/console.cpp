@@ -113,8 +113,7 @@ json TypeJson(const refhost::VariableTypeState& type, std::string_view lang) {
     json out{{"kind", TypeKindWord(typeKind)}};
     if (type.size) out["size"] = *type.size;
     if (type.size && (typeKind == kind::kAscii || typeKind == kind::kPackedAscii)) {
-        // Packed ASCII: four characters in three bytes.
-        out["length"] = typeKind == kind::kPackedAscii ? *type.size * 4 / 3 : *type.size;
+        out["length"] = *type.size;  // characters, packed or not
     }
     if (type.editFormat) out["editFormat"] = *type.editFormat;
     if (type.displayFormat) out["displayFormat"] = *type.displayFormat;
@@ -191,6 +190,12 @@ bool Flag(const ApiRequest& request, const std::string& key) {
     if (const auto found = request.query.find(key); found != request.query.end())
         return found->second == "1" || found->second == "true";
     return false;
+}
+
+// The access codes in a tree read as they do everywhere else: ****.
+void MaskSecrets(TreeNode& node) {
+    if (node.kind == TreeNode::Kind::Variable) node.value = ShownValueOf(node.name, node.value);
+    for (auto& child : node.children) MaskSecrets(child);
 }
 
 }  // namespace
@@ -991,7 +996,8 @@ ApiReply Console::Values(const ApiRequest& request) {
         const auto node = views.Variable(name);
         values[name] = {{"value", VariableValueJson(name, impl.device->host().StoredValue(name))},
                         {"shown", ShownValueOf(name, node.value)},
-                        {"label", node.label}};
+                        {"label", node.label},
+                        {"unit", views.Detail(name).unit}};
     }
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::system_clock::now().time_since_epoch());
@@ -1017,7 +1023,8 @@ ApiReply Console::Report(const ApiRequest& request) {
     const std::string menu = Required(request, "menu");
     impl.Require(menu, host::kKindMenu);
     auto views = impl.Views(lang);
-    const TreeNode tree = BuildTree(views, menu);
+    TreeNode tree = BuildTree(views, menu);
+    MaskSecrets(tree);
     return {200,
             {{"menu", menu},
              {"label", tree.label},
