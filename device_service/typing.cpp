@@ -75,11 +75,13 @@ host::Variant ValueFromText(const std::string& variable, const std::string& labe
             std::int64_t mask = -1;
             if (part.starts_with("0x") || part.starts_with("0X")) {
                 std::uint32_t hex = 0;
-                const auto [end, error] = std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
+                const auto [end, error] =
+                    std::from_chars(part.data() + 2, part.data() + part.size(), hex, 16);
                 if (error == std::errc() && end == part.data() + part.size() && part.size() > 2) mask = hex;
             } else if (const auto number = IntText(part); number && *number >= 0) {
                 mask = *number;
-            } else if (const auto named = EntryNamed<refhost::BitEnumValue>(type->bitEnumValues, part, lang)) {
+            } else if (const auto named =
+                           EntryNamed<refhost::BitEnumValue>(type->bitEnumValues, part, lang)) {
                 mask = *named;
             }
             if (mask < 0) throw Refusal(Shown(part) + " is no bit of " + label);

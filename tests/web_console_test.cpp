@@ -24,8 +24,9 @@ using veltra::ddhost::web::FindRoute;
 class WebConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("web_console_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("web_console_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -34,8 +35,8 @@ protected:
     std::string StorePath() const { return (folder_ / "store.sqlite").string(); }
 
     Console& Open(const std::string& address = "sim:", bool offline = false) {
-        console_ = std::make_unique<Console>(
-            veltra::ddhost::web::ConsoleOptions{.address = address, .offline = offline, .store = StorePath()});
+        console_ = std::make_unique<Console>(veltra::ddhost::web::ConsoleOptions{
+            .address = address, .offline = offline, .store = StorePath()});
         std::string problem;
         EXPECT_TRUE(console_->Connect(&problem)) << problem;
         return *console_;
@@ -72,7 +73,8 @@ protected:
     json NextPrompt(std::uint64_t after) {
         for (int k = 0; k < 2000; ++k) {
             const auto run = Get("/api/run");
-            if (!run["prompt"].is_null() && run["prompt"]["id"].get<std::uint64_t>() > after) return run["prompt"];
+            if (!run["prompt"].is_null() && run["prompt"]["id"].get<std::uint64_t>() > after)
+                return run["prompt"];
             if (!run["running"].get<bool>() && k > 10) return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -159,9 +161,9 @@ TEST_F(WebConsoleTest, AnEditIsCheckedSentReadBackAndAudited) {
     ASSERT_GE(options["type"]["choices"].size(), 2U);
     // Bad input of every kind: refused with the field named, nothing sent, nothing changed.
     const std::pair<std::string, std::string> bad[] = {
-        {"CURROUTPASSIGN", "99"},          {"CURROUTPASSIGN", "no such choice"},
+        {"CURROUTPASSIGN", "99"},         {"CURROUTPASSIGN", "no such choice"},
         {"tag", "TOO LONG A TAG FOR IT"}, {"CURROUTPTIMECONST", "not a number"},
-        {"CURROUTPTIMECONST", "1000"},          {"HMIPRIVATECODE", "12345"},
+        {"CURROUTPTIMECONST", "1000"},    {"HMIPRIVATECODE", "12345"},
     };
     const auto auditBefore = Audit().size();
     for (const auto& [name, value] : bad) {
@@ -226,7 +228,9 @@ TEST_F(WebConsoleTest, AMethodsPromptsAreAnsweredFromAnotherCall) {
 TEST_F(WebConsoleTest, AbortEndsTheRunAtItsNextCheck) {
     Open();
     Edit("HMIACCESSCODE_LOCAL", "8261");
-    auto run = std::async(std::launch::async, [&] { return Call("POST", "/api/run", {{"method", "TrimmCurrOutp1"}}); });
+    auto run = std::async(std::launch::async, [&] {
+        return Call("POST", "/api/run", {{"method", "TrimmCurrOutp1"}});
+    });
     const auto prompt = NextPrompt(0);
     ASSERT_FALSE(prompt.is_null());
     EXPECT_EQ(Call("POST", "/api/run/abort").status, 200);
@@ -258,11 +262,13 @@ TEST_F(WebConsoleTest, TrendValuesAndStatusAreReadFromTheDevice) {
     std::string names;
     const auto trend = Get("/api/menu", {{"name", "menuObserveTrend"}});
     for (const auto& entry : trend["entries"])
-        if (entry["kind"] == "variable") names += (names.empty() ? "" : ",") + entry["name"].get<std::string>();
+        if (entry["kind"] == "variable")
+            names += (names.empty() ? "" : ",") + entry["name"].get<std::string>();
     ASSERT_FALSE(names.empty());
     const auto first = Get("/api/values", {{"names", names}});
     EXPECT_GT(first["time"].get<std::int64_t>(), 0);
-    for (const auto& [name, value] : first["values"].items()) EXPECT_FALSE(value["shown"].get<std::string>().empty()) << name;
+    for (const auto& [name, value] : first["values"].items())
+        EXPECT_FALSE(value["shown"].get<std::string>().empty()) << name;
     EXPECT_EQ(first["values"]["MEASVARVOLFLOW"]["unit"], "m³/h");
     const auto status = Get("/api/status");
     EXPECT_TRUE(status["bits"].is_array());
@@ -290,7 +296,8 @@ TEST_F(WebConsoleTest, SaveChangeCompareRestoreCompare) {
     const auto after = Get("/api/configs/diff", {{"a", id}, {"b", "device"}});
     EXPECT_TRUE(after["same"].get<bool>()) << after.dump();
     bool restoreRow = false;
-    for (const auto& row : Audit()) restoreRow = restoreRow || (row.write.how == "restore" && row.write.variable == "tag");
+    for (const auto& row : Audit())
+        restoreRow = restoreRow || (row.write.how == "restore" && row.write.variable == "tag");
     EXPECT_TRUE(restoreRow);
 }
 
@@ -307,8 +314,8 @@ TEST_F(WebConsoleTest, ADeviceThatStopsAnsweringShowsAndComesBack) {
     // for the device, not those the device holds now.
     const auto saved = Call("POST", "/api/configs/save", {{"name", "stored"}});
     ASSERT_EQ(saved.status, 200) << saved.body.dump();
-    const auto changed = veltra::test_support::RunDdhost("connect " + address +
-                                                         " --write HMIACCESSCODE=8261 --write 'tag=\"CHANGED\"'");
+    const auto changed = veltra::test_support::RunDdhost(
+        "connect " + address + " --write HMIACCESSCODE=8261 --write 'tag=\"CHANGED\"'");
     ASSERT_EQ(changed.exitCode, 0) << changed.err;
     Edit("__ZEMO__RefreshOnConnect", "0");
     EXPECT_EQ(Call("POST", "/api/connect").body["identity"]["tag"], "FT-1042");

@@ -82,27 +82,41 @@ ApiReply ErrorReply(int status, const std::string& text, const std::string& fiel
 
 std::string_view KindWord(TreeNode::Kind nodeKind) {
     switch (nodeKind) {
-        case TreeNode::Kind::Menu: return "menu";
-        case TreeNode::Kind::Variable: return "variable";
-        case TreeNode::Kind::Method: return "method";
+        case TreeNode::Kind::Menu:
+            return "menu";
+        case TreeNode::Kind::Variable:
+            return "variable";
+        case TreeNode::Kind::Method:
+            return "method";
         case TreeNode::Kind::Other:
-        case TreeNode::Kind::Unresolved: break;
+        case TreeNode::Kind::Unresolved:
+            break;
     }
     return "other";
 }
 
 std::string_view TypeKindWord(std::int32_t typeKind) {
     switch (typeKind) {
-        case kind::kFloat: return "float";
-        case kind::kInteger: return "integer";
-        case kind::kUnsigned: return "unsigned";
-        case kind::kEnumerated: return "enumerated";
-        case kind::kBitEnumerated: return "bit-enumerated";
-        case kind::kIndex: return "index";
-        case kind::kAscii: return "ascii";
-        case kind::kPackedAscii: return "packed-ascii";
-        case kind::kDate: return "date";
-        default: break;
+        case kind::kFloat:
+            return "float";
+        case kind::kInteger:
+            return "integer";
+        case kind::kUnsigned:
+            return "unsigned";
+        case kind::kEnumerated:
+            return "enumerated";
+        case kind::kBitEnumerated:
+            return "bit-enumerated";
+        case kind::kIndex:
+            return "index";
+        case kind::kAscii:
+            return "ascii";
+        case kind::kPackedAscii:
+            return "packed-ascii";
+        case kind::kDate:
+            return "date";
+        default:
+            break;
     }
     return "other";
 }
@@ -123,7 +137,8 @@ json TypeJson(const refhost::VariableTypeState& type, std::string_view lang) {
             auto own = refhost::OwnOf<refhost::EnumValue>(entry);
             choices.push_back(
                 {{"value", value},
-                 {"text", own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
+                 {"text",
+                  own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
         }
         out["choices"] = std::move(choices);
     }
@@ -133,7 +148,8 @@ json TypeJson(const refhost::VariableTypeState& type, std::string_view lang) {
             auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
             bits.push_back(
                 {{"mask", mask},
-                 {"text", own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
+                 {"text",
+                  own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
         }
         out["bits"] = std::move(bits);
     }
@@ -334,7 +350,8 @@ struct Console::Impl {
             if (connected && found.deviceId != identity.deviceId) {
                 // Another meter: none of the values held are its.
                 auto fresh = std::make_unique<Device>();
-                for (const char* kept : {"__ZEMO__DynAvailTime", "__ZEMO__StaticAvailTime", "__ZEMO__RefreshOnConnect"})
+                for (const char* kept :
+                     {"__ZEMO__DynAvailTime", "__ZEMO__StaticAvailTime", "__ZEMO__RefreshOnConnect"})
                     fresh->host().SetValue(kept, device->host().StoredValue(kept));
                 device = std::move(fresh);
                 uploaded.clear();
@@ -404,7 +421,8 @@ struct Console::Impl {
         json header{{"status", linkLost ? std::string(Word("link-lost", lang))
                                         : EntryText(views.Variable("header_status").value)},
                     {"access", EntryText(views.Variable("HMISTATELOCKING").value)}};
-        header["accessValue"] = access.isNumeric() ? json(static_cast<int>(access.toDouble())) : json(nullptr);
+        header["accessValue"] =
+            access.isNumeric() ? json(static_cast<int>(access.toDouble())) : json(nullptr);
         return header;
     }
 
@@ -471,7 +489,8 @@ struct Console::Impl {
                     if constexpr (std::is_same_v<Event, refhost::SentCommand>) {
                         std::string text = "command " + std::to_string(event.number) + ", transaction " +
                                            std::to_string(event.transaction);
-                        if (event.reply) text += ": response code " + std::to_string(+event.reply->responseCode);
+                        if (event.reply)
+                            text += ": response code " + std::to_string(+event.reply->responseCode);
                         if (!event.error.empty()) text += ": " + ShownLine(event.error);
                         Note({{"kind", "command"}, {"text", text}});
                     } else if constexpr (std::is_same_v<Event, refhost::ShownStatus>) {
@@ -486,7 +505,8 @@ struct Console::Impl {
                                      ShownValueOf(variable, ValueForPeople(*device, variable, value, lang));
                         }
                         if (!saved.empty())
-                            Note({{"kind", "saved"}, {"text", std::string(Word("saved", lang)) + " " + saved}});
+                            Note({{"kind", "saved"},
+                                  {"text", std::string(Word("saved", lang)) + " " + saved}});
                     } else if constexpr (std::is_same_v<Event, refhost::AbortFound>) {
                         Note({{"kind", "aborted"}, {"text", Word("aborted", lang)}});
                     } else if constexpr (std::is_same_v<Event, refhost::AbortMethodStarted>) {
@@ -498,8 +518,8 @@ struct Console::Impl {
     }
 
     // What the browser answers at a prompt, checked here against the variable's type.
-    refhost::PromptReply Ask(const refhost::Prompt& prompt, const refhost::MethodRun& done, std::size_t& shown,
-                             const std::string& lang) {
+    refhost::PromptReply Ask(const refhost::Prompt& prompt, const refhost::MethodRun& done,
+                             std::size_t& shown, const std::string& lang) {
         NoteEvents(done, shown, lang);
         const bool value = prompt.kind != refhost::Prompt::Kind::Acknowledge;
         json shownPrompt{{"kind", value ? "value" : "acknowledge"}, {"text", prompt.text}};
@@ -550,8 +570,8 @@ struct Console::Impl {
                 given = ValueFromText(prompt.variable, described.label, described.type, answer, lang);
                 if (described.type) {
                     if (auto wrong = TypeProblem(*described.type, given))
-                        problem = described.label + ": " + ShownValueOf(prompt.variable, ValueText(given)) + " " +
-                                  *wrong;
+                        problem = described.label + ": " + ShownValueOf(prompt.variable, ValueText(given)) +
+                                  " " + *wrong;
                 }
             } catch (const Refusal& refusal) {
                 problem = refusal.what();
@@ -563,7 +583,8 @@ struct Console::Impl {
                 run.prompt = nullptr;
                 run.transcript.push_back(
                     {{"kind", "answer"},
-                     {"text", ShownValueOf(prompt.variable, ValueForPeople(*device, prompt.variable, given, lang))}});
+                     {"text",
+                      ShownValueOf(prompt.variable, ValueForPeople(*device, prompt.variable, given, lang))}});
                 runSignal.notify_all();
                 return {.value = given};
             }
@@ -572,7 +593,8 @@ struct Console::Impl {
     }
 
     // Runs the method with the browser at its prompts; true when it ran to its end.
-    bool RunAction(const std::string& method, const std::string& lang, std::optional<CallError>* failure = nullptr) {
+    bool RunAction(const std::string& method, const std::string& lang,
+                   std::optional<CallError>* failure = nullptr) {
         const std::string label = Views(lang).Method(method).label;
         auto state = StateJson(lang);  // what State answers while the run holds the device
         {
@@ -600,15 +622,19 @@ struct Console::Impl {
             Talking([&] {
                 const auto done = RunMethod(
                     *device, {.method = method,
-                              .device = master ? master->Link() : hart::DeviceLink(),  // offline too: the access code reaches the device as in the session
+                              .device = master ? master->Link()
+                                               : hart::DeviceLink(),  // offline too: the access code reaches
+                                                                      // the device as in the session
                               .lang = lang,
-                              .ask = [&](const refhost::Prompt& prompt, const refhost::MethodRun& running) {
-                                  return Ask(prompt, running, shown, lang);
-                              },
+                              .ask =
+                                  [&](const refhost::Prompt& prompt, const refhost::MethodRun& running) {
+                                      return Ask(prompt, running, shown, lang);
+                                  },
                               .abortAsked = [this] { return abortFlag.exchange(false); }});
                 NoteEvents(*done.run, shown, lang);
                 if (const auto& error = done.trace.error)
-                    Note({{"kind", "failed"}, {"text", "failed: " + ShownLine(error->source() + ": " + error->description())}});
+                    Note({{"kind", "failed"},
+                          {"text", "failed: " + ShownLine(error->source() + ": " + error->description())}});
                 if (done.failure) Note({{"kind", "failed"}, {"text", done.failure->Line()}});
                 completed = done.End() == RunEnd::Completed;
                 Note({{"kind", "end"},
@@ -646,7 +672,8 @@ struct Console::Impl {
 
     // What a download or a restore wrote, and what it left; a 502 when it
     // was not completed, the device locked again all the same.
-    ApiReply WritesReply(const DownloadResult& result, const std::string& lang, const std::string& unfinished) {
+    ApiReply WritesReply(const DownloadResult& result, const std::string& lang,
+                         const std::string& unfinished) {
         const auto shown = [&](const std::string& variable, const host::Variant& value) {
             return ShownValueOf(variable, ValueForPeople(*device, variable, value, lang));
         };
@@ -663,7 +690,9 @@ struct Console::Impl {
             }
         }
         const bool whole = result.opened && result.closed && left.empty();
-        json out{{"opened", result.opened}, {"closed", result.closed}, {"written", std::move(written)},
+        json out{{"opened", result.opened},
+                 {"closed", result.closed},
+                 {"written", std::move(written)},
                  {"left", std::move(left)}};
         if (result.stateAfter) out["access"] = StateOfAccessText(*device, *result.stateAfter, lang);
         if (!whole) out["error"] = unfinished;
@@ -676,13 +705,16 @@ struct Console::Impl {
     store::Configuration Snapshot(const std::string& name) {
         if (uploaded.empty()) throw CallError{409, "nothing was read from the device yet (upload reads it)"};
         auto& host = device->host();
-        store::Configuration snapshot{.name = name,
-                                      .device = KeyOf(identity),
-                                      .takenAt = store::UtcNow(),
-                                      .description = store::ThisDescription(),
-                                      .origin = pending.empty() ? store::Origin::Upload : store::Origin::Offline};
-        for (const auto& [variable, value] : uploaded) snapshot.values.emplace(variable, host.StoredValue(variable));
-        for (const auto& variable : pending) snapshot.values.insert_or_assign(variable, host.StoredValue(variable));
+        store::Configuration snapshot{
+            .name = name,
+            .device = KeyOf(identity),
+            .takenAt = store::UtcNow(),
+            .description = store::ThisDescription(),
+            .origin = pending.empty() ? store::Origin::Upload : store::Origin::Offline};
+        for (const auto& [variable, value] : uploaded)
+            snapshot.values.emplace(variable, host.StoredValue(variable));
+        for (const auto& variable : pending)
+            snapshot.values.insert_or_assign(variable, host.StoredValue(variable));
         DropSecretsAndTakeTag(snapshot);
         return snapshot;
     }
@@ -753,7 +785,8 @@ ApiReply Console::State(const ApiRequest& request) {
         }
     }
     std::lock_guard lock(impl_->runMutex);
-    state["run"] = impl_->run.active ? json{{"method", impl_->run.method}, {"label", impl_->run.label}} : json(nullptr);
+    state["run"] =
+        impl_->run.active ? json{{"method", impl_->run.method}, {"label", impl_->run.label}} : json(nullptr);
     state["changes"] = impl_->changes.load();
     return {200, std::move(state)};
 }
@@ -779,9 +812,8 @@ ApiReply Console::DownloadCall(const ApiRequest& request) {
     const std::string lang = impl.Lang(request);
     if (impl.pending.empty()) return ErrorReply(409, "nothing to download: no value was edited offline");
     const std::vector<std::string> names(impl.pending.begin(), impl.pending.end());
-    const auto result = impl.Talking([&] {
-        return Download(*impl.device, *impl.master, impl.Bracket(names, lang));
-    });
+    const auto result =
+        impl.Talking([&] { return Download(*impl.device, *impl.master, impl.Bracket(names, lang)); });
     impl.device->Recompute();
     impl.changes++;
     return impl.WritesReply(result, lang, "the download was not completed");
@@ -843,7 +875,9 @@ ApiReply Console::Edit(const ApiRequest& request) {
     if (!described.writable) {
         const auto state = impl.device->host().StoredValue("HMISTATELOCKING");
         const bool locked = state.isNumeric() && state.toDouble() == 0;
-        return ErrorReply(422, Word("read-only-now", lang, {described.label}) + (locked ? std::string(Word("locked-hint", lang)) : ""),
+        return ErrorReply(422,
+                          Word("read-only-now", lang, {described.label}) +
+                              (locked ? std::string(Word("locked-hint", lang)) : ""),
                           name);
     }
     const auto write = CarrierFor(*impl.device, name, kWriteOperation);
@@ -852,18 +886,22 @@ ApiReply Console::Edit(const ApiRequest& request) {
     const auto checked = [&]() -> std::variant<host::Variant, ApiReply> {
         try {
             const host::Variant value = ValueFromText(name, described.label, described.type, text, lang);
-            const auto problem = write ? ValueProblem(*impl.device, name, value, *write)
-                                       : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
+            const auto problem = write
+                                     ? ValueProblem(*impl.device, name, value, *write)
+                                     : (described.type ? TypeProblem(*described.type, value) : std::nullopt);
             if (problem)
-                return ErrorReply(422, described.label + ": " + ShownValueOf(name, ValueText(value)) + " " + *problem + "; " +
-                                           std::string(Word("nothing-sent", lang)),
+                return ErrorReply(422,
+                                  described.label + ": " + ShownValueOf(name, ValueText(value)) + " " +
+                                      *problem + "; " + std::string(Word("nothing-sent", lang)),
                                   name);
             return value;
         } catch (const Refusal& refusal) {
-            return ErrorReply(422, std::string(refusal.what()) + "; " + std::string(Word("nothing-sent", lang)), name);
+            return ErrorReply(
+                422, std::string(refusal.what()) + "; " + std::string(Word("nothing-sent", lang)), name);
         }
     };
-    if (auto first = checked(); std::holds_alternative<ApiReply>(first)) return std::get<ApiReply>(std::move(first));
+    if (auto first = checked(); std::holds_alternative<ApiReply>(first))
+        return std::get<ApiReply>(std::move(first));
     {
         std::lock_guard lock(impl.runMutex);
         impl.run.transcript = json::array();
@@ -871,7 +909,8 @@ ApiReply Console::Edit(const ApiRequest& request) {
     }
     for (const auto& action : described.preEdit) {
         if (!impl.RunAction(action, lang))
-            return ErrorReply(409, "edit of " + described.label + " cancelled: " + action + " was aborted", name);
+            return ErrorReply(409, "edit of " + described.label + " cancelled: " + action + " was aborted",
+                              name);
     }
     described = impl.Views(lang).Detail(name);
     auto second = checked();
@@ -887,15 +926,18 @@ ApiReply Console::Edit(const ApiRequest& request) {
         try {
             const auto done = impl.Talking([&] {
                 return WriteVariable(*impl.device, *impl.master, name, value, *write,
-                                     CarrierFor(*impl.device, name, kReadOperation), lang, "write " + name, "edit");
+                                     CarrierFor(*impl.device, name, kReadOperation), lang, "write " + name,
+                                     "edit");
             });
             out["command"] = done.command;
             out["responseCode"] = done.responseCode;
-            if (!done.responseText.empty()) out["responseText"] = std::string(PickLanguage(done.responseText, lang));
+            if (!done.responseText.empty())
+                out["responseText"] = std::string(PickLanguage(done.responseText, lang));
         } catch (const CallError& error) {
             impl.device->Recompute();
             impl.changes++;
-            return ErrorReply(error.status, error.text + "; " + Word("unchanged-no-post", lang, {described.label}), name);
+            return ErrorReply(error.status,
+                              error.text + "; " + Word("unchanged-no-post", lang, {described.label}), name);
         }
     }
     for (const auto& action : described.postEdit) impl.RunAction(action, lang);
@@ -933,8 +975,8 @@ ApiReply Console::RunState(const ApiRequest&) { return {200, impl_->RunJson()}; 
 
 ApiReply Console::Answer(const ApiRequest& request) {
     auto& impl = *impl_;
-    if (!request.body.is_object() || !request.body.contains("id") || !request.body["id"].is_number_integer() ||
-        request.body["id"].get<std::int64_t>() < 0)
+    if (!request.body.is_object() || !request.body.contains("id") ||
+        !request.body["id"].is_number_integer() || request.body["id"].get<std::int64_t>() < 0)
         return ErrorReply(400, "missing id: the prompt's", "id");
     const auto id = request.body["id"].get<std::uint64_t>();
     const bool abort = Flag(request, "abort");
@@ -953,7 +995,8 @@ ApiReply Console::Answer(const ApiRequest& request) {
     impl.run.verdictFor = 0;  // a verdict on an earlier answer to it is not this one's
     impl.run.mistake.reset();
     impl.runSignal.notify_all();
-    if (!impl.runSignal.wait_for(lock, kAnswerPatience, [&] { return impl.run.verdictFor == id || impl.closed; }))
+    if (!impl.runSignal.wait_for(lock, kAnswerPatience,
+                                 [&] { return impl.run.verdictFor == id || impl.closed; }))
         return ErrorReply(504, "the run did not take the answer");
     if (impl.run.verdictFor == id && impl.run.mistake) return ErrorReply(422, *impl.run.mistake, "value");
     return {200, {{"accepted", true}}};
@@ -983,7 +1026,8 @@ ApiReply Console::Values(const ApiRequest& request) {
             std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> read;
             for (const auto& name : names) {
                 const auto carrier = CarrierFor(*impl.device, name, kReadOperation);
-                if (!carrier || !read.emplace(carrier->number, carrier->transaction, carrier->parameterIndex).second)
+                if (!carrier ||
+                    !read.emplace(carrier->number, carrier->transaction, carrier->parameterIndex).second)
                     continue;
                 Transact(*impl.device, *impl.master, *carrier, lang, "read " + name);
             }
@@ -1009,11 +1053,14 @@ ApiReply Console::Status(const ApiRequest& request) {
     const std::string lang = impl.Lang(request);
     if (!impl.options.offline) {
         if (const auto carrier = StatusCarrier(*impl.device)) {
-            impl.Talking([&] { return Transact(*impl.device, *impl.master, *carrier, lang, "read the device's status"); });
+            impl.Talking([&] {
+                return Transact(*impl.device, *impl.master, *carrier, lang, "read the device's status");
+            });
         }
     }
     json bits = json::array();
-    for (const auto& bit : StatusBits(*impl.device, lang)) bits.push_back({{"label", bit.label}, {"text", bit.text}});
+    for (const auto& bit : StatusBits(*impl.device, lang))
+        bits.push_back({{"label", bit.label}, {"text", bit.text}});
     return {200, {{"header", impl.Header(lang)}, {"bits", std::move(bits)}}};
 }
 
@@ -1076,11 +1123,13 @@ ApiReply Console::Compare(const ApiRequest& request) {
     };
     json differences = json::array();
     for (const auto& difference : store::Compare(a, b)) {
-        const bool known = impl.device->host().items().Find(difference.variable, host::kKindVariable) != nullptr;
-        differences.push_back({{"variable", difference.variable},
-                               {"label", known ? views.Variable(difference.variable).label : difference.variable},
-                               {"a", shown(difference.variable, difference.a)},
-                               {"b", shown(difference.variable, difference.b)}});
+        const bool known =
+            impl.device->host().items().Find(difference.variable, host::kKindVariable) != nullptr;
+        differences.push_back(
+            {{"variable", difference.variable},
+             {"label", known ? views.Variable(difference.variable).label : difference.variable},
+             {"a", shown(difference.variable, difference.a)},
+             {"b", shown(difference.variable, difference.b)}});
     }
     const bool same = differences.empty();
     return {200, {{"same", same}, {"differences", std::move(differences)}}};
@@ -1112,12 +1161,12 @@ ApiReply Console::RestoreConfiguration(const ApiRequest& request) {
                               {"to", shown(write.variable, write.value)}});
         }
         json skipped = json::array();
-        for (const auto& skip : plan.skipped) skipped.push_back({{"variable", skip.variable}, {"why", skip.why}});
+        for (const auto& skip : plan.skipped)
+            skipped.push_back({{"variable", skip.variable}, {"why", skip.why}});
         return {200, {{"dryRun", true}, {"writes", std::move(writes)}, {"skipped", std::move(skipped)}}};
     }
-    const auto result = impl.Talking([&] {
-        return device_service::Restore(*impl.device, *impl.master, plan, impl.Bracket({}, lang));
-    });
+    const auto result = impl.Talking(
+        [&] { return device_service::Restore(*impl.device, *impl.master, plan, impl.Bracket({}, lang)); });
     impl.device->Recompute();
     impl.changes++;
     return impl.WritesReply(result, lang, "the restore was not completed");

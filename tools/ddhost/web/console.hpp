@@ -49,7 +49,7 @@ const Route* FindRoute(std::string_view method, std::string_view path);
 
 struct ConsoleOptions {
     std::string address = "sim:";  // the device connected at start and by a connect without one
-    bool offline = false;           // the offline menus; nothing read, edits kept for download
+    bool offline = false;          // the offline menus; nothing read, edits kept for download
     std::optional<std::string> store;
     std::string lang = "en";
     std::chrono::milliseconds timeout{1000};

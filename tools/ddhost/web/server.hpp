@@ -5,11 +5,11 @@
 // strict Content-Security-Policy on every answer (docs/web.md, "Its doors").
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <chrono>
 
 #include "tools/ddhost/web/console.hpp"
 
