@@ -20,7 +20,7 @@ function isInteger(type) {
   return /int|unsigned|index/.test(kind) && !/float|double|real/.test(kind);
 }
 
-// Returns {node, focus(), read() -> {value} | {error}, showError(text)}.
+// Returns {node, focus(), read() -> {value} | {error}, showError(text), checked() -> {value} | null}.
 // |t| gives the page's words; |current| is the exact value (a number or text).
 export function valueField(type = {}, {current, shown, secret, label, t}) {
   const id = uniqueId('field');
@@ -89,7 +89,7 @@ export function valueField(type = {}, {current, shown, secret, label, t}) {
   const node = el('div', {class: ['field', `field-${kind}`]},
     kind === 'bits' ? null : el('label', {for: id}, label ?? ''),
     input, hint, error);
-  return {
+  const field = {
     node,
     input,
     focus: () => input.focus(),
@@ -101,5 +101,16 @@ export function valueField(type = {}, {current, shown, secret, label, t}) {
       if (text) input.setAttribute('aria-invalid', 'true');
       else input.removeAttribute('aria-invalid');
     },
+    // What was typed, once it passes the page's check; null after showing why not.
+    checked() {
+      const typed = read();
+      field.showError(typed.error ?? null);
+      if (typed.error) {
+        input.focus();
+        return null;
+      }
+      return typed;
+    },
   };
+  return field;
 }

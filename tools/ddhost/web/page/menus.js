@@ -150,13 +150,8 @@ export function menuView(app, path) {
       : el('div', {class: 'buttons'}, el('button', {type: 'button', onclick: closeEditor}, t('close')));
     form.addEventListener?.('submit', async (event) => {
       event.preventDefault();
-      const typed = field.read();
-      if (typed.error) {
-        field.showError(typed.error);
-        field.focus();
-        return;
-      }
-      field.showError(null);
+      const typed = field.checked();
+      if (!typed) return;
       send.disabled = true;
       sending = true;
       lastReply = null;

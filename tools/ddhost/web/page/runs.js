@@ -125,13 +125,8 @@ export class Runs {
         this.answer(prompt.id, {});
         return;
       }
-      const typed = field.read();
-      if (typed.error) {
-        field.showError(typed.error);
-        field.focus();
-        return;
-      }
-      field.showError(null);
+      const typed = field.checked();
+      if (!typed) return;
       this.answer(prompt.id, {value: typed.value}, field);
     });
     replace(this.dialog, form);
