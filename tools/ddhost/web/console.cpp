@@ -736,7 +736,12 @@ Console::~Console() { Close(); }
 
 bool Console::Connect(std::string* problem) {
     std::lock_guard turn(impl_->turn);
-    return impl_->ConnectTo(impl_->options.address, problem);
+    const bool connected = impl_->ConnectTo(impl_->options.address, problem);
+    // What State answers while another call holds the device.
+    auto state = impl_->StateJson(impl_->options.lang);
+    std::lock_guard lock(impl_->runMutex);
+    impl_->lastState = std::move(state);
+    return connected;
 }
 
 void Console::Close() {
