@@ -499,6 +499,24 @@ test('offline: edits are kept and marked, then downloaded in one go', async () =
   }
 });
 
+test('time from request to the root menu on screen (a figure, not a check)', async (t) => {
+  // A fresh tab each time: the page, its modules, the state and the root menu's level.
+  const times = [];
+  for (let round = 0; round < 7; round += 1) {
+    const tab = await context.newPage();
+    const start = performance.now();
+    await tab.goto(web.url);
+    await tab.locator('.entries [data-name="MEASVARVOLFLOW"]').waitFor();
+    times.push(performance.now() - start);
+    await tab.close();
+  }
+  times.sort((a, b) => a - b);
+  const line = `root menu on screen: median ${times[3].toFixed(0)} ms, `
+    + `fastest ${times[0].toFixed(0)} ms, slowest ${times[6].toFixed(0)} ms (7 fresh tabs)`;
+  t.diagnostic(line);
+  console.log(line);
+});
+
 test('memory of ddhost web with 1 and with 10 tabs (a figure, not a check)', async (t) => {
   await page.locator('#place-menus').click();
   await page.waitForTimeout(12_000);
