@@ -1,10 +1,14 @@
 #include "device_service/methods.hpp"
 
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 
 #include "device_service/journaling.hpp"
+#include "device_service/secrets.hpp"
 #include "device_service/texts.hpp"
+#include "device_service/views.hpp"
+#include "device_service/words.hpp"
 #include "refhost/codec.hpp"
 
 namespace veltra::device_service {
@@ -110,6 +114,54 @@ MethodResult RunMethod(Device& device, const MethodCall& call) {
     result.failure = FirstFailure(device, *result.run, call.lang);
     result.abortAsked = result.run->aborted() && (abortReplied || AbortAtFound(*result.run, call.abortAt));
     return result;
+}
+
+std::string_view RunEndWord(RunEnd end) {
+    switch (end) {
+        case RunEnd::Completed:
+            return "completed";
+        case RunEnd::Aborted:
+            return "aborted";
+        case RunEnd::Failed:
+            break;
+    }
+    return "failed";
+}
+
+std::optional<RunLine> LineOf(Device& device, const refhost::RunEvent& event, const std::string& lang,
+                              const std::function<bool(const std::string&)>& listed) {
+    return std::visit(
+        [&](const auto& happened) -> std::optional<RunLine> {
+            using Event = std::decay_t<decltype(happened)>;
+            if constexpr (std::is_same_v<Event, refhost::SentCommand>) {
+                std::string text = "command " + std::to_string(happened.number) + ", transaction " +
+                                   std::to_string(happened.transaction);
+                if (happened.reply)
+                    text += ": response code " + std::to_string(+happened.reply->responseCode);
+                if (!happened.error.empty()) text += ": " + ShownLine(happened.error);
+                return RunLine{"command", std::move(text)};
+            } else if constexpr (std::is_same_v<Event, refhost::ShownStatus>) {
+                return RunLine{"status", "command " + std::to_string(happened.command) + ", response code " +
+                                             std::to_string(happened.code) + ": " +
+                                             (happened.text.empty() ? "(no text)" : happened.text)};
+            } else if constexpr (std::is_same_v<Event, refhost::Committed>) {
+                std::string saved;
+                for (const auto& [variable, value] : happened.values) {
+                    if (listed && !listed(variable)) continue;
+                    saved += " " + variable + " = " +
+                             ShownValueOf(variable, ValueForPeople(device, variable, value, lang)) + ";";
+                }
+                if (saved.empty()) return std::nullopt;
+                return RunLine{"saved", std::string(Word("saved", lang)) + saved};
+            } else if constexpr (std::is_same_v<Event, refhost::AbortFound>) {
+                return RunLine{"aborted", std::string(Word("aborted", lang))};
+            } else if constexpr (std::is_same_v<Event, refhost::AbortMethodStarted>) {
+                return RunLine{"abort-method", "abort method " + happened.method};
+            } else {
+                return std::nullopt;
+            }
+        },
+        event);
 }
 
 }  // namespace veltra::device_service

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "device_service/device.hpp"
 #include "refhost/method_run.hpp"
@@ -31,7 +32,7 @@ struct MethodCall {
     std::optional<std::int32_t> abortAt;  // the abort check that finds the run aborted, from 1
     // An abort asked for from outside the prompts: the next abort check finds it.
     std::function<bool()> abortAsked;
-    bool traced = false;                  // record the host calls the component makes
+    bool traced = false;  // record the host calls the component makes
 };
 
 // A response code as its command's list describes it, for the host's values
@@ -75,6 +76,20 @@ struct MethodResult {
     bool Completed() const { return !trace.error && !run->aborted(); }
     RunEnd End() const;
 };
+
+// "completed", "aborted", "failed": how a run ended, as JSON tells it.
+std::string_view RunEndWord(RunEnd end);
+
+// One event of a run as a transcript shows it to people: its kind
+// ("command", "status", "saved", "aborted", "abort-method") and its line.
+// None for what a transcript leaves out (prompts, assignments), and for a
+// commit none of whose variables |listed| lets through (every one without it).
+struct RunLine {
+    std::string_view kind;
+    std::string text;
+};
+std::optional<RunLine> LineOf(Device& device, const refhost::RunEvent& event, const std::string& lang,
+                              const std::function<bool(const std::string&)>& listed = {});
 
 // A device's link failing (link::LinkError) ends the run and reaches the
 // caller. Each command of the run that writes is told to the device's journal

@@ -30,4 +30,4 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
 fi
 
 DDHOST=$ddhost BROWSER_TEST_MODULES=$work/node_modules \
-  exec node --test --test-reporter=spec "$here/web_console.test.mjs"
+  exec node --test "$here/web_console.test.mjs"

@@ -51,18 +51,6 @@ std::string EndLine(const device_service::MethodResult& done) {
     return "failed: aborted by the method";
 }
 
-std::string_view OutcomeWord(device_service::RunEnd end) {
-    switch (end) {
-        case device_service::RunEnd::Completed:
-            return "completed";
-        case device_service::RunEnd::Aborted:
-            return "aborted";
-        case device_service::RunEnd::Failed:
-            break;
-    }
-    return "failed";
-}
-
 // A non-zero response code's text from its command's list.
 std::string CodeText(device_service::Device& device, const refhost::SentCommand& sent,
                      const std::string& lang) {
@@ -149,7 +137,7 @@ nlohmann::ordered_json RunJson(device_service::Device& device, const device_serv
         if (const auto text = CodeText(device, *sent, lang); !text.empty()) (*command)["responseText"] = text;
         ++command;
     }
-    document["outcome"] = OutcomeWord(done.End());
+    document["outcome"] = device_service::RunEndWord(done.End());
     nlohmann::ordered_json failure = nullptr;
     if (const auto& failed = done.failure) {
         failure = {{"command", failed->command}, {"transaction", failed->transaction}};

@@ -1,7 +1,6 @@
 #include "device_service/methods.hpp"
 
 #include <memory>
-#include <variant>
 
 #include "common/device_codes.hpp"
 #include "device_service/values.hpp"
@@ -46,36 +45,10 @@ refhost::PromptReply TerminalSession::Reply(const refhost::Prompt& prompt, const
 
 void TerminalSession::PrintEvents(const refhost::MethodRun& run, std::size_t& shown) {
     const auto& events = run.events();
+    const auto listed = [this](const std::string& variable) { return options_.verbose || !Internal(variable); };
     for (; shown < events.size(); ++shown) {
-        std::visit(Overloaded{
-                       [&](const refhost::SentCommand& sent) {
-                           out_ << "  command " << sent.number << ", transaction " << sent.transaction;
-                           if (sent.reply) out_ << ": response code " << +sent.reply->responseCode;
-                           if (!sent.error.empty()) out_ << ": " << ShownLine(sent.error);
-                           out_ << '\n';
-                       },
-                       [&](const refhost::ShownStatus& status) {
-                           out_ << "  | command " << status.command << ", response code " << status.code
-                                << ": " << (status.text.empty() ? "(no text)" : status.text) << '\n';
-                       },
-                       [&](const refhost::Committed& committed) {
-                           std::string saved;
-                           for (const auto& [variable, value] : committed.values) {
-                               if (!options_.verbose && Internal(variable)) continue;
-                               saved +=
-                                   " " + variable + " = " +
-                                   ShownValueOf(variable, ValueForPeople(device_, variable, value, lang_)) +
-                                   ";";
-                           }
-                           if (!saved.empty()) out_ << "  " << Word("saved", lang_) << saved << '\n';
-                       },
-                       [&](const refhost::AbortFound&) { out_ << "  " << Word("aborted", lang_) << '\n'; },
-                       [&](const refhost::AbortMethodStarted& started) {
-                           out_ << "  abort method " << started.method << '\n';
-                       },
-                       [&](const auto&) {},
-                   },
-                   events[shown]);
+        const auto line = LineOf(device_, events[shown], lang_, listed);
+        if (line) out_ << (line->kind == "status" ? "  | " : "  ") << line->text << '\n';
     }
 }
 

@@ -41,13 +41,6 @@ namespace veltra::ddhost::terminal {
 
 using device_service::TreeNode, device_service::VariableDetail, device_service::Word;
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // Bad input at a prompt: one line for the person, and the session goes on.
 struct Mistake {
     std::string text;

@@ -121,6 +121,19 @@ std::string_view TypeKindWord(std::int32_t typeKind) {
     return "other";
 }
 
+// An enumeration's entries or a bit enumeration's bits: [{KEY: value, text}].
+template <class Entry, class Entries>
+json EntriesJson(const Entries& entries, const char* key, std::string_view lang) {
+    json list = json::array();
+    for (const auto& [value, entry] : entries) {
+        auto own = refhost::OwnOf<Entry>(entry);
+        list.push_back(
+            {{key, value},
+             {"text", own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
+    }
+    return list;
+}
+
 // A type as the page fits a field to it.
 json TypeJson(const refhost::VariableTypeState& type, std::string_view lang) {
     const std::int32_t typeKind = type.kind.value_or(-1);
@@ -131,28 +144,10 @@ json TypeJson(const refhost::VariableTypeState& type, std::string_view lang) {
     }
     if (type.editFormat) out["editFormat"] = *type.editFormat;
     if (type.displayFormat) out["displayFormat"] = *type.displayFormat;
-    if (typeKind == kind::kEnumerated) {
-        json choices = json::array();
-        for (const auto& [value, entry] : type.enumValues) {
-            auto own = refhost::OwnOf<refhost::EnumValue>(entry);
-            choices.push_back(
-                {{"value", value},
-                 {"text",
-                  own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
-        }
-        out["choices"] = std::move(choices);
-    }
-    if (typeKind == kind::kBitEnumerated) {
-        json bits = json::array();
-        for (const auto& [mask, entry] : type.bitEnumValues) {
-            auto own = refhost::OwnOf<refhost::BitEnumValue>(entry);
-            bits.push_back(
-                {{"mask", mask},
-                 {"text",
-                  own ? std::string(PickLanguage(own->state().description.value_or(""), lang)) : ""}});
-        }
-        out["bits"] = std::move(bits);
-    }
+    if (typeKind == kind::kEnumerated)
+        out["choices"] = EntriesJson<refhost::EnumValue>(type.enumValues, "value", lang);
+    if (typeKind == kind::kBitEnumerated)
+        out["bits"] = EntriesJson<refhost::BitEnumValue>(type.bitEnumValues, "mask", lang);
     std::set<std::int32_t> ranges;
     for (const auto& [range, unused] : type.minValues) ranges.insert(range);
     for (const auto& [range, unused] : type.maxValues) ranges.insert(range);
@@ -483,37 +478,8 @@ struct Console::Impl {
     void NoteEvents(const refhost::MethodRun& done, std::size_t& shown, const std::string& lang) {
         const auto& events = done.events();
         for (; shown < events.size(); ++shown) {
-            std::visit(
-                [&](const auto& event) {
-                    using Event = std::decay_t<decltype(event)>;
-                    if constexpr (std::is_same_v<Event, refhost::SentCommand>) {
-                        std::string text = "command " + std::to_string(event.number) + ", transaction " +
-                                           std::to_string(event.transaction);
-                        if (event.reply)
-                            text += ": response code " + std::to_string(+event.reply->responseCode);
-                        if (!event.error.empty()) text += ": " + ShownLine(event.error);
-                        Note({{"kind", "command"}, {"text", text}});
-                    } else if constexpr (std::is_same_v<Event, refhost::ShownStatus>) {
-                        Note({{"kind", "status"},
-                              {"text", "command " + std::to_string(event.command) + ", response code " +
-                                           std::to_string(event.code) + ": " +
-                                           (event.text.empty() ? "(no text)" : event.text)}});
-                    } else if constexpr (std::is_same_v<Event, refhost::Committed>) {
-                        std::string saved;
-                        for (const auto& [variable, value] : event.values) {
-                            saved += (saved.empty() ? "" : "; ") + variable + " = " +
-                                     ShownValueOf(variable, ValueForPeople(*device, variable, value, lang));
-                        }
-                        if (!saved.empty())
-                            Note({{"kind", "saved"},
-                                  {"text", std::string(Word("saved", lang)) + " " + saved}});
-                    } else if constexpr (std::is_same_v<Event, refhost::AbortFound>) {
-                        Note({{"kind", "aborted"}, {"text", Word("aborted", lang)}});
-                    } else if constexpr (std::is_same_v<Event, refhost::AbortMethodStarted>) {
-                        Note({{"kind", "abort-method"}, {"text", "abort method " + event.method}});
-                    }
-                },
-                events[shown]);
+            if (auto line = LineOf(*device, events[shown], lang))
+                Note({{"kind", line->kind}, {"text", std::move(line->text)}});
         }
     }
 
@@ -592,9 +558,10 @@ struct Console::Impl {
         }
     }
 
-    // Runs the method with the browser at its prompts; true when it ran to its end.
-    bool RunAction(const std::string& method, const std::string& lang,
-                   std::optional<CallError>* failure = nullptr) {
+    // Runs the method with the browser at its prompts: how it ended (failed
+    // when the device could not be reached).
+    RunEnd RunAction(const std::string& method, const std::string& lang,
+                     std::optional<CallError>* failure = nullptr) {
         const std::string label = Views(lang).Method(method).label;
         auto state = StateJson(lang);  // what State answers while the run holds the device
         {
@@ -617,7 +584,7 @@ struct Console::Impl {
             }
         } finish{*this};
         std::size_t shown = 0;
-        bool completed = false;
+        RunEnd end = RunEnd::Failed;
         try {
             Talking([&] {
                 const auto done = RunMethod(
@@ -636,7 +603,7 @@ struct Console::Impl {
                     Note({{"kind", "failed"},
                           {"text", "failed: " + ShownLine(error->source() + ": " + error->description())}});
                 if (done.failure) Note({{"kind", "failed"}, {"text", done.failure->Line()}});
-                completed = done.End() == RunEnd::Completed;
+                end = done.End();
                 Note({{"kind", "end"},
                       {"text", done.run->aborted() ? Word("ended-by-abort", lang) : Word("done", lang)}});
                 return 0;
@@ -647,7 +614,7 @@ struct Console::Impl {
         }
         device->Recompute();
         changes++;
-        return completed;
+        return end;
     }
 
     json RunJson() {
@@ -913,7 +880,7 @@ ApiReply Console::Edit(const ApiRequest& request) {
         impl.run.method.clear();
     }
     for (const auto& action : described.preEdit) {
-        if (!impl.RunAction(action, lang))
+        if (impl.RunAction(action, lang) != RunEnd::Completed)
             return ErrorReply(409, "edit of " + described.label + " cancelled: " + action + " was aborted",
                               name);
     }
@@ -965,13 +932,11 @@ ApiReply Console::Run(const ApiRequest& request) {
         impl.run.transcript = json::array();
     }
     std::optional<CallError> failure;
-    const bool completed = impl.RunAction(method, lang, &failure);
+    const RunEnd end = impl.RunAction(method, lang, &failure);
     json out = impl.RunJson();
     out.erase("prompt");
     out.erase("running");
-    bool aborted = false;
-    for (const auto& line : out["transcript"]) aborted = aborted || line["kind"] == "aborted";
-    out["end"] = completed ? "completed" : aborted ? "aborted" : "failed";
+    out["end"] = RunEndWord(end);
     if (failure) out["failure"] = ShownLine(failure->text);
     return {200, std::move(out)};
 }
